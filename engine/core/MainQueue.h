@@ -9,7 +9,7 @@
 namespace engine {
 
 class MainQueue {
-public:
+  public:
     static MainQueue& shared();
 
     void post(std::function<void()> task);
@@ -19,7 +19,7 @@ public:
     void clear();
     bool empty() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;
 };

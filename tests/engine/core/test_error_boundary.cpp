@@ -12,7 +12,8 @@ namespace {
 
 TEST(ErrorBoundary, ThrowingTaskReachesHandlerAndQueueGoesOn) {
     std::vector<std::string> errors;
-    auto old = engine::setErrorHandler([&](const std::string& m, std::exception_ptr) { errors.push_back(m); });
+    auto old =
+        engine::setErrorHandler([&](const std::string& m, std::exception_ptr) { errors.push_back(m); });
     std::vector<int> ran;
     auto& q = engine::MainQueue::shared();
     q.post([&] { ran.push_back(1); });
