@@ -1,6 +1,7 @@
 // The SDL2_mixer engine on SDL's dummy audio driver: real decoding and mixing, no sound card.
 // Only looping effects are asserted to be playing: a one-shot may finish at any moment.
 #include <gtest/gtest.h>
+#include <lame/lame.h>
 
 #include <cmath>
 #include <cstdint>
@@ -44,6 +45,24 @@ std::string toneWav(int samples) {
     return w;
 }
 
+// A mono MP3 of a short tone (the game's sounds are all MP3).
+std::string toneMp3(int samples) {
+    std::vector<short> pcm(static_cast<size_t>(samples));
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<short>(8000 * std::sin(i * 2 * M_PI * 440 / 22050));
+    lame_t enc = lame_init();
+    lame_set_in_samplerate(enc, 22050);
+    lame_set_num_channels(enc, 1);
+    lame_set_mode(enc, MONO);
+    lame_init_params(enc);
+    std::vector<unsigned char> out(pcm.size() * 2 + 8192);
+    int n =
+        lame_encode_buffer(enc, pcm.data(), pcm.data(), samples, out.data(), static_cast<int>(out.size()));
+    n += lame_encode_flush(enc, out.data() + n, static_cast<int>(out.size()) - n);
+    lame_close(enc);
+    return std::string(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(n));
+}
+
 class SdlAudioTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -51,6 +70,7 @@ class SdlAudioTest : public ::testing::Test {
         tmp.write("sfx/a.wav", toneWav(2205));
         tmp.write("sfx/b.wav", toneWav(1102));
         tmp.write("sfx/broken.wav", "RIFF....WAVEjunk");
+        tmp.write("sfx/voice.mp3", toneMp3(11025));
         engine::FileUtils::shared().setResourceRoot(tmp.path());
         oldSink = engine::setLogSink([this](std::string_view l) { log.emplace_back(l); });
         audio = SdlAudioEngine::create();
@@ -152,6 +172,15 @@ TEST_F(SdlAudioTest, MusicPlaysPausesAndStops) {
     EXPECT_FALSE(audio->isMusicPlaying());
     audio->stopMusic(false);              // nothing playing: harmless
     audio->playMusic("sfx/b.wav", true);  // released: loaded again
+    EXPECT_TRUE(audio->isMusicPlaying());
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+TEST_F(SdlAudioTest, Mp3EffectsAndMusicDecode) {
+    EffectHandle h = audio->playEffect("sfx/voice.mp3", true);
+    EXPECT_NE(h, 0u);
+    EXPECT_TRUE(audio->isEffectPlaying(h));
+    audio->playMusic("sfx/voice.mp3", true);
     EXPECT_TRUE(audio->isMusicPlaying());
     EXPECT_TRUE(log.empty()) << log.front();
 }
