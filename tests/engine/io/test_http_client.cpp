@@ -76,12 +76,15 @@ class LoopbackServer {
         });
         server_.set_tcp_nodelay(true);
         port_ = server_.bind_to_any_port("127.0.0.1");
+        if (port_ <= 0) return;  // the fixture fails on port()
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // bind_to_any_port already listens; wait only so that stop() finds the loop running.
+        // bind_to_any_port already listens; wait only so that stop() finds the loop running
+        // (stop() before that would be lost and the join would hang).
         while (!server_.is_running()) std::this_thread::yield();
     }
     ~LoopbackServer() {
         release();
+        if (!thread_.joinable()) return;
         server_.stop();
         thread_.join();
     }
@@ -95,10 +98,11 @@ class LoopbackServer {
         released_ = true;
         changed_.notify_all();
     }
-    // Blocks until the stalling handler has been entered `count` times in all.
-    void waitForStalled(int count) {
+    // Blocks until the stalling handler has been entered `count` times in all (false if that
+    // does not happen within a generous bound, so that a broken client fails instead of hanging).
+    bool waitForStalled(int count) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stalled_ >= count; });
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return stalled_ >= count; });
     }
 
     std::atomic<int> loopHits{0};
@@ -268,7 +272,7 @@ TEST_F(HttpClientTest, FileModeRefusesNamesOutsideTheWritableFolder) {
 TEST_F(HttpClientTest, AStalledRequestDoesNotHoldUpOthers) {
     std::optional<HttpResponse> slow, fast;
     client.get(server.url("/stall"), [&](const HttpResponse& r) { slow = r; });
-    server.waitForStalled(1);
+    ASSERT_TRUE(server.waitForStalled(1));
     client.get(server.url("/hello"), [&](const HttpResponse& r) { fast = r; });
     ASSERT_TRUE(drainUntil([&] { return fast.has_value(); }));
     EXPECT_EQ(fast->status, 200);
@@ -284,7 +288,7 @@ TEST_F(HttpClientTest, NoCallbackRunsAfterShutdown) {
     client.get(server.url("/hello"), [&](const HttpResponse&) { ++calls; });
     ASSERT_TRUE(client.waitIdle(2000ms));
     client.download(server.url("/stall"), "stalled.txt", [&](const HttpResponse&) { ++calls; });
-    server.waitForStalled(1);
+    ASSERT_TRUE(server.waitForStalled(1));
     EXPECT_EQ(client.inFlight(), 1u);
 
     client.shutdown();
