@@ -22,7 +22,7 @@ add_library(tv_mp3lame INTERFACE)
 target_link_libraries(tv_mp3lame INTERFACE ${MP3LAME_LIBRARY})
 target_include_directories(tv_mp3lame INTERFACE ${MP3LAME_INCLUDE_DIR})
 
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# Debian builds cpp-httplib as a shared library: its header alone does not link.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(tv_httplib INTERFACE)
-target_include_directories(tv_httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_link_libraries(tv_httplib INTERFACE Threads::Threads)
+target_link_libraries(tv_httplib INTERFACE PkgConfig::HTTPLIB Threads::Threads)

@@ -1,0 +1,181 @@
+#include "engine/io/FileUtils.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string withSlash(std::string path) {
+    if (path.empty() || path.back() != '/') path.push_back('/');
+    return path;
+}
+
+bool isAbsolute(std::string_view path) {
+    return !path.empty() && path.front() == '/';
+}
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+std::string currentFolder() {
+    std::error_code ec;
+    fs::path cwd = fs::current_path(ec);
+    return ec ? std::string("./") : withSlash(cwd.string());
+}
+
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && isAbsolute(home)) return home;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::string buf(size > 0 ? static_cast<size_t>(size) : 16384, '\0');
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
+        isAbsolute(found->pw_dir)) {
+        return found->pw_dir;
+    }
+    return "/tmp";
+}
+
+template <typename Container>
+std::optional<Container> slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    Container out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+FileUtils& FileUtils::shared() {
+    static FileUtils instance;
+    return instance;
+}
+
+FileUtils::FileUtils() {
+    reset();
+}
+
+void FileUtils::reset() {
+    root_ = currentFolder();
+    searchPaths_.clear();
+    writable_ = defaultWritablePath();
+    writableReady_ = false;
+}
+
+void FileUtils::setResourceRoot(std::string root) {
+    if (root.empty()) {
+        root_ = currentFolder();
+    } else if (isAbsolute(root)) {
+        root_ = withSlash(std::move(root));
+    } else {
+        root_ = currentFolder() + withSlash(std::move(root));
+    }
+}
+
+void FileUtils::addSearchPath(const std::string& path) {
+    std::string full = withSlash(isAbsolute(path) ? path : root_ + path);
+    for (const auto& existing : searchPaths_) {
+        if (existing == full) return;
+    }
+    searchPaths_.push_back(std::move(full));
+}
+
+void FileUtils::clearSearchPaths() {
+    searchPaths_.clear();
+}
+
+std::optional<std::string> FileUtils::fullPath(std::string_view name) const {
+    if (name.empty()) return std::nullopt;
+    if (isAbsolute(name)) {
+        std::string path(name);
+        if (isRegularFile(path)) return path;
+        return std::nullopt;
+    }
+    for (const auto& dir : searchPaths_) {
+        std::string candidate = dir;
+        candidate.append(name);
+        if (isRegularFile(candidate)) return candidate;
+    }
+    std::string candidate = root_;
+    candidate.append(name);
+    if (isRegularFile(candidate)) return candidate;
+    return std::nullopt;
+}
+
+bool FileUtils::exists(std::string_view nameOrPath) const {
+    return fullPath(nameOrPath).has_value();
+}
+
+std::optional<std::vector<std::uint8_t>> FileUtils::readBytes(std::string_view nameOrPath) const {
+    auto path = fullPath(nameOrPath);
+    if (!path) return std::nullopt;
+    return slurp<std::vector<std::uint8_t>>(*path);
+}
+
+std::optional<std::string> FileUtils::readText(std::string_view nameOrPath) const {
+    auto path = fullPath(nameOrPath);
+    if (!path) return std::nullopt;
+    return slurp<std::string>(*path);
+}
+
+std::string FileUtils::defaultWritablePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string base = (xdg && isAbsolute(xdg)) ? std::string(xdg) : homeFolder() + "/.local/share";
+    return withSlash(std::move(base)) + "tarvennet/";
+}
+
+const std::string& FileUtils::writablePath() {
+    if (!writableReady_) {
+        writableReady_ = true;
+        std::error_code ec;
+        fs::create_directories(writable_, ec);
+        if (ec)
+            logLine("file: cannot create the writable folder %s: %s", writable_.c_str(),
+                    ec.message().c_str());
+    }
+    return writable_;
+}
+
+void FileUtils::setWritablePath(std::string path) {
+    if (path.empty()) {
+        writable_ = defaultWritablePath();
+    } else if (isAbsolute(path)) {
+        writable_ = withSlash(std::move(path));
+    } else {
+        writable_ = currentFolder() + withSlash(std::move(path));
+    }
+    writableReady_ = false;
+}
+
+bool FileUtils::isPlainFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7f) return false;
+    }
+    return true;
+}
+
+std::optional<std::string> FileUtils::writableFile(std::string_view name) {
+    if (!isPlainFileName(name)) return std::nullopt;
+    std::string path = writablePath();
+    path.append(name);
+    return path;
+}
+
+}  // namespace engine

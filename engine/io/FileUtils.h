@@ -1,0 +1,74 @@
+#pragma once
+// Where the engine finds its resources and where it may write.
+//
+// Resources: a resource root (the current folder at start) and search paths added in order,
+// each relative to the root or absolute. fullPath(name) tries every search path in the order
+// added and then the root itself, and returns the first regular file found.
+//
+// The writable folder: $XDG_DATA_HOME/tarvennet/ ($HOME/.local/share/tarvennet/ when
+// XDG_DATA_HOME is unset, empty or relative), or whatever setWritablePath() chose. It always ends
+// with '/', and it is created the first time it is asked for.
+//
+// Main thread only. The process-wide instance is shared(); reset() puts it back to its start state.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+  public:
+    static FileUtils& shared();
+
+    FileUtils();
+
+    // Back to the start state: root = current folder, no search paths, default writable folder.
+    void reset();
+
+    // --- resources ---
+    void setResourceRoot(std::string root);
+    const std::string& resourceRoot() const { return root_; }
+
+    // Appends a search path (relative to the root, or absolute). Adding one twice keeps the first.
+    void addSearchPath(const std::string& path);
+    void clearSearchPaths();
+    // Search paths as resolved against the root, in search order, each ending with '/'.
+    const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+
+    // Full path of a resource name: an absolute name is returned as it is when the file exists;
+    // a relative one is looked up in the search paths, then the root. Absent when nowhere found.
+    std::optional<std::string> fullPath(std::string_view name) const;
+    // Whether a regular file exists for this resource name or full path.
+    bool exists(std::string_view nameOrPath) const;
+    // The file's contents (resource name or full path); absent when missing or unreadable.
+    std::optional<std::vector<std::uint8_t>> readBytes(std::string_view nameOrPath) const;
+    std::optional<std::string> readText(std::string_view nameOrPath) const;
+
+    // --- the writable folder ---
+    // The folder, ending with '/'. Created (with its parents) on first use; a failure to create it
+    // logs one line and the path is returned all the same.
+    const std::string& writablePath();
+    // Replaces the folder (tests, options). Relative paths are taken against the current folder.
+    // An empty path goes back to the default.
+    void setWritablePath(std::string path);
+
+    // writablePath() + name when name is a plain file name (see isPlainFileName); absent otherwise.
+    std::optional<std::string> writableFile(std::string_view name);
+
+    // A plain file name: not empty, not "." or "..", no '/', '\\', NUL or other control character
+    // (below 0x20, or 0x7f). Such a name cannot leave the folder it is joined to.
+    static bool isPlainFileName(std::string_view name);
+
+    // The default writable folder computed from the environment (XDG_DATA_HOME, HOME).
+    static std::string defaultWritablePath();
+
+  private:
+    std::string root_;
+    std::vector<std::string> searchPaths_;
+    std::string writable_;
+    bool writableReady_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+#include "engine/io/KeyValueStore.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/FileUtils.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Removes "<file>.tmp-*" files: the remains of a flush that did not reach its rename.
+void removeStrayTemporaries(const std::string& file) {
+    fs::path target(file);
+    std::string prefix = target.filename().string() + ".tmp-";
+    std::error_code ec;
+    fs::directory_iterator it(target.has_parent_path() ? target.parent_path() : fs::path("."), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) == 0) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
+}
+
+}  // namespace
+
+KeyValueStore& KeyValueStore::shared() {
+    static KeyValueStore store;
+    return store;
+}
+
+KeyValueStore::KeyValueStore(std::string filePath)
+    : path_(std::move(filePath)), followsWritableFolder_(false) {}
+
+void KeyValueStore::reset() {
+    if (followsWritableFolder_) path_.clear();
+    loaded_ = false;
+    dirty_ = false;
+    values_ = JsonDocument::object();
+}
+
+const std::string& KeyValueStore::filePath() {
+    if (path_.empty() && followsWritableFolder_) path_ = FileUtils::shared().writablePath() + kFileName;
+    return path_;
+}
+
+void KeyValueStore::load() {
+    if (loaded_) return;
+    loaded_ = true;
+    dirty_ = false;
+    values_ = JsonDocument::object();
+    const std::string& path = filePath();
+    removeStrayTemporaries(path);
+
+    std::error_code ec;
+    if (!fs::exists(path, ec) && !ec) return;  // no store yet: empty
+
+    std::string problem;
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    if (!in) {
+        problem = std::strerror(errno);
+    } else {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) problem = "read error";
+    }
+    if (problem.empty()) {
+        JsonResult parsed = parseJson(text);
+        if (!parsed) {
+            problem = parsed.error;
+        } else if (!parsed.document->is_object()) {
+            problem = "not a JSON object";
+        } else {
+            values_ = std::move(*parsed.document);
+            return;
+        }
+    }
+    std::string aside = path + ".corrupt";
+    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+        logLine("warning: key-value store %s unreadable (%s); starting empty, kept as %s", path.c_str(),
+                problem.c_str(), aside.c_str());
+    } else {
+        logLine("warning: key-value store %s unreadable (%s); starting empty", path.c_str(), problem.c_str());
+    }
+}
+
+int KeyValueStore::getInt(std::string_view key, int defaultValue) {
+    load();
+    auto it = values_.find(key);
+    if (it == values_.end() || !it->is_number_integer()) return defaultValue;
+    if (it->is_number_unsigned()) {
+        auto v = it->get<std::uint64_t>();
+        return v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(v)
+                                                                                : defaultValue;
+    }
+    auto v = it->get<std::int64_t>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return defaultValue;
+    return static_cast<int>(v);
+}
+
+std::string KeyValueStore::getString(std::string_view key, std::string_view defaultValue) {
+    load();
+    auto it = values_.find(key);
+    if (it == values_.end() || !it->is_string()) return std::string(defaultValue);
+    return it->get<std::string>();
+}
+
+void KeyValueStore::setInt(std::string_view key, int value) {
+    load();
+    JsonDocument& slot = values_[std::string(key)];
+    if (slot.is_number_integer() && slot.get<std::int64_t>() == value) return;
+    slot = value;
+    dirty_ = true;
+}
+
+void KeyValueStore::setString(std::string_view key, std::string_view value) {
+    load();
+    JsonDocument& slot = values_[std::string(key)];
+    if (slot.is_string() && slot.get_ref<const std::string&>() == value) return;
+    slot = std::string(value);
+    dirty_ = true;
+}
+
+void KeyValueStore::remove(std::string_view key) {
+    load();
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    dirty_ = true;
+}
+
+bool KeyValueStore::flush() {
+    load();
+    if (!dirty_) return true;
+    // Replace invalid UTF-8 in strings rather than throwing: the store must always be writable.
+    std::string text = values_.dump(2, ' ', false, JsonDocument::error_handler_t::replace);
+    text.push_back('\n');
+    if (!writeFileAtomically(filePath(), text)) return false;
+    dirty_ = false;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/FileUtils.h"
+
+namespace {
+
+using engine::FileUtils;
+using testing_io::TempFolder;
+
+// Sets an environment variable for the scope of one test and puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class FileUtilsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        tmp.write("root.txt", "in root");
+        tmp.write("shared.txt", "root copy");
+        tmp.write("a/shared.txt", "a copy");
+        tmp.write("b/shared.txt", "b copy");
+        tmp.write("b/only-b.txt", "only b");
+        tmp.write("b/sub/deep.txt", "deep");
+        tmp.write("abs/abs.txt", "absolute");
+        std::filesystem::create_directories(tmp / "a/dir.txt");  // a folder is not a file
+        tmp.write("b/dir.txt", "file in b");
+        files.setResourceRoot(tmp.path());
+        files.addSearchPath("a");
+        files.addSearchPath("b/");
+        files.addSearchPath(tmp / "abs");
+    }
+    TempFolder tmp;
+    FileUtils files;
+};
+
+TEST_F(FileUtilsTest, SearchPathsAreTriedInOrderThenTheRoot) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> expected;  // relative to the temporary folder
+    };
+    const Case cases[] = {
+        {"shared.txt", "a/shared.txt"},  // in a, b and the root: the first added wins
+        {"only-b.txt", "b/only-b.txt"}, {"sub/deep.txt", "b/sub/deep.txt"},
+        {"abs.txt", "abs/abs.txt"},  // an absolute search path
+        {"root.txt", "root.txt"},    // the root comes last
+        {"dir.txt", "b/dir.txt"},    // folders are skipped
+        {"missing.txt", std::nullopt},  {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto full = files.fullPath(c.name);
+        if (c.expected) {
+            ASSERT_TRUE(full.has_value());
+            EXPECT_EQ(*full, tmp / *c.expected);
+            EXPECT_TRUE(files.exists(c.name));
+            EXPECT_TRUE(files.exists(*full));  // the full path itself is accepted too
+        } else {
+            EXPECT_FALSE(full.has_value());
+            EXPECT_FALSE(files.exists(c.name));
+        }
+    }
+    EXPECT_EQ(files.searchPaths(), (std::vector<std::string>{tmp / "a/", tmp / "b/", tmp / "abs/"}));
+    EXPECT_FALSE(files.exists(tmp / "nothing-here.txt"));
+    EXPECT_FALSE(files.exists(tmp / "a/dir.txt"));
+}
+
+TEST_F(FileUtilsTest, ReadsBytesAndTextThroughTheSearchPaths) {
+    EXPECT_EQ(files.readText("shared.txt"), "a copy");
+    EXPECT_EQ(files.readText(tmp / "b/shared.txt"), "b copy");
+    auto bytes = files.readBytes("only-b.txt");
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "only b");
+    EXPECT_FALSE(files.readText("missing.txt").has_value());
+    EXPECT_FALSE(files.readBytes("missing.txt").has_value());
+
+    files.clearSearchPaths();
+    EXPECT_EQ(files.readText("shared.txt"), "root copy");
+}
+
+TEST(FileUtilsNames, PlainFileNamesOnly) {
+    struct Case {
+        std::string name;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"screenshot.jpg", true},
+        {"bqa460_design_dress001.png", true},
+        {"icon.png?v=2", true},
+        {"..hidden", true},
+        {"caf\xc3\xa9.png", true},  // UTF-8 is fine
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"../escape.png", false},
+        {"sub/file.png", false},
+        {"/etc/passwd", false},
+        {"back\\slash.png", false},
+        {std::string("nul\0.png", 8), false},
+        {"tab\t.png", false},
+        {"line\n.png", false},
+        {"del\x7f.png", false},
+    };
+    TempFolder tmp;
+    FileUtils files;
+    files.setWritablePath(tmp / "w");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FileUtils::isPlainFileName(c.name), c.plain);
+        auto joined = files.writableFile(c.name);
+        if (c.plain) {
+            EXPECT_EQ(joined, tmp / "w/" + c.name);
+        } else {
+            EXPECT_FALSE(joined.has_value());
+        }
+    }
+}
+
+TEST(FileUtilsWritable, DefaultFolderFromTheEnvironment) {
+    ScopedEnv home("HOME", "/home/player");
+    struct Case {
+        const char* xdg;  // nullptr: unset
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data/xdg", "/data/xdg/tarvennet/"},
+        {"/data/xdg/", "/data/xdg/tarvennet/"},
+        {nullptr, "/home/player/.local/share/tarvennet/"},
+        {"", "/home/player/.local/share/tarvennet/"},
+        {"relative/dir", "/home/player/.local/share/tarvennet/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        EXPECT_EQ(FileUtils::defaultWritablePath(), c.expected);
+    }
+}
+
+TEST(FileUtilsWritable, CreatedOnFirstUseAndOverridable) {
+    TempFolder tmp;
+    ScopedEnv xdg("XDG_DATA_HOME", tmp.path().c_str());
+    FileUtils files;
+    EXPECT_FALSE(std::filesystem::exists(tmp / "tarvennet"));
+    EXPECT_EQ(files.writablePath(), tmp / "tarvennet/");
+    EXPECT_TRUE(std::filesystem::is_directory(tmp / "tarvennet"));
+
+    files.setWritablePath(tmp / "options/saves");
+    EXPECT_EQ(files.writablePath(), tmp / "options/saves/");
+    EXPECT_TRUE(std::filesystem::is_directory(tmp / "options/saves"));
+
+    files.setWritablePath("");
+    EXPECT_EQ(files.writablePath(), tmp / "tarvennet/");
+
+    files.setWritablePath(tmp / "other");
+    files.reset();
+    EXPECT_EQ(files.writablePath(), tmp / "tarvennet/");
+    EXPECT_TRUE(files.searchPaths().empty());
+}
+
+TEST(AtomicFile, TargetChangesOnlyOnCommit) {
+    TempFolder tmp;
+    std::string target = tmp.write("data.bin", "old");
+    auto strays = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(tmp.path())) {
+            if (e.path().filename().string().rfind("data.bin.tmp-", 0) == 0) ++n;
+        }
+        return n;
+    };
+    {
+        engine::AtomicFile file(target);
+        ASSERT_TRUE(file.ok()) << file.error();
+        EXPECT_TRUE(file.write("new contents"));
+        EXPECT_EQ(strays(), 1);
+        EXPECT_EQ(testing_io::readAll(target), "old");
+    }  // destroyed without commit
+    EXPECT_EQ(testing_io::readAll(target), "old");
+    EXPECT_EQ(strays(), 0);
+
+    EXPECT_TRUE(engine::writeFileAtomically(target, "new contents"));
+    EXPECT_EQ(testing_io::readAll(target), "new contents");
+    EXPECT_EQ(strays(), 0);
+
+    EXPECT_TRUE(engine::writeFileAtomically(tmp / "fresh.bin", ""));
+    EXPECT_TRUE(std::filesystem::is_regular_file(tmp / "fresh.bin"));
+    EXPECT_FALSE(engine::writeFileAtomically(tmp / "no-such-folder/x.bin", "x"));
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "engine/core/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/KeyValueStore.h"
+
+namespace {
+
+using engine::KeyValueStore;
+using testing_io::readAll;
+using testing_io::TempFolder;
+
+class KeyValueStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        oldSink = engine::setLogSink([this](std::string_view l) { lines.emplace_back(l); });
+    }
+    void TearDown() override { engine::setLogSink(std::move(oldSink)); }
+
+    TempFolder tmp;
+    std::string path = tmp / "store.json";
+    std::vector<std::string> lines;
+    engine::LogSink oldSink;
+};
+
+TEST_F(KeyValueStoreTest, RoundTripThroughTheFile) {
+    {
+        KeyValueStore store(path);
+        EXPECT_EQ(store.getInt("DESIGN_SAVE_INDEX"), 0);
+        EXPECT_EQ(store.getInt("DESIGN_SAVE_INDEX", 7), 7);
+        EXPECT_EQ(store.getString("name", "none"), "none");
+        store.setInt("DESIGN_SAVE_INDEX", 2);
+        store.setInt("negative", -2147483647 - 1);
+        store.setString("name", "caf\xc3\xa9 \"quoted\"");
+        EXPECT_FALSE(std::filesystem::exists(path));  // nothing written before flush
+        EXPECT_TRUE(store.flush());
+    }
+    KeyValueStore again(path);
+    EXPECT_EQ(again.getInt("DESIGN_SAVE_INDEX"), 2);
+    EXPECT_EQ(again.getInt("negative"), -2147483647 - 1);
+    EXPECT_EQ(again.getString("name"), "caf\xc3\xa9 \"quoted\"");
+    // A key of the other kind reads as absent.
+    EXPECT_EQ(again.getInt("name", 5), 5);
+    EXPECT_EQ(again.getString("DESIGN_SAVE_INDEX", "d"), "d");
+
+    again.setInt("DESIGN_SAVE_INDEX", 3);
+    again.remove("name");
+    EXPECT_TRUE(again.flush());
+    KeyValueStore third(path);
+    EXPECT_EQ(third.getInt("DESIGN_SAVE_INDEX"), 3);
+    EXPECT_EQ(third.getString("name", "gone"), "gone");
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(KeyValueStoreTest, OutOfRangeOrNonIntegerNumbersReadAsAbsent) {
+    tmp.write("store.json", R"({"big": 4294967296, "neg": -4294967296, "real": 1.5, "ok": 12})");
+    KeyValueStore store(path);
+    EXPECT_EQ(store.getInt("big", -1), -1);
+    EXPECT_EQ(store.getInt("neg", -1), -1);
+    EXPECT_EQ(store.getInt("real", -1), -1);
+    EXPECT_EQ(store.getInt("ok", -1), 12);
+}
+
+TEST_F(KeyValueStoreTest, CorruptStoreReadsEmptyAndIsKeptAside) {
+    const char* corrupt[] = {"{\"DESIGN_SAVE_INDEX\": 2", "not json", "", "[1, 2]", "\"text\""};
+    for (const char* text : corrupt) {
+        SCOPED_TRACE(text);
+        lines.clear();
+        tmp.write("store.json", text);
+        KeyValueStore store(path);
+        EXPECT_EQ(store.getInt("DESIGN_SAVE_INDEX", -1), -1);
+        EXPECT_EQ(store.getInt("DESIGN_SAVE_INDEX", -1), -1);  // loaded once: one warning only
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("warning: key-value store", 0), 0u) << lines[0];
+        EXPECT_EQ(readAll(path + ".corrupt"), text);
+        EXPECT_FALSE(std::filesystem::exists(path));
+
+        store.setInt("DESIGN_SAVE_INDEX", 1);
+        EXPECT_TRUE(store.flush());
+        EXPECT_EQ(KeyValueStore(path).getInt("DESIGN_SAVE_INDEX"), 1);
+    }
+}
+
+TEST_F(KeyValueStoreTest, CrashBeforeRenameKeepsTheOldValue) {
+    {
+        KeyValueStore store(path);
+        store.setInt("DESIGN_SAVE_INDEX", 1);
+        ASSERT_TRUE(store.flush());
+    }
+    // A flush that died after writing (part of) its temporary file and before the rename.
+    std::string stray = tmp.write("store.json.tmp-Ab12Cd", "{\"DESIGN_SAVE_INDEX\": 2, \"na");
+    KeyValueStore store(path);
+    EXPECT_EQ(store.getInt("DESIGN_SAVE_INDEX"), 1);
+    EXPECT_FALSE(std::filesystem::exists(stray));  // cleaned up on load
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(KeyValueStoreTest, FailedFlushKeepsValuesForTheNextTry) {
+    KeyValueStore store(tmp / "later/store.json");  // folder does not exist yet
+    store.setInt("DESIGN_SAVE_INDEX", 3);
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(lines.size(), 1u);
+    std::filesystem::create_directories(tmp / "later");
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(KeyValueStore(tmp / "later/store.json").getInt("DESIGN_SAVE_INDEX"), 3);
+}
+
+TEST_F(KeyValueStoreTest, SharedStoreLivesInTheWritableFolder) {
+    auto& files = engine::FileUtils::shared();
+    files.setWritablePath(tmp / "w");
+    auto& store = KeyValueStore::shared();
+    store.reset();
+    EXPECT_EQ(store.filePath(), tmp / "w/store.json");
+    store.setString("k", "v");
+    EXPECT_TRUE(store.flush());
+    EXPECT_TRUE(std::filesystem::is_regular_file(tmp / "w/store.json"));
+    store.reset();
+    files.reset();
+}
+
+}  // namespace
