@@ -62,11 +62,23 @@ bool WindowHost::open() {
     // with it, SDL would report the mouse leaving and coming back in the middle of the drag.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // When the software renderer is used, let it put its pixels straight into the window. SDL would
+    // otherwise send them through a second, GL-backed renderer, which on a machine without a GPU is
+    // Mesa's CPU rasteriser: at 640x1136 it tripled the CPU time of a present and made it slower.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     auto sdl = std::make_unique<Sdl>();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(formatString("window host: cannot start SDL video: %s", SDL_GetError()));
     sdl->videoStarted = true;
+    // With no display SDL falls back to a video driver that shows nothing; a window nobody can see
+    // is an error unless that driver was asked for (SDL_VIDEODRIVER=dummy in tests).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0) &&
+        !(asked && SDL_strcasestr(asked, driver)))
+        return fail(formatString("window host: no display to open a window on (SDL found only its %s driver)",
+                                 driver));
 
     zoom_ = options_.zoom;
     if (zoom_ <= 0) {

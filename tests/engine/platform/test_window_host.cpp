@@ -197,6 +197,23 @@ TEST_F(WindowHostTest, FailsWithAMessageWhenThereIsNoDisplay) {
     EXPECT_NE(empty.error().find("empty"), std::string::npos) << empty.error();
 }
 
+TEST_F(WindowHostTest, OpensFullscreenAndF11Toggles) {
+    WindowHostOptions o = options(64, 32, 1);
+    o.fullscreen = true;
+    WindowHost host(o);
+    ASSERT_TRUE(host.open()) << host.error();
+    EXPECT_TRUE(SDL_GetWindowFlags(host.sdlWindow()) & SDL_WINDOW_FULLSCREEN);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F11;
+    SDL_PushEvent(&key);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    ASSERT_TRUE(host.run({}));
+    EXPECT_FALSE(SDL_GetWindowFlags(host.sdlWindow()) & SDL_WINDOW_FULLSCREEN);
+}
+
 TEST_F(WindowHostTest, FitsTheWindowToTheScreenByDefault) {
     WindowHost host(options(640, 1136, 0));
     ASSERT_TRUE(host.open()) << host.error();
