@@ -5,21 +5,27 @@
 // - The window is the frame size times a zoom; zoom 0 picks the largest zoom (possibly fractional) at
 //   which the window fits in 90 % of the display's usable area. The window can be resized; the frame
 //   keeps its aspect ratio, centred between black bars. F11 toggles fullscreen.
-// - Frames are paced at 60 Hz on a real-time clock. Each frame calls step(dt) with the real time since
-//   the previous frame, capped at 0.1 s. When step() returns true the host takes frame() into its
-//   streaming texture and presents it; otherwise it uploads nothing and sleeps in SDL_WaitEventTimeout
-//   until the next frame is due or an event arrives. A resize or expose repaints the last frame
-//   without asking the game.
-// - Touches follow the rules of TouchEventFilter: one touch at a time, the left mouse button or a
-//   finger, SDL's synthesised duplicates ignored, focus loss and the mouse leaving the window cancel.
-//   Points are frame pixels with y DOWN from the frame's top-left corner (the director converts them
-//   to design units).
-// - Closing the window (SDL_QUIT) or requestQuit() ends run(), which calls quit() last.
+// - Frames are paced at 60 Hz on a real-time clock (FramePacer). Each frame calls step(dt) with the
+//   real time since the previous frame (0 for the first), capped at 0.1 s. When step() returns true
+//   the host takes frame() into its streaming texture and presents it; otherwise it uploads nothing
+//   and sleeps in SDL_WaitEventTimeout until the next frame is due or an event arrives. A resize or
+//   expose repaints the last frame without asking the game.
+// - Touches follow TouchEventFilter: one touch at a time, the left mouse button or a finger, SDL's
+//   synthesised duplicates ignored, clamped to the frame's edge when dragged onto the bars. Losing
+//   focus, and the mouse leaving the window mid-drag, cancel the touch (SDL's mouse auto-capture is
+//   switched off so that leaving is reported the same way everywhere). Points are frame pixels with
+//   y DOWN from the frame's top-left corner; the director converts them to design units.
+// - Closing the window (SDL_QUIT, also sent on Ctrl+C) or requestQuit() ends run(), which calls
+//   quit() last.
 // - Every callback runs through the engine's error boundary: an exception is reported and the loop
 //   goes on (a step() that threw presents nothing).
+// - The renderer is SDL's accelerated one when it can be made, else its software one;
+//   SDL_RENDER_DRIVER=software in the environment forces the latter.
 //
 // The host initialises SDL's video subsystem in open() and shuts it down in its destructor. With no
-// display (or no usable renderer) open() fails with a message in error() and nothing crashes.
+// display (or no usable renderer) open() fails with a message in error() and nothing crashes; SDL's
+// invisible fallback drivers (offscreen, dummy) count as no display unless SDL_VIDEODRIVER asks for
+// them, as the tests do.
 #include <atomic>
 #include <cstdint>
 #include <functional>
