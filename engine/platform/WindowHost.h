@@ -1,0 +1,124 @@
+#pragma once
+// The desktop host: an SDL2 window that shows the game's frame and feeds it the mouse or a finger as
+// the single touch.
+//
+// - The window is the frame size times a zoom; zoom 0 picks the largest zoom (possibly fractional) at
+//   which the window fits in 90 % of the display's usable area. The window can be resized; the frame
+//   keeps its aspect ratio, centred between black bars. F11 toggles fullscreen.
+// - Frames are paced at 60 Hz on a real-time clock (FramePacer). Each frame calls step(dt) with the
+//   real time since the previous frame (0 for the first), capped at 0.1 s. When step() returns true
+//   the host takes frame() into its streaming texture and presents it; otherwise it uploads nothing
+//   and sleeps in SDL_WaitEventTimeout until the next frame is due or an event arrives. A resize or
+//   expose repaints the last frame without asking the game.
+// - Touches follow TouchEventFilter: one touch at a time, the left mouse button or a finger, SDL's
+//   synthesised duplicates ignored, clamped to the frame's edge when dragged onto the bars. Losing
+//   focus, and the mouse leaving the window mid-drag, cancel the touch (SDL's mouse auto-capture is
+//   switched off so that leaving is reported the same way everywhere). Points are frame pixels with
+//   y DOWN from the frame's top-left corner; the director converts them to design units.
+// - Closing the window (SDL_QUIT, also sent on Ctrl+C) or requestQuit() ends run(), which calls
+//   quit() last.
+// - Every callback runs through the engine's error boundary: an exception is reported and the loop
+//   goes on (a step() that threw presents nothing).
+// - The renderer is SDL's accelerated one when it can be made, else its software one;
+//   SDL_RENDER_DRIVER=software in the environment forces the latter.
+//
+// The host initialises SDL's video subsystem in open() and shuts it down in its destructor. With no
+// display (or no usable renderer) open() fails with a message in error() and nothing crashes; SDL's
+// invisible fallback drivers (offscreen, dummy) count as no display unless SDL_VIDEODRIVER asks for
+// them, as the tests do.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/platform/TouchEventFilter.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowHostOptions {
+    int frameWidth = 0, frameHeight = 0;  // the frame, in device pixels
+    double zoom = 0;                      // window points per frame pixel; 0 fits the screen
+    bool fullscreen = false;              // fullscreen on the desktop's resolution
+    std::string title = "Tarvennet";
+    double framesPerSecond = 60;  // 0: frames back to back without waiting (tests)
+};
+
+class WindowHost {
+  public:
+    using TouchPhase = WindowTouch::Phase;
+
+    // A frame as the game holds it: premultiplied RGBA bytes (R, G, B, A in memory order), opaque,
+    // rows top to bottom, `stride` bytes apart. It stays valid until the next call into the game.
+    struct FrameView {
+        const uint8_t* pixels = nullptr;
+        int width = 0, height = 0, stride = 0;
+    };
+
+    struct Callbacks {
+        // Advances the game by dt seconds; true when a new frame should be presented.
+        std::function<bool(double dt)> step;
+        // The latest frame. Called after step() returned true, and whenever the host lost its copy
+        // (a renderer reset). A frame without pixels is not shown.
+        std::function<FrameView()> frame;
+        // A touch in frame pixels, y down from the frame's top-left corner.
+        std::function<void(TouchPhase phase, Vec2 framePixel)> touch;
+        // The loop is ending (window closed or requestQuit()); called once, last.
+        std::function<void()> quit;
+    };
+
+    explicit WindowHost(WindowHostOptions options);
+    ~WindowHost();
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+
+    // Initialises SDL video and opens the window and its renderer. False when that fails (no
+    // display, bad options); error() then says why. run() opens the window itself if needed.
+    bool open();
+    // Runs frames and events until the window is closed or requestQuit() is called. False, without
+    // running, when the window could not be opened.
+    bool run(const Callbacks& callbacks);
+    // Ends run() after the current callback; safe from inside any callback.
+    void requestQuit() { quitRequested_ = true; }
+
+    const std::string& error() const { return error_; }
+    // After open(): the zoom in use, the renderer's name ("software", "opengl", ...), the window.
+    double zoom() const { return zoom_; }
+    std::string rendererName() const;
+    SDL_Window* sdlWindow() const;
+    Letterbox letterbox() const { return letterbox_; }
+
+    // Draws the last presented frame with its bars again and reads the result back as RGBA bytes
+    // (width * 4 per row) in output pixels. Empty when there is no window. For tests and screenshots.
+    std::vector<uint8_t> readBack(int& width, int& height);
+
+  private:
+    struct Sdl;
+
+    void handleEvent(const SDL_Event& event, const Callbacks& callbacks);
+    void updateLetterbox();
+    bool upload(const Callbacks& callbacks);
+    void draw();
+    void present();
+    void toggleFullscreen();
+    bool createTexture();
+    bool fail(std::string message);
+
+    WindowHostOptions options_;
+    std::unique_ptr<Sdl> sdl_;
+    std::string error_;
+    double zoom_ = 0;
+    Letterbox letterbox_;
+    TouchEventFilter touches_;
+    std::atomic<bool> quitRequested_ = false;
+    bool repaint_ = false;       // the window needs the last frame drawn again
+    bool reupload_ = false;      // the texture lost its contents
+    bool hasFrame_ = false;      // the texture holds a frame
+    bool reportedSize_ = false;  // a wrong-sized frame was reported once already
+};
+
+}  // namespace engine

@@ -1,0 +1,230 @@
+// The window host on SDL's dummy video driver: no display needed.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/ErrorBoundary.h"
+#include "engine/platform/WindowHost.h"
+
+namespace engine {
+
+static void PrintTo(const WindowTouch& t, std::ostream* os) {
+    static const char* names[] = {"Began", "Moved", "Ended", "Cancelled"};
+    *os << names[int(t.phase)] << "(" << t.framePixel.x << ", " << t.framePixel.y << ")";
+}
+
+namespace {
+
+using Phase = WindowTouch::Phase;
+
+class WindowHostTest : public testing::Test {
+  protected:
+    void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+    void TearDown() override { setErrorHandler(nullptr); }
+
+    static WindowHostOptions options(int w, int h, double zoom) {
+        WindowHostOptions o;
+        o.frameWidth = w;
+        o.frameHeight = h;
+        o.zoom = zoom;
+        o.framesPerSecond = 0;  // frames back to back: nothing in these tests waits for the clock
+        return o;
+    }
+
+    static void push(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = which;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.which = which;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+};
+
+TEST_F(WindowHostTest, DeliversMouseTouchesAndQuitsWhenClosed) {
+    WindowHost host(options(64, 32, 1));
+    ASSERT_TRUE(host.open()) << host.error();
+    push(SDL_MOUSEBUTTONDOWN, 8, 4);
+    push(SDL_MOUSEBUTTONDOWN, 9, 5, SDL_TOUCH_MOUSEID);  // mouse made from a touch: ignored
+    push(SDL_MOUSEMOTION, 16, 8);
+    push(SDL_MOUSEBUTTONUP, 70, 8);  // off the frame: clamped to the right edge
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+
+    std::vector<WindowTouch> touches;
+    int quits = 0;
+    WindowHost::Callbacks callbacks;
+    callbacks.touch = [&](Phase phase, Vec2 p) { touches.push_back({phase, p}); };
+    callbacks.quit = [&] { ++quits; };
+    ASSERT_TRUE(host.run(callbacks));
+
+    const float right = std::nextafter(64.0f, 0.0f);
+    EXPECT_EQ(touches, (std::vector<WindowTouch>{
+                           {Phase::Began, {8, 4}}, {Phase::Moved, {16, 8}}, {Phase::Ended, {right, 8}}}));
+    EXPECT_EQ(quits, 1);
+}
+
+// A frame whose left half is red and right half a blue with some green, so that swapped channels show.
+struct TwoColourFrame {
+    static constexpr int W = 40, H = 20;
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(W * H * 4);
+    TwoColourFrame() {
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                uint8_t* p = &pixels[(y * W + x) * 4];
+                if (x < W / 2)
+                    p[0] = 255, p[1] = 0, p[2] = 0;
+                else
+                    p[0] = 0, p[1] = 128, p[2] = 255;
+                p[3] = 255;
+            }
+    }
+};
+
+void expectColour(const std::vector<uint8_t>& shot, int width, int x, int y, int r, int g, int b) {
+    const uint8_t* p = &shot[(size_t(y) * width + x) * 4];
+    EXPECT_NEAR(p[0], r, 2) << "red at " << x << "," << y;
+    EXPECT_NEAR(p[1], g, 2) << "green at " << x << "," << y;
+    EXPECT_NEAR(p[2], b, 2) << "blue at " << x << "," << y;
+}
+
+TEST_F(WindowHostTest, PresentsTheFrameScaledBetweenBarsWithItsColoursInOrder) {
+    TwoColourFrame frame;
+    WindowHost host(options(TwoColourFrame::W, TwoColourFrame::H, 2));
+    ASSERT_TRUE(host.open()) << host.error();
+    SDL_SetWindowSize(host.sdlWindow(), 80, 120);  // taller than the frame: bars above and below
+
+    int steps = 0, frames = 0;
+    WindowHost::Callbacks callbacks;
+    callbacks.step = [&](double) {
+        if (++steps == 3) host.requestQuit();
+        return steps == 1;  // one new frame, then nothing changes
+    };
+    callbacks.frame = [&] {
+        ++frames;
+        return WindowHost::FrameView{frame.pixels.data(), TwoColourFrame::W, TwoColourFrame::H,
+                                     TwoColourFrame::W * 4};
+    };
+    ASSERT_TRUE(host.run(callbacks));
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(frames, 1);  // frames in which nothing changed are not uploaded again
+
+    Letterbox box = host.letterbox();
+    EXPECT_EQ(box.x, 0);
+    EXPECT_EQ(box.y, 40);
+    EXPECT_EQ(box.width, 80);
+    EXPECT_EQ(box.height, 40);
+
+    int w = 0, h = 0;
+    std::vector<uint8_t> shot = host.readBack(w, h);
+    ASSERT_EQ(w, 80);
+    ASSERT_EQ(h, 120);
+    expectColour(shot, w, 10, 60, 255, 0, 0);
+    expectColour(shot, w, 70, 60, 0, 128, 255);
+    expectColour(shot, w, 40, 10, 0, 0, 0);   // top bar
+    expectColour(shot, w, 40, 110, 0, 0, 0);  // bottom bar
+}
+
+TEST_F(WindowHostTest, ACallbackThatThrowsIsReportedAndTheLoopGoesOn) {
+    std::vector<std::string> errors;
+    setErrorHandler([&](const std::string& message, std::exception_ptr) { errors.push_back(message); });
+    WindowHost host(options(64, 32, 1));
+    ASSERT_TRUE(host.open()) << host.error();
+    push(SDL_MOUSEBUTTONDOWN, 8, 4);
+    push(SDL_MOUSEBUTTONUP, 8, 4);
+
+    int steps = 0;
+    std::vector<Phase> phases;
+    WindowHost::Callbacks callbacks;
+    callbacks.touch = [&](Phase phase, Vec2) {
+        phases.push_back(phase);
+        if (phase == Phase::Began) throw std::runtime_error("touch failed");
+    };
+    callbacks.step = [&](double) -> bool {
+        if (++steps == 1) throw std::runtime_error("step failed");
+        host.requestQuit();
+        return false;
+    };
+    ASSERT_TRUE(host.run(callbacks));
+    EXPECT_EQ(phases, (std::vector<Phase>{Phase::Began, Phase::Ended}));
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(errors, (std::vector<std::string>{"touch failed", "step failed"}));
+}
+
+TEST_F(WindowHostTest, AFrameOfTheWrongSizeIsReportedNotShown) {
+    std::vector<std::string> errors;
+    setErrorHandler([&](const std::string& message, std::exception_ptr) { errors.push_back(message); });
+    WindowHost host(options(64, 32, 1));
+    std::vector<uint8_t> small(32 * 32 * 4, 255);
+    int steps = 0;
+    WindowHost::Callbacks callbacks;
+    callbacks.step = [&](double) {
+        if (++steps == 3) host.requestQuit();
+        return true;
+    };
+    callbacks.frame = [&] { return WindowHost::FrameView{small.data(), 32, 32, 32 * 4}; };
+    ASSERT_TRUE(host.run(callbacks)) << host.error();
+    ASSERT_EQ(errors.size(), 1u);  // once, not every frame
+    EXPECT_NE(errors[0].find("32x32"), std::string::npos) << errors[0];
+}
+
+TEST_F(WindowHostTest, FailsWithAMessageWhenThereIsNoDisplay) {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    WindowHost host(options(64, 32, 0));
+    EXPECT_FALSE(host.open());
+    EXPECT_NE(host.error().find("no-such-driver"), std::string::npos) << host.error();
+    int steps = 0;
+    WindowHost::Callbacks callbacks;
+    callbacks.step = [&](double) { return ++steps, false; };
+    EXPECT_FALSE(host.run(callbacks));
+    EXPECT_EQ(steps, 0);
+
+    WindowHost empty(options(0, 32, 1));
+    EXPECT_FALSE(empty.open());
+    EXPECT_NE(empty.error().find("empty"), std::string::npos) << empty.error();
+}
+
+TEST_F(WindowHostTest, OpensFullscreenAndF11Toggles) {
+    WindowHostOptions o = options(64, 32, 1);
+    o.fullscreen = true;
+    WindowHost host(o);
+    ASSERT_TRUE(host.open()) << host.error();
+    EXPECT_TRUE(SDL_GetWindowFlags(host.sdlWindow()) & SDL_WINDOW_FULLSCREEN);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F11;
+    SDL_PushEvent(&key);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    ASSERT_TRUE(host.run({}));
+    EXPECT_FALSE(SDL_GetWindowFlags(host.sdlWindow()) & SDL_WINDOW_FULLSCREEN);
+}
+
+TEST_F(WindowHostTest, FitsTheWindowToTheScreenByDefault) {
+    WindowHost host(options(640, 1136, 0));
+    ASSERT_TRUE(host.open()) << host.error();
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(host.sdlWindow(), &w, &h);
+    EXPECT_NEAR(h, usable.h * 0.9, 1.0);  // a portrait frame: the height limits
+    EXPECT_NEAR(double(w) / h, 640.0 / 1136.0, 0.01);
+    EXPECT_NEAR(host.zoom(), usable.h * 0.9 / 1136, 1e-9);
+}
+
+}  // namespace
+}  // namespace engine
