@@ -77,9 +77,10 @@ void ParticleEmitter::update(float dt, Vec2 emitterPosition) {
         if (finite) window = std::clamp(config_.duration - elapsed_, 0.0, window);
         emitAccumulator_ += static_cast<double>(config_.emissionRate) * window;
         double owed = std::floor(emitAccumulator_ + kEmitSlack);
+        if (!(owed >= 1)) owed = 0;  // also a negative or NaN rate
         emitAccumulator_ = std::max(0.0, emitAccumulator_ - owed);
         // Particles owed while the system is full are dropped, not saved up into a burst.
-        size_t n = std::min(static_cast<size_t>(owed), capacity() - count_);
+        auto n = static_cast<size_t>(std::min(owed, static_cast<double>(capacity() - count_)));
         for (size_t k = 0; k < n; ++k) {
             Particle& p = particles_[count_];
             Motion& m = motion_[count_];
