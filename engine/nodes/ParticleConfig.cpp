@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <pugixml.hpp>
 #include <string>
 #include <unordered_map>
@@ -30,7 +31,9 @@ std::optional<double> toNumber(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     double v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+    // Every value ends up in a float: one beyond its range is as broken as no number at all.
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) ||
+        std::fabs(v) > std::numeric_limits<float>::max())
         return std::nullopt;
     return v;
 }

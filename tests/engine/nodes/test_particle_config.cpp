@@ -194,6 +194,7 @@ TEST(ParticleConfig, MalformedIsAbsentWithOneLogLine) {
         {"trailing junk", plist("<key>speed</key><real>12px</real>"), "\"speed\" is not a number"},
         {"string for a number", plist("<key>speed</key><string>fast</string>"), "\"speed\" is not a number"},
         {"infinite", plist("<key>speed</key><real>inf</real>"), "\"speed\" is not a number"},
+        {"beyond a float", plist("<key>speed</key><real>1e300</real>"), "\"speed\" is not a number"},
         {"emitter type", plist("<key>emitterType</key><integer>2</integer>"), "emitterType 2"},
         {"negative count", plist("<key>maxParticles</key><integer>-5</integer>"), "maxParticles -5"},
         {"huge count", plist("<key>maxParticles</key><real>1e9</real>"), "maxParticles 1e+09"},
