@@ -40,8 +40,14 @@ void Director::resetState() {
         running_->sendExit();
         running_->cleanup();
     }
-    for (auto& s : stack_) s->cleanup();
-    for (auto& s : removed_) s->cleanup();
+    std::vector<const Scene*> done{running_.get()};
+    for (auto* list : {&stack_, &removed_}) {
+        for (auto& s : *list) {
+            if (std::find(done.begin(), done.end(), s.get()) != done.end()) continue;
+            done.push_back(s.get());
+            s->cleanup();
+        }
+    }
     std::vector<std::shared_ptr<Scene>> stack, removed;
     stack.swap(stack_);
     removed.swap(removed_);
