@@ -32,7 +32,8 @@ class Action {
 
     // Binds the action to its node and records the start state. Node::runAction calls it.
     virtual void startWithTarget(Node* target) { target_ = target; }
-    // Ends the action (finished or cut short); afterwards it no longer touches its node.
+    // Ends the action (finished or cut short); afterwards it no longer touches its node. The manager
+    // calls it; to end a running action from outside, use Node::stopAction.
     virtual void stop() { target_ = nullptr; }
     // Advances by dt seconds.
     virtual void step(double dt) = 0;

@@ -69,15 +69,15 @@ void ActionManager::kill(Target& t, size_t slot, std::vector<ActionPtr>& doomed)
 
 void ActionManager::removeAction(const Action* action) {
     if (!action) return;
-    for (auto& t : targets_) {
-        if (t->live == 0) continue;
-        for (size_t i = 0; i < t->slots.size(); ++i) {
-            if (!t->slots[i].removed && t->slots[i].action.get() == action) {
-                std::vector<ActionPtr> doomed;
-                kill(*t, i, doomed);
-                prune(*t);
-                return;
-            }
+    // A running action knows its node; one that is not running has nothing to remove.
+    Target* t = find(action->getTarget());
+    if (!t) return;
+    for (size_t i = 0; i < t->slots.size(); ++i) {
+        if (!t->slots[i].removed && t->slots[i].action.get() == action) {
+            std::vector<ActionPtr> doomed;
+            kill(*t, i, doomed);
+            prune(*t);
+            return;
         }
     }
 }

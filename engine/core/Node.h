@@ -117,7 +117,7 @@ class Node : public std::enable_shared_from_this<Node> {
     void addChild(NodePtr child, int localZOrder, int tag);
 
     Node* getParent() const { return parent_; }
-    // In order of arrival.
+    // In order of arrival. Copy the list before removing children while going through it.
     const std::vector<NodePtr>& getChildren() const { return children_; }
     size_t getChildrenCount() const { return children_.size(); }
     // In drawing order (ascending z, then arrival); sorted only when something changed.
