@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Actions.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/HeadlessHost.h"
+
+using namespace engine;
+
+namespace {
+
+class HeadlessHostTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Director::reset(); }
+    void TearDown() override { Director::reset(); }
+};
+
+// A touch layer that logs its events with the point, rounded.
+std::shared_ptr<Layer> touchLog(std::vector<std::string>& log) {
+    auto layer = Layer::create();
+    layer->setTouchDispatchEnabled(true);
+    layer->setTouchHandler([&log](Node&, const Touch& t) {
+        log.push_back(formatString("%s %.0f,%.0f f%llu", touchPhaseName(t.phase), t.location.x, t.location.y,
+                                   static_cast<unsigned long long>(Director::shared().getFrameCount())));
+        return true;
+    });
+    return layer;
+}
+
+TEST_F(HeadlessHostTest, TapAndDragInjectTouchesBetweenFrames) {
+    HeadlessHost host;
+    auto scene = Scene::create();
+    std::vector<std::string> log;
+    scene->addChild(touchLog(log));
+    host.director().runWithScene(scene);
+
+    EXPECT_TRUE(host.tap({10, 20}, 2));
+    EXPECT_TRUE(host.drag({0, 0}, {30, 60}, 3));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"began 10,20 f0", "ended 10,20 f2", "began 0,0 f2", "moved 10,20 f3",
+                                        "moved 20,40 f4", "moved 30,60 f5", "ended 30,60 f5"}));
+    EXPECT_EQ(host.frameCount(), 5u);
+    EXPECT_DOUBLE_EQ(host.time(), 5.0 / 60);
+}
+
+TEST_F(HeadlessHostTest, AdvanceRunsWholeFramesAndCountsDrawnOnes) {
+    HeadlessHost host;
+    auto scene = Scene::create();
+    auto mover = Node::create();
+    scene->addChild(mover);
+    host.director().runWithScene(scene);
+    int drawn = 0;
+    host.director().setRenderHook([&](Scene&) { ++drawn; });
+    mover->runAction(MoveBy::create(0.5, {30, 0}));
+    EXPECT_EQ(host.advance(1.0), 30);  // drawn while it moves, then idle
+    EXPECT_EQ(host.frameCount(), 60u);
+    EXPECT_EQ(host.framesDrawn(), 30u);
+    EXPECT_EQ(drawn, 30);
+    EXPECT_FLOAT_EQ(mover->getPositionX(), 30);
+}
+
+// Ticks, actions and injected touches interleave frame for frame.
+std::vector<std::string> scriptedRun() {
+    std::vector<std::string> log;
+    HeadlessHost host;
+    auto scene = Scene::create();
+    auto layer = touchLog(log);
+    scene->addChild(layer);
+    auto hopper = Node::create();
+    scene->addChild(hopper);
+    Node* h = hopper.get();
+    hopper->runAction(RepeatForever::create(Sequence::create(
+        JumpBy::create(0.35, {}, 20, 1), CallFunc::create([&log, h] {
+            log.push_back(formatString("hop f%llu y=%.3f",
+                                       static_cast<unsigned long long>(Director::shared().getFrameCount()),
+                                       h->getPositionY()));
+        }))));
+    layer->schedule(
+        [&log](float) {
+            log.push_back(formatString("tick f%llu",
+                                       static_cast<unsigned long long>(Director::shared().getFrameCount())));
+        },
+        0.4);
+    host.director().runWithScene(scene);
+    host.advance(0.5);
+    host.drag({1, 1}, {5, 5}, 4);
+    host.advance(1);
+    Director::reset();  // the callbacks refer to log
+    return log;
+}
+
+TEST_F(HeadlessHostTest, ScriptedRunGivesAnExactLog) {
+    EXPECT_EQ(scriptedRun(),
+              (std::vector<std::string>{"hop f21 y=0.000", "tick f24", "began 1,1 f30", "moved 2,2 f31",
+                                        "moved 3,3 f32", "moved 4,4 f33", "moved 5,5 f34", "ended 5,5 f34",
+                                        "hop f42 y=0.000", "tick f48", "hop f63 y=0.000", "tick f72",
+                                        "hop f84 y=0.000"}));
+}
+
+}  // namespace
