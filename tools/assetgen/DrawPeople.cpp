@@ -325,13 +325,9 @@ void hair(cairo_t* cr, int n, bool withNumber) {
             fillHair(8);
             break;
         case 4: {  // curly and long
-            Rng rng(std::string_view("curls"));
             for (int i = 0; i < 34; ++i) {
-                double a = M_PI * (0.95 + 1.1 * i / 33.0);
-                double rx = 236 + rng.range(-10, 10), ry = 330;
-                double x = kCx + std::cos(a) * rx, y = 520 + std::sin(-a) * ry * 0.0 + (i % 17) * -22 + 150;
-                x = (i < 17) ? 170 - (i % 3) * 12 : 606 + (i % 3) * 12;
-                y = 740 - (i % 17) * 34;
+                double x = (i < 17) ? 170 - (i % 3) * 12 : 606 + (i % 3) * 12;
+                double y = 740 - (i % 17) * 34;
                 ellipse(cr, x, y, 52, 46);
                 fillHair(6);
             }
@@ -461,7 +457,7 @@ void headwear(cairo_t* cr, int n, bool withNumber) {
                 setColor(cr, pal::pink);
                 cairo_fill(cr);
             }
-            cairo_arc(cr, kCx, 560, 215, M_PI * 0.15, M_PI * 0.85);
+            cairo_arc(cr, kCx, 610, 212, M_PI * 0.2, M_PI * 0.8);
             line(cr, 20, c.darker(0.1));
             break;
         case 6:  // cat ears
@@ -472,7 +468,7 @@ void headwear(cairo_t* cr, int n, bool withNumber) {
                 cairo_close_path(cr);
                 fillStroke(cr, c, 6);
             }
-            cairo_arc(cr, kCx, 560, 215, M_PI * 0.15, M_PI * 0.85);
+            cairo_arc(cr, kCx, 610, 212, M_PI * 0.2, M_PI * 0.8);
             line(cr, 18, c.darker(0.1));
             break;
         case 7:  // crown
@@ -491,7 +487,7 @@ void headwear(cairo_t* cr, int n, bool withNumber) {
             }
             break;
         case 8:  // headband with a star
-            cairo_arc(cr, kCx, 560, 212, M_PI * 0.12, M_PI * 0.88);
+            cairo_arc(cr, kCx, 610, 210, M_PI * 0.18, M_PI * 0.82);
             line(cr, 28, c);
             star(cr, kCx + 120, 752, 46, 20);
             fillStroke(cr, pal::lemon, 5);
@@ -527,7 +523,14 @@ void headwear(cairo_t* cr, int n, bool withNumber) {
             fillStroke(cr, pal::lemon, 4);
             break;
     }
-    if (withNumber) numberBadge(cr, kCx - 160, 770, 20, n, c.darker(0.2));
+    if (withNumber) {
+        // the number sits on the item itself
+        static const double spot[12][2] = {{388, 752}, {388, 790}, {240, 700}, {388, 800},
+                                           {418, 790}, {298, 800}, {268, 780}, {388, 760},
+                                           {508, 752}, {388, 780}, {400, 800}, {538, 735}};
+        const double* p = spot[n % 12];
+        numberBadge(cr, p[0], p[1], 18, n, c.darker(0.2));
+    }
 }
 
 }  // namespace closeup

@@ -1,5 +1,7 @@
 // Backgrounds, the map's buildings, the design studio's art, brushes and particle textures.
 #include <cmath>
+#include <cstdint>
+#include <map>
 
 #include "tools/assetgen/People.h"
 
@@ -129,7 +131,13 @@ void building(cairo_t* cr, const Asset& a) {
     double bx = w * 0.14, bw = w * 0.72, by = h * 0.38, bh = h * 0.52;
     if (name == "PARTNER") {  // a heart-shaped house
         heart(cr, w / 2, h * 0.5, w * 0.78);
-        fillStroke(cr, hex(0xffc0dc), 5);
+        fillStroke(cr, wall, 5, &roof);
+        roundRect(cr, w / 2 - 22, h * 0.52, 44, 60, 20);
+        fillStroke(cr, pal::brown.lighter(0.2), 3);
+        for (double x : {w * 0.3, w * 0.7}) {
+            ellipse(cr, x, h * 0.36, 16, 16);
+            fillStroke(cr, pal::sky.lighter(0.4), 3);
+        }
     } else if (name.rfind("SHOW", 0) == 0) {  // a stage with curtains
         roundRect(cr, bx, by - 10, bw, bh + 10, 16);
         fillStroke(cr, hex(0xffe0f0), 5);
@@ -139,7 +147,7 @@ void building(cairo_t* cr, const Asset& a) {
                            w / 2 + s * bw * 0.2, by + bh);
             cairo_line_to(cr, w / 2 + s * bw / 2, by + bh);
             cairo_close_path(cr);
-            fillStroke(cr, hex(0xff5f8f), 3);
+            fillStroke(cr, roof.lighter(0.1), 3);
         }
         star(cr, w / 2, by + bh * 0.55, 22, 9);
         fillStroke(cr, pal::lemon, 3, &pal::gold);

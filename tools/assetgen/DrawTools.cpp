@@ -277,17 +277,28 @@ void addToolDrawers(DrawerTable& t) {
         cairo_fill(cr);
     };
     t["tool.fingerhint"] = [](cairo_t* cr, const Asset& a) {
+        // a friendly pointing hand: the index finger up, the thumb tucked across the folded fingers
         double w = a.width, h = a.height;
         Rgb skin = hex(0xffe0cc), stroke = hex(0xc89880);
-        roundRect(cr, w * 0.4, 6, w * 0.2, h * 0.5, w * 0.1);  // the pointing finger
+        roundRect(cr, w * 0.22, h * 0.42, w * 0.6, h * 0.5, 22);  // the fist
         fillStroke(cr, skin, 3, &stroke);
-        roundRect(cr, w * 0.2, h * 0.4, w * 0.62, h * 0.5, 24);
+        roundRect(cr, w * 0.22, 6, w * 0.2, h * 0.56, w * 0.1);  // the index finger, on the left
         fillStroke(cr, skin, 3, &stroke);
-        for (int i = 0; i < 3; ++i) {
-            cairo_move_to(cr, w * 0.28 + i * w * 0.16, h * 0.5);
-            cairo_line_to(cr, w * 0.28 + i * w * 0.16, h * 0.62);
-            line(cr, 2, stroke);
+        for (int i = 0; i < 3; ++i) {  // folded fingers on the right
+            ellipse(cr, w * 0.5 + i * w * 0.1, h * 0.46, w * 0.07, h * 0.07);
+            fillStroke(cr, skin, 2.5, &stroke);
         }
+        cairo_move_to(cr, w * 0.3, h * 0.7);  // the thumb
+        cairo_curve_to(cr, w * 0.45, h * 0.62, w * 0.6, h * 0.64, w * 0.68, h * 0.7);
+        line(cr, 9, stroke);
+        cairo_move_to(cr, w * 0.3, h * 0.7);
+        cairo_curve_to(cr, w * 0.45, h * 0.62, w * 0.6, h * 0.64, w * 0.68, h * 0.7);
+        line(cr, 6, skin);
+        star(cr, w * 0.14, h * 0.1, 9, 3.6, 4);
+        setColor(cr, pal::lemon);
+        cairo_fill(cr);
+        star(cr, w * 0.55, h * 0.12, 7, 2.8, 4);
+        cairo_fill(cr);
     };
     t["tool.compact"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;

@@ -442,7 +442,7 @@ void addUiDrawers(DrawerTable& t) {
         roundRect(cr, 8, 7, w - 16, h - 18, 16);
         fillVGradient(cr, 7, c.lighter(0.4), h - 11, c);
         cairo_save(cr);
-        double m = 10, bw = 64, bh = h - 26;
+        double m = 8, bw = 58, bh = h - 26;
         if (!boyTile) {
             const char* what[] = {"top", "bottoms", "dress", "shoes", "headwear", "bag"};
             std::string wname = what[k - 1];
@@ -459,8 +459,8 @@ void addUiDrawers(DrawerTable& t) {
                 fitWorld(cr, 354, 160, 72, 60, m, 8, bw, bh);
                 figure::shoes(cr, 3);
             } else if (wname == "headwear") {
-                fitWorld(cr, 60, 600, 660, 290, m, 8, bw, bh);
-                closeup::headwear(cr, 1, false);
+                fitWorld(cr, 240, 720, 300, 160, m, 8, bw, bh);
+                closeup::headwear(cr, 7, false);
             } else {
                 fitWorld(cr, 258, 458, 90, 100, m, 8, bw, bh);
                 figure::bag(cr, 1);
@@ -498,9 +498,9 @@ void addUiDrawers(DrawerTable& t) {
         st.size = 20;
         st.outline = 4;
         st.outlineColor = c.darker(0.3);
-        st.maxWidth = w - 84;
-        st.align = 0;
-        text(cr, boyTile ? boyWords[k - 1] : girlWords[k - 1], 78, h / 2 - 2, st);
+        st.maxWidth = w - 80;
+        st.align = 0.5;
+        text(cr, boyTile ? boyWords[k - 1] : girlWords[k - 1], 68 + (w - 76) / 2, h / 2 - 2, st);
     };
     t["ui.stamp"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;

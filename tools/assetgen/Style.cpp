@@ -31,20 +31,8 @@ Rgb hsv(double h, double s, double v, double a) {
     }
 }
 
-Rgb hex(std::uint32_t rgb, double a) {
-    return {((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, a};
-}
-
 void setColor(cairo_t* cr, const Rgb& c) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-}
-
-namespace pal {
-const Rgb white = hex(0xffffff), ink = hex(0x5a3a66), pink = hex(0xff8fc8), rose = hex(0xff5fa2),
-          lilac = hex(0xc9a4ff), violet = hex(0x9a6cf0), mint = hex(0x8ce8c8), teal = hex(0x3cc4b0),
-          sky = hex(0x8fd0ff), blue = hex(0x4d9cf0), lemon = hex(0xffe47a), gold = hex(0xffc23d),
-          peach = hex(0xffc09a), coral = hex(0xff8a80), cream = hex(0xfff6e6), leaf = hex(0x7ccf6a),
-          brown = hex(0xa86f4c), grey = hex(0xb8b0c4);
 }
 
 Rgb itemColor(int n, int series, double s, double v) {
@@ -331,17 +319,18 @@ void worldWindow(cairo_t* cr, double llx, double lly, int h) {
 }
 
 void dropShadow(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha) {
-    ellipse(cr, cx, cy, rx, ry);
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, 1, ry / rx);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, rx, 0, 2 * M_PI);
     cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, rx);
     cairo_pattern_add_color_stop_rgba(g, 0, 0.3, 0.15, 0.35, alpha);
     cairo_pattern_add_color_stop_rgba(g, 1, 0.3, 0.15, 0.35, 0);
     cairo_set_source(cr, g);
-    cairo_restore(cr);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
+    cairo_restore(cr);
 }
 
 void buttonDisc(cairo_t* cr, double cx, double cy, double r, const Rgb& base) {

@@ -25,13 +25,18 @@ struct Rgb {
 };
 
 Rgb hsv(double h, double s, double v, double a = 1);
-Rgb hex(std::uint32_t rgb, double a = 1);
+constexpr Rgb hex(std::uint32_t rgb, double a = 1) {
+    return {((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, a};
+}
 void setColor(cairo_t* cr, const Rgb& c);
 
 // Named colours of the pack.
 namespace pal {
-extern const Rgb white, ink, pink, rose, lilac, violet, mint, teal, sky, blue, lemon, gold, peach, coral,
-    cream, leaf, brown, grey;
+inline constexpr Rgb white = hex(0xffffff), ink = hex(0x5a3a66), pink = hex(0xff8fc8), rose = hex(0xff5fa2),
+                     lilac = hex(0xc9a4ff), violet = hex(0x9a6cf0), mint = hex(0x8ce8c8),
+                     teal = hex(0x3cc4b0), sky = hex(0x8fd0ff), blue = hex(0x4d9cf0), lemon = hex(0xffe47a),
+                     gold = hex(0xffc23d), peach = hex(0xffc09a), coral = hex(0xff8a80),
+                     cream = hex(0xfff6e6), leaf = hex(0x7ccf6a), brown = hex(0xa86f4c), grey = hex(0xb8b0c4);
 }
 
 // A per-series item colour: the golden-angle walk makes neighbours far apart in hue.

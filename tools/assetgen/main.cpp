@@ -167,6 +167,8 @@ int generate(const fs::path& out, unsigned jobs) {
     return 0;
 }
 
+void compositions(const fs::path& out);
+
 // One sheet per folder: every image of that folder on a checkerboard, with its file name.
 int contactSheets(const fs::path& out, unsigned jobs) {
     const Manifest& m = builtinManifest();
@@ -237,8 +239,133 @@ int contactSheets(const fs::path& out, unsigned jobs) {
         writeFile(out / (file + ".png"), pngBytes(sheet));
         cairo_surface_destroy(sheet);
     });
-    std::printf("assetgen: %zu contact sheets in %s\n", names.size(), out.string().c_str());
+    compositions(out);
+    std::printf("assetgen: %zu contact sheets and _compositions.png in %s\n", names.size(),
+                out.string().c_str());
     return 0;
+}
+
+// Whole figures put together from their part images at the places the game gives (the at= corners):
+// a check that every part lands where it belongs.
+void compositions(const fs::path& out) {
+    const Manifest& m = builtinManifest();
+    struct Scene {
+        std::string title;
+        int w, h;
+        std::vector<std::string> parts;  // back to front
+    };
+    std::vector<Scene> scenes;
+    const int hair[4] = {3, 8, 11, 28}, lips[4] = {6, 7, 7, 5};
+    const char* girlOutfit[4] = {"d12 s8", "d23 s2", "t22 b9 s10", "t5 b11 s7"};
+    for (int k = 1; k <= 4; ++k) {
+        std::string g = std::to_string(k);
+        Scene s{"dress-up girl " + g + " (" + girlOutfit[k - 1] + ")", 640, 960, {}};
+        auto add = [&](const std::string& p) { s.parts.push_back(p); };
+        int dress = k == 1   ? 12
+                    : k == 2 ? 23
+                             : -1,
+            top = k == 3   ? 22
+                  : k == 4 ? 5
+                           : -1,
+            bot = k == 3 ? 9 : 11;
+        int shoes = k == 1 ? 8 : k == 2 ? 2 : k == 3 ? 10 : 7;
+        add("dress/" + g + "/ghost.png");
+        add("dress/" + g + "/body.png");
+        add("dress/shoes/" + std::to_string(shoes) + ".png");
+        if (top > 0) add("dress/Bottoms/" + std::to_string(bot) + ".png");
+        if (dress > 0) add("dress/dress/back/" + std::to_string(dress) + ".png");
+        for (const char* f : {"Lips", "whites", "pupilla"}) add("dress/" + g + "/" + f + ".png");
+        add("dress/3/eyeliner.png");
+        add("dress/" + g + "/eyebrows.png");
+        if (top > 0) {
+            add("dress/top/b1/" + std::to_string(top) + ".png");
+            add("dress/top/b2/" + std::to_string(top) + ".png");
+        }
+        if (dress > 0) add("dress/dress/front/" + std::to_string(dress) + ".png");
+        add("dress/hair/" + std::to_string(hair[k - 1]) + ".png");
+        add("dress/headwear/" + std::to_string(k * 2) + ".png");
+        add("dress/bags/" + g + ".png");
+        add("dress/" + g + "/arm.png");
+        if (top > 0) add("dress/top/front/" + std::to_string(top) + ".png");
+        if (dress > 0) add("dress/dress/front1/" + std::to_string(dress) + ".png");
+        scenes.push_back(s);
+    }
+    for (int k = 1; k <= 4; ++k) {
+        std::string g = std::to_string(k);
+        scenes.push_back(
+            {"spa girl " + g,
+             640,
+             960,
+             {"spa/model-" + g + ".png", "spa/b" + g + ".png", "spa/whites.png", "makeup/e" + g + ".png",
+              "spa/" + g + "/1.png", "spa/" + g + "/2.png", "spa/" + g + "/m.png", "spa/left-dark-circle.png",
+              "spa/right-dark-circle.png", "spa/freckle.png", "spa/spa-dirty.png", "spa/spa-acne.png",
+              "spa/bra.png", "spa/eyeLine.png", k == 2 ? "spa/spa-eyemask-left.png" : "spa/eyeLine.png",
+              k == 3 ? "spa/spa-frosting.png" : "spa/eyeLine.png"}});
+        std::string h = std::to_string(hair[k - 1] + k % 3);
+        scenes.push_back({"makeup girl " + g,
+                          640,
+                          960,
+                          {"makeup/m" + g + ".png", "makeup/bra.png", "spa/whites.png",
+                           "makeup/e" + g + ".png", "makeup/pupil/" + std::to_string(k * 3) + ".png",
+                           "makeup/lipstick/normal/single/" + std::to_string(lips[k - 1]) + ".png",
+                           "makeup/blusher/normal/" + std::to_string(k + 2) + ".png",
+                           "makeup/eyeshadow/" + std::to_string(k * 4) + ".png", "spa/eyeLine.png",
+                           "makeup/eyeline/" + std::to_string(k) + ".png",
+                           "makeup/eyelash/" + std::to_string(k + 5) + ".png",
+                           "makeup/eyebrow/" + std::to_string(20 + k) + ".png", "makeup/hair/" + h + ".png",
+                           "makeup/headwear/" + std::to_string(k + 4) + ".png"}});
+    }
+    const int boyOutfit[4][3] = {{8, 10, 1}, {1, 3, 4}, {4, 5, 5}, {2, 8, 8}};
+    for (int k = 1; k <= 4; ++k) {
+        std::string b = std::to_string(k);
+        const int* o = boyOutfit[k - 1];
+        scenes.push_back(
+            {"boy " + b,
+             640,
+             960,
+             {"dress-ladybro/body/" + b + "/1.png", "dress-ladybro/pants/" + std::to_string(o[1]) + ".png",
+              "dress-ladybro/shirt/" + std::to_string(o[0]) + ".png",
+              "dress-ladybro/shoes/" + std::to_string(o[2]) + ".png", "dress-ladybro/body/" + b + "/2.png",
+              "dress-ladybro/bags/" + b + ".png", "dress-ladybro/headwear/" + b + ".png",
+              "dress-ladybro/body/" + b + "/shadow.png"}});
+    }
+    const double scale = 0.5;
+    const int cols = 4, cw = 330, ch = 520;
+    int rows = static_cast<int>((scenes.size() + cols - 1) / cols);
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cols * cw, rows * ch);
+    cairo_t* cr = cairo_create(sheet);
+    cairo_set_source_rgb(cr, 0.97, 0.95, 0.99);
+    cairo_paint(cr);
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        const Scene& sc = scenes[i];
+        double ox = static_cast<double>(i % cols) * cw + 5, oy = static_cast<double>(i / cols) * ch + 30;
+        cairo_rectangle(cr, ox, oy, sc.w * scale, sc.h * scale);
+        cairo_set_source_rgb(cr, 0.85, 0.93, 0.98);
+        cairo_fill(cr);
+        for (const auto& p : sc.parts) {
+            const Asset* a = m.find(p);
+            if (!a) throw std::runtime_error("composition part not in the manifest: " + p);
+            auto at = a->optPoint("at");
+            cairo_surface_t* img = renderImage(*a);
+            cairo_save(cr);
+            cairo_rectangle(cr, ox, oy, sc.w * scale, sc.h * scale);
+            cairo_clip(cr);
+            cairo_translate(cr, ox, oy);
+            cairo_scale(cr, scale, scale);
+            cairo_set_source_surface(cr, img, at ? at->first : 0, sc.h - (at ? at->second : 0) - a->height);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            cairo_surface_destroy(img);
+        }
+        TextStyle st;
+        st.size = 16;
+        st.color = pal::ink;
+        st.align = 0;
+        text(cr, sc.title, ox, oy - 14, st);
+    }
+    cairo_destroy(cr);
+    writeFile(out / "_compositions.png", pngBytes(sheet));
+    cairo_surface_destroy(sheet);
 }
 
 int list() {
