@@ -90,7 +90,7 @@ Rgb hairColor(int n) {
     static const Rgb cycle[] = {hex(0xf7d46b), hex(0xff9cc9), hex(0x7a4a2e), hex(0xb79cff),
                                 hex(0x3b2a30), hex(0x7fd8d0), hex(0xe0713a), hex(0xfff0c8),
                                 hex(0x8fb8ff), hex(0xc0603c), hex(0xf0a0ff), hex(0x5a3a2a)};
-    return cycle[(n * 5) % 12];
+    return cycle[(n + n / 6) % 12];  // with shape n % 6 every hairstyle 1-36 differs
 }
 
 void headSkin(cairo_t* cr, const GirlLook& g, bool outline) {
@@ -315,9 +315,9 @@ void hair(cairo_t* cr, int n, bool withNumber) {
             }
             break;
         case 2:  // high ponytail
-            ellipse(cr, kCx + 250, 560, 72, 190);
+            ellipse(cr, kCx + 200, 560, 58, 180);
             fillHair(8);
-            ellipse(cr, kCx + 205, 735, 36, 28);
+            ellipse(cr, kCx + 190, 735, 34, 26);
             fillStroke(cr, pal::sky, 5);
             break;
         case 3:  // bob
@@ -727,7 +727,7 @@ void dress(cairo_t* cr, int n, const std::string& piece) {
         cairo_line_to(cr, 416, 478);
         cairo_curve_to(cr, 430, 420, 440 + flare * 0.4, 380, 380 + flare + extra, hem - extra * 0.3);
         cairo_curve_to(cr, 420, hem - 16, 340, hem - 16, 380 - flare - extra, hem - extra * 0.3);
-        cairo_curve_to(cr, 320 - flare * 0.4 + 40, 380, 330, 420, 344, 478);
+        cairo_curve_to(cr, 320 - flare * 0.4, 380, 330, 420, 344, 478);
         cairo_close_path(cr);
     };
     if (piece == "back") {
