@@ -457,7 +457,7 @@ void headwear(cairo_t* cr, int n, bool withNumber) {
                 setColor(cr, pal::pink);
                 cairo_fill(cr);
             }
-            cairo_arc(cr, kCx, 610, 212, M_PI * 0.2, M_PI * 0.8);
+            cairo_arc(cr, kCx, 565, 225, M_PI * 0.22, M_PI * 0.78);
             line(cr, 20, c.darker(0.1));
             break;
         case 6:  // cat ears
@@ -468,7 +468,7 @@ void headwear(cairo_t* cr, int n, bool withNumber) {
                 cairo_close_path(cr);
                 fillStroke(cr, c, 6);
             }
-            cairo_arc(cr, kCx, 610, 212, M_PI * 0.2, M_PI * 0.8);
+            cairo_arc(cr, kCx, 565, 225, M_PI * 0.22, M_PI * 0.78);
             line(cr, 18, c.darker(0.1));
             break;
         case 7:  // crown
@@ -487,7 +487,7 @@ void headwear(cairo_t* cr, int n, bool withNumber) {
             }
             break;
         case 8:  // headband with a star
-            cairo_arc(cr, kCx, 610, 210, M_PI * 0.18, M_PI * 0.82);
+            cairo_arc(cr, kCx, 565, 225, M_PI * 0.22, M_PI * 0.78);
             line(cr, 28, c);
             star(cr, kCx + 120, 752, 46, 20);
             fillStroke(cr, pal::lemon, 5);

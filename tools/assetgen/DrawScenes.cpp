@@ -733,11 +733,6 @@ void addSceneDrawers(DrawerTable& t) {
         cairo_curve_to(cr, w * 0.4, w * 0.4, w * 0.6, w * 0.5, w * 0.8, w * 0.2);
         line(cr, 3, pal::white);
     };
-    t["tex.ring"] = [](cairo_t* cr, const Asset& a) {
-        double r = a.width / 2.0;
-        ellipse(cr, r, r, r - 6, r - 6);
-        line(cr, 6, pal::white);
-    };
 }
 
 }  // namespace assetgen
