@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -184,7 +185,29 @@ TEST(AssetPack, TransparencyWhereTheGameRelies) {
     EXPECT_EQ(alphaAt("design/bg/default.png", 240, 210), 255);
     EXPECT_EQ(alphaAt("dot-large.png", 48, 48), 255);
     EXPECT_EQ(alphaAt("dot-large.png", 1, 1), 0);
-    // the shower head lies on its working point (84, 934) from the bottom-left
-    EXPECT_GT(alphaAt("spa/tools/1.png", 84, 980 - 934 - 10), 0);
-    EXPECT_GT(alphaAt("spa/tools/6.png", 45, 230 - 202 + 8), 0);
+}
+
+TEST(AssetPack, ToolsAreDrawnOnTheirWorkingPoints) {
+    // every tool with a working point (tip=, lower-left origin as the game gives it) has paint there:
+    // the shower head at (84, 934), the steam nozzle at (45, 202), brush and pencil tips
+    int tools = 0;
+    for (const Asset& a : manifest().assets) {
+        auto tip = a.optPoint("tip");
+        if (!tip) continue;
+        ++tools;
+        cairo_surface_t* s = cairo_image_surface_create_from_png((kPack / a.path).c_str());
+        ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS) << a.path;
+        int x = static_cast<int>(tip->first), y = a.height - static_cast<int>(tip->second);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        int stride = cairo_image_surface_get_stride(s), best = 0;
+        for (int dy = -6; dy <= 6; ++dy)
+            for (int dx = -6; dx <= 6; ++dx) {
+                int px = x + dx, py = y + dy;
+                if (px >= 0 && py >= 0 && px < a.width && py < a.height)
+                    best = std::max(best, int(data[py * stride + px * 4 + 3]));
+            }
+        EXPECT_GT(best, 128) << a.path << " has nothing drawn at its working point";
+        cairo_surface_destroy(s);
+    }
+    EXPECT_GT(tools, 10);
 }

@@ -167,10 +167,11 @@ void addToolDrawers(DrawerTable& t) {
         auto [tx, ty] = tipOf(a);
         double h = a.height;
         Rgb c = lookColor(a.opt("look"));
-        handle(cr, tx, ty + 50, h - 4, 16, a.opt("look") == "ice" ? pal::sky : pal::pink);
-        roundRect(cr, tx - 17, ty, 34, 56, 14);
+        double paddle = (h - ty) * 0.45;
+        handle(cr, tx, ty + paddle - 6, h - 3, 14, a.opt("look") == "ice" ? pal::sky : pal::pink);
+        roundRect(cr, tx - 17, ty, 34, paddle, 14);
         fillStroke(cr, kChrome, 3, &kChromeDark);
-        roundRect(cr, tx - 13, ty + 2, 26, 26, 10);
+        roundRect(cr, tx - 13, ty + 2, 26, paddle * 0.5, 10);
         setColor(cr, c);
         cairo_fill(cr);
     };
@@ -222,11 +223,11 @@ void addToolDrawers(DrawerTable& t) {
         for (double s : {-1.0, 1.0}) {
             double open = closed ? 2 : 12;
             cairo_move_to(cr, tx + s * 4, h - 8);
-            cairo_line_to(cr, tx + s * (open + 3), ty + 50);
+            cairo_line_to(cr, tx + s * (open + 3), ty + (h - ty) * 0.55);
             cairo_line_to(cr, tx + s * (closed ? 1.5 : 5), ty + 2);
             line(cr, 9, kChromeDark);
             cairo_move_to(cr, tx + s * 4, h - 8);
-            cairo_line_to(cr, tx + s * (open + 3), ty + 50);
+            cairo_line_to(cr, tx + s * (open + 3), ty + (h - ty) * 0.55);
             cairo_line_to(cr, tx + s * (closed ? 1.5 : 5), ty + 2);
             line(cr, 5, kChrome);
         }
@@ -400,10 +401,10 @@ void addToolDrawers(DrawerTable& t) {
         auto [tx, ty] = tipOf(a);
         double w = a.width, h = a.height;
         bool starry = a.flag("starry");
-        handle(cr, tx, ty + 58, h - 4, 16, starry ? pal::violet : pal::coral);
-        roundRect(cr, tx - 14, ty + 46, 28, 18, 5);
+        handle(cr, tx, ty + 56, h - 3, 16, starry ? pal::violet : pal::coral);
+        roundRect(cr, tx - 14, ty + 46, 28, 16, 5);
         fillStroke(cr, kChrome, 2, &kChromeDark);
-        ellipse(cr, tx, ty + 22, w * 0.42, 30);
+        ellipse(cr, tx, ty + 26, w * 0.42, 26);
         fillStroke(cr, starry ? hex(0xfff0ff) : hex(0xffc8d8), 3);
         if (starry) {
             for (int i = -1; i <= 1; ++i) {
