@@ -138,10 +138,16 @@ void validate(const Manifest& m) {
 int generate(const fs::path& out, unsigned jobs) {
     const Manifest& m = builtinManifest();
     validate(m);
+    // Only ever empty a folder that assetgen itself wrote (it leaves a marker file there).
+    const fs::path marker = out / ".assetgen-pack";
+    if (fs::exists(out) && !fs::is_empty(out) && !fs::exists(marker))
+        throw std::runtime_error("refusing to empty " + out.string() +
+                                 ": it is not a pack that assetgen wrote");
     fs::remove_all(out);
     std::set<fs::path> dirs;
     for (const auto& a : m.assets) dirs.insert((out / a.path).parent_path());
     for (const auto& d : dirs) fs::create_directories(d);
+    writeFile(marker, {});
 
     std::vector<std::size_t> speech, rest;
     for (std::size_t i = 0; i < m.assets.size(); ++i)
