@@ -115,7 +115,7 @@ std::vector<std::uintptr_t> capture() {
     void* buffer[kMaxFrames];
     int n = ::backtrace(buffer, static_cast<int>(kMaxFrames));
     std::vector<std::uintptr_t> pcs;
-    for (int i = 0; i < n; ++i) pcs.push_back(reinterpret_cast<std::uintptr_t>(buffer[i]));
+    for (int i = 1; i < n; ++i) pcs.push_back(reinterpret_cast<std::uintptr_t>(buffer[i]));  // not this one
     return pcs;
 }
 
