@@ -29,7 +29,7 @@ inline constexpr const char* kErrorPrefix = "GAME LOGIC ERROR: ";
 class GameError : public std::runtime_error {
   public:
     explicit GameError(const std::string& message);
-    // Return addresses, innermost first, starting at the code that constructed the error.
+    // Return addresses where it was raised, innermost first (describeFrames leaves out its own).
     const std::vector<std::uintptr_t>& frames() const { return *frames_; }
 
   private:
