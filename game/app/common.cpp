@@ -1,0 +1,19 @@
+#include "game/app/common.h"
+
+namespace G {
+
+void resetCommon() {
+    resetDeviceProfile();
+    resetSound();
+    resetResources();
+    setProcessorClock(nullptr);
+    isBackground = false;
+    AppStoreID.clear();
+    ADLoadingCall = false;
+    ADLoadingCallFunc = nullptr;
+    onApplicationDidFinishLaunching = nullptr;
+    onApplicationWillEnterForeground = nullptr;
+    onApplicationDidEnterBackground = nullptr;
+}
+
+}  // namespace G

@@ -1,0 +1,37 @@
+#pragma once
+// The game's process-wide spine: the device profile and canvas, the selectors, the log function, the
+// error handler, the sound state, resource preloading, and the values the native host and the
+// resume cover share. Every other part of the game includes this one header.
+//
+// Main thread only. resetCommon() puts every value back to its start value (tests).
+#include <functional>
+#include <string>
+
+#include "game/app/DeviceProfile.h"
+#include "game/app/ErrorHandler.h"
+#include "game/app/GameLog.h"
+#include "game/app/ProcessorClock.h"
+#include "game/app/Resources.h"
+#include "game/app/Sound.h"
+
+namespace G {
+
+// True from the host's background report until its foreground report.
+inline bool isBackground = false;
+// The store id; on iOS the app.csv value "appstore id". Read by the rating dialog.
+inline std::string AppStoreID;
+
+// Written by the resume cover: true while it is up, and the operation that removes it.
+inline bool ADLoadingCall = false;
+inline std::function<void()> ADLoadingCallFunc;
+
+// The native host's lifecycle hooks: absent until start-up defines them.
+inline std::function<void()> onApplicationDidFinishLaunching;
+inline std::function<void()> onApplicationWillEnterForeground;
+inline std::function<void()> onApplicationDidEnterBackground;
+
+// Every value of this header and of the headers it includes back to its start value; the image
+// loader and the processor clock back to their defaults.
+void resetCommon();
+
+}  // namespace G
