@@ -241,11 +241,13 @@ __attribute__((target("avx2"))) void fetchNearestAvx2(const Source& s, int32_t u
     }
 }
 
-const bool kHasAvx2 = [] {
+const bool kCpuHasAvx2 = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
 }();
+bool kHasAvx2 = kCpuHasAvx2;  // switched off by tests to run the portable loops
 #else
+constexpr bool kCpuHasAvx2 = false;
 constexpr bool kHasAvx2 = false;
 #endif
 
@@ -534,9 +536,15 @@ bool isIdentity(const uint16_t mul[4]) {
 
 }  // namespace
 
-void combine(BlendOp op, uint32_t* dst, uint32_t* src, int n, const uint16_t mul[4]) {
-    if (!isIdentity(mul)) applyMul(src, n, mul);
-    combineOps(op, dst, src, n);
+bool useAvx2(bool on) {
+#if defined(__x86_64__)
+    bool was = kHasAvx2;
+    kHasAvx2 = on && kCpuHasAvx2;
+    return was;
+#else
+    (void)on;
+    return false;
+#endif
 }
 
 void runRows(const SpanJob& job, Image& target, int rowBegin, int rowEnd) {
