@@ -24,8 +24,8 @@ int64_t toFixed(double v) {
 
 // The first k at which p + k * dp reaches x: for dp > 0 the first with p + k dp >= x, for
 // dp < 0 the first with p + k dp < x. Estimated in floating point, then made exact.
-inline int64_t firstReaching(int64_t p, int64_t dp, int64_t x) {
-    int64_t k = int64_t(double(x - p) / double(dp));
+inline int64_t firstReaching(int64_t p, int64_t dp, double invDp, int64_t x) {
+    int64_t k = int64_t(double(x - p) * invDp);
     if (dp > 0) {
         while (p + k * dp < x) ++k;
         while (p + (k - 1) * dp >= x) --k;
@@ -36,14 +36,22 @@ inline int64_t firstReaching(int64_t p, int64_t dp, int64_t x) {
     return k;
 }
 
-// Narrows [k0, k1) to the k with lo <= p + k * dp < hi.
-void solve(int64_t p, int64_t dp, int64_t lo, int64_t hi, int64_t& k0, int64_t& k1) {
+// A step along a row in fixed point, with its reciprocal for solving spans.
+struct Step {
+    int64_t d;
+    double inv;
+    explicit Step(int64_t step) : d(step), inv(step ? 1.0 / double(step) : 0.0) {}
+};
+
+// Narrows [k0, k1) to the k with lo <= p + k * step < hi.
+void solve(int64_t p, const Step& step, int64_t lo, int64_t hi, int64_t& k0, int64_t& k1) {
+    const int64_t dp = step.d;
     if (dp == 0) {
         if (p < lo || p >= hi) k0 = k1 = 0;
         return;
     }
-    int64_t a = dp > 0 ? firstReaching(p, dp, lo) : firstReaching(p, dp, hi);
-    int64_t b = dp > 0 ? firstReaching(p, dp, hi) : firstReaching(p, dp, lo);
+    int64_t a = firstReaching(p, dp, step.inv, dp > 0 ? lo : hi);
+    int64_t b = firstReaching(p, dp, step.inv, dp > 0 ? hi : lo);
     k0 = std::max(k0, a);
     k1 = std::min(k1, b);
     if (k1 < k0) k1 = k0;
@@ -115,12 +123,14 @@ __attribute__((target("avx2"))) inline __m256i weigh8(__m256i iwy, __m256i wy, _
     return _mm256_srli_epi16(_mm256_add_epi16(h, _mm256_set1_epi16(64)), 7);
 }
 
-// Eight pixels at a time: the four texels of each by (masked) gather, the two byte lanes of
-// every 32-bit texel (r_b and a_g) weighed in parallel 16-bit lanes. `checked`: texels outside
-// the source read as transparent (the fringe); otherwise all are known to be inside. The last
-// partial group loads and stores only its own lanes.
+// Eight pixels at a time: the four texels of each by gather, the two byte lanes of
+// every 32-bit texel (r_b and a_g) weighed in parallel 16-bit lanes. Pixels [inside0, inside1)
+// are known to have all four texels inside the source; groups reaching outside that range test
+// each texel and read those outside the source as transparent (the fringe). The last partial
+// group loads and stores only its own lanes.
 __attribute__((target("avx2"))) void fetchBilinearAvx2(const Source& s, int32_t u, int32_t v, int32_t du,
-                                                       int32_t dv, int n, uint32_t* out, bool checked) {
+                                                       int32_t dv, int n, uint32_t* out, int inside0,
+                                                       int inside1) {
     const int* base = reinterpret_cast<const int*>(s.px);
     const int stride = s.stride;
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -134,26 +144,38 @@ __attribute__((target("avx2"))) void fetchBilinearAvx2(const Source& s, int32_t 
     const __m256i minusOne = _mm256_set1_epi32(-1), minusTwo = _mm256_set1_epi32(-2);
     const __m256i width = _mm256_set1_epi32(s.w), widthLess1 = _mm256_set1_epi32(s.w - 1);
     const __m256i height = _mm256_set1_epi32(s.h), heightLess1 = _mm256_set1_epi32(s.h - 1);
+    const auto* pairs = reinterpret_cast<const long long*>(s.px);
+    const auto* pairsBelow = reinterpret_cast<const long long*>(s.px + stride);
+    const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
     for (int k = 0; k < n; k += 8) {
         const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), lanes);
         const __m256i x = _mm256_srai_epi32(U, 16), y = _mm256_srai_epi32(V, 16);
         const __m256i off = _mm256_add_epi32(_mm256_mullo_epi32(y, strideV), x);
-        __m256i m00 = valid, m01 = valid, m10 = valid, m11 = valid;
-        if (checked) {
-            __m256i x0 = _mm256_and_si256(_mm256_cmpgt_epi32(x, minusOne), _mm256_cmpgt_epi32(width, x));
-            __m256i x1 = _mm256_and_si256(_mm256_cmpgt_epi32(x, minusTwo), _mm256_cmpgt_epi32(widthLess1, x));
-            __m256i y0 = _mm256_and_si256(_mm256_cmpgt_epi32(y, minusOne), _mm256_cmpgt_epi32(height, y));
-            __m256i y1 =
-                _mm256_and_si256(_mm256_cmpgt_epi32(y, minusTwo), _mm256_cmpgt_epi32(heightLess1, y));
-            y0 = _mm256_and_si256(y0, valid);
-            y1 = _mm256_and_si256(y1, valid);
-            m00 = _mm256_and_si256(x0, y0), m01 = _mm256_and_si256(x1, y0);
-            m10 = _mm256_and_si256(x0, y1), m11 = _mm256_and_si256(x1, y1);
+        __m256i t00, t01, t10, t11;
+        if (k >= inside0 && k + 8 <= inside1) {
+            // All inside: each pixel's left and right texels are adjacent, one 64-bit gather
+            // per row pair; then split the pairs into left and right vectors.
+            const __m128i lo = _mm256_castsi256_si128(off), hi = _mm256_extracti128_si256(off, 1);
+            const __m256i a = _mm256_permutevar8x32_epi32(_mm256_i32gather_epi64(pairs, lo, 4), split);
+            const __m256i b = _mm256_permutevar8x32_epi32(_mm256_i32gather_epi64(pairs, hi, 4), split);
+            const __m256i c = _mm256_permutevar8x32_epi32(_mm256_i32gather_epi64(pairsBelow, lo, 4), split);
+            const __m256i d = _mm256_permutevar8x32_epi32(_mm256_i32gather_epi64(pairsBelow, hi, 4), split);
+            t00 = _mm256_permute2x128_si256(a, b, 0x20), t01 = _mm256_permute2x128_si256(a, b, 0x31);
+            t10 = _mm256_permute2x128_si256(c, d, 0x20), t11 = _mm256_permute2x128_si256(c, d, 0x31);
+        } else {
+            const __m256i x0 =
+                _mm256_and_si256(_mm256_cmpgt_epi32(x, minusOne), _mm256_cmpgt_epi32(width, x));
+            const __m256i x1 =
+                _mm256_and_si256(_mm256_cmpgt_epi32(x, minusTwo), _mm256_cmpgt_epi32(widthLess1, x));
+            const __m256i y0 = _mm256_and_si256(
+                _mm256_and_si256(_mm256_cmpgt_epi32(y, minusOne), _mm256_cmpgt_epi32(height, y)), valid);
+            const __m256i y1 = _mm256_and_si256(
+                _mm256_and_si256(_mm256_cmpgt_epi32(y, minusTwo), _mm256_cmpgt_epi32(heightLess1, y)), valid);
+            t00 = _mm256_mask_i32gather_epi32(zero, base, off, _mm256_and_si256(x0, y0), 4);
+            t01 = _mm256_mask_i32gather_epi32(zero, base + 1, off, _mm256_and_si256(x1, y0), 4);
+            t10 = _mm256_mask_i32gather_epi32(zero, base + stride, off, _mm256_and_si256(x0, y1), 4);
+            t11 = _mm256_mask_i32gather_epi32(zero, base + stride + 1, off, _mm256_and_si256(x1, y1), 4);
         }
-        const __m256i t00 = _mm256_mask_i32gather_epi32(zero, base, off, m00, 4);
-        const __m256i t01 = _mm256_mask_i32gather_epi32(zero, base + 1, off, m01, 4);
-        const __m256i t10 = _mm256_mask_i32gather_epi32(zero, base + stride, off, m10, 4);
-        const __m256i t11 = _mm256_mask_i32gather_epi32(zero, base + stride + 1, off, m11, 4);
         __m256i wx = _mm256_and_si256(_mm256_srli_epi32(U, 9), m127);
         __m256i wy = _mm256_and_si256(_mm256_srli_epi32(V, 9), m127);
         wx = _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16));
@@ -256,18 +278,9 @@ void fetchBilinearInterior(const Source& s, int64_t u, int64_t v, int64_t du, in
                            uint32_t* out) {
     const int32_t u32 = int32_t(u - kHalf), v32 = int32_t(v - kHalf);
 #if defined(__x86_64__)
-    if (kHasAvx2) return fetchBilinearAvx2(s, u32, v32, int32_t(du), int32_t(dv), n, out, false);
+    if (kHasAvx2) return fetchBilinearAvx2(s, u32, v32, int32_t(du), int32_t(dv), n, out, 0, n);
 #endif
     fetchBilinearInteriorScalar(s, u32, v32, int32_t(du), int32_t(dv), n, out);
-}
-
-void fetchBilinearEdge(const Source& s, int64_t u, int64_t v, int64_t du, int64_t dv, int n, uint32_t* out) {
-#if defined(__x86_64__)
-    if (kHasAvx2)
-        return fetchBilinearAvx2(s, int32_t(u - kHalf), int32_t(v - kHalf), int32_t(du), int32_t(dv), n, out,
-                                 true);
-#endif
-    fetchBilinearEdgeScalar(s, u, v, du, dv, n, out);
 }
 
 void fetchNearest(const Source& s, int64_t u64, int64_t v64, int64_t du64, int64_t dv64, int n,
@@ -559,6 +572,7 @@ void runRows(const SpanJob& job, Image& target, int rowBegin, int rowEnd) {
     const int64_t iuLo = kHalf, iuHi = (w - 1) * kOne + kHalf;
     const int64_t ivLo = kHalf, ivHi = (h - 1) * kOne + kHalf;
     const int64_t du = toFixed(job.dux), dv = toFixed(job.dvx);
+    const Step stepU(du), stepV(dv);
     const int x0 = job.area.x;
     const bool identityMul = isIdentity(job.mul);
     const bool translated = kHasAvx2 && bilinear && du == kOne && dv == 0;
@@ -569,13 +583,13 @@ void runRows(const SpanJob& job, Image& target, int rowBegin, int rowEnd) {
         int64_t u = toFixed(job.u0 + cx * job.dux + cy * job.duy);
         int64_t v = toFixed(job.v0 + cx * job.dvx + cy * job.dvy);
         int64_t k0 = 0, k1 = job.area.width;
-        solve(u, du, uLo, uHi, k0, k1);
-        solve(v, dv, vLo, vHi, k0, k1);
+        solve(u, stepU, uLo, uHi, k0, k1);
+        solve(v, stepV, vLo, vHi, k0, k1);
         if (k0 >= k1) continue;
         int64_t i0 = k0, i1 = k1;
         if (bilinear) {
-            solve(u, du, iuLo, iuHi, i0, i1);
-            solve(v, dv, ivLo, ivHi, i0, i1);
+            solve(u, stepU, iuLo, iuHi, i0, i1);
+            solve(v, stepV, ivLo, ivHi, i0, i1);
             if (i0 >= i1) i0 = i1 = k1;
         }
         uint32_t* dstRow = target.row(y) + x0;
@@ -586,19 +600,23 @@ void runRows(const SpanJob& job, Image& target, int rowBegin, int rowEnd) {
                 fetchTranslatedAvx2(s, u + k * du, v, n, buffer);
 #endif
             } else if (bilinear) {
-                // Within this chunk: edge before i0, interior [i0, i1), edge after i1.
+                // Within this chunk: fringe before i0, interior [i0, i1), fringe after i1.
                 int64_t end = k + n;
                 int64_t a = std::clamp(i0, k, end), b = std::clamp(i1, k, end);
-                if (kHasAvx2 && n <= 24 && !(a == k && b == end)) {
-                    // One checked pass over a short span costs less than three calls.
-                    fetchBilinearEdge(s, u + k * du, v + k * dv, du, dv, n, buffer);
-                    a = b = end;
+                if (kHasAvx2) {
+#if defined(__x86_64__)
+                    fetchBilinearAvx2(s, int32_t(u + k * du - kHalf), int32_t(v + k * dv - kHalf),
+                                      int32_t(du), int32_t(dv), n, buffer, int(a - k), int(b - k));
+#endif
+                } else {
+                    if (a > k) fetchBilinearEdgeScalar(s, u + k * du, v + k * dv, du, dv, int(a - k), buffer);
+                    if (b > a)
+                        fetchBilinearInterior(s, u + a * du, v + a * dv, du, dv, int(b - a),
+                                              buffer + (a - k));
+                    if (end > b)
+                        fetchBilinearEdgeScalar(s, u + b * du, v + b * dv, du, dv, int(end - b),
+                                                buffer + (b - k));
                 }
-                if (a > k) fetchBilinearEdge(s, u + k * du, v + k * dv, du, dv, int(a - k), buffer);
-                if (b > a)
-                    fetchBilinearInterior(s, u + a * du, v + a * dv, du, dv, int(b - a), buffer + (a - k));
-                if (end > b)
-                    fetchBilinearEdge(s, u + b * du, v + b * dv, du, dv, int(end - b), buffer + (b - k));
             } else {
                 fetchNearest(s, u + k * du, v + k * dv, du, dv, n, buffer);
             }
@@ -611,6 +629,7 @@ void runRows(const SpanJob& job, Image& target, int rowBegin, int rowEnd) {
 
 void runSolidRows(const SolidJob& job, Image& target, int rowBegin, int rowEnd) {
     const int64_t du = toFixed(job.dux), dv = toFixed(job.dvx);
+    const Step stepU(du), stepV(dv);
     // Limits in fixed point; a fractional width covers the centres below it.
     const int64_t uHi = int64_t(std::ceil(job.w * double(kOne))),
                   vHi = int64_t(std::ceil(job.h * double(kOne)));
@@ -622,8 +641,8 @@ void runSolidRows(const SolidJob& job, Image& target, int rowBegin, int rowEnd) 
         int64_t u = toFixed(job.u0 + cx * job.dux + cy * job.duy);
         int64_t v = toFixed(job.v0 + cx * job.dvx + cy * job.dvy);
         int64_t k0 = 0, k1 = job.area.width;
-        solve(u, du, 0, uHi, k0, k1);
-        solve(v, dv, 0, vHi, k0, k1);
+        solve(u, stepU, 0, uHi, k0, k1);
+        solve(v, stepV, 0, vHi, k0, k1);
         uint32_t* dstRow = target.row(y) + x0;
         for (int64_t k = k0; k < k1;) {
             int n = int(std::min<int64_t>(kChunk, k1 - k));
