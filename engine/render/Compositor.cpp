@@ -144,8 +144,13 @@ void Compositor::draw(const QuadDraw& q) {
     const double w = source.width, h = source.height;
     Image& target = *target_;
 
+    // pixman's coordinates are 16.16 fixed point; transforms beyond that range go to the span
+    // loop, which works in 64 bits.
+    const bool pixmanRange = std::fabs(tx) < 16384 && std::fabs(ty) < 16384;
+
     // Untinted integer translation: pixman's unscaled paths, footprint = the rectangle.
-    if (!tinted && a == 1 && b == 0 && c == 0 && d == 1 && nearInteger(tx) && nearInteger(ty)) {
+    if (!tinted && pixmanRange && a == 1 && b == 0 && c == 0 && d == 1 && nearInteger(tx) &&
+        nearInteger(ty)) {
         const int ox = int(std::lround(tx)), oy = int(std::lround(ty));
         const PixelRect area = PixelRect{ox, oy, source.width, source.height}.intersect(clip());
         if (area.empty()) return;
@@ -162,7 +167,10 @@ void Compositor::draw(const QuadDraw& q) {
     // fractional translation, and Add or Erase under a scale, run faster in our span loop;
     // pixman has no fast path for those. See bench_render.)
     const bool translationOnly = a == 1 && b == 0 && c == 0 && d == 1;
-    if (!tinted && b == 0 && c == 0 && a > 0 && d > 0 && !translationOnly && op == BlendOp::Over) {
+    const bool scaleInRange =
+        a > 1.0 / 16384 && d > 1.0 / 16384 && std::fabs(tx / a) < 16384 && std::fabs(ty / d) < 16384;
+    if (!tinted && b == 0 && c == 0 && a > 0 && d > 0 && scaleInRange && !translationOnly &&
+        op == BlendOp::Over) {
         const double lo = fringe ? -0.5 : 0.0;
         auto [x0, x1] = centresInside(tx, a, lo, w - lo);
         auto [y0, y1] = centresInside(ty, d, lo, h - lo);

@@ -44,12 +44,14 @@ void layOut(PangoContext* context, const std::string& utf8, const TextStyle& sty
     pango_layout_set_text(out.layout, text.data(), int(text.size()));
     PangoFontDescription* font = pango_font_description_new();
     pango_font_description_set_family(font, style.fontName.c_str());
-    pango_font_description_set_absolute_size(font, std::max(1.0, double(style.fontSize)) * PANGO_SCALE);
+    const double size = style.fontSize >= 1 ? std::min(double(style.fontSize), 2048.0) : 1.0;  // NaN: 1
+    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
     pango_layout_set_font_description(out.layout, font);
     pango_font_description_free(font);
     const bool boxWidth = style.box.width > 0;
     if (boxWidth) {
-        pango_layout_set_width(out.layout, int(std::lround(style.box.width * PANGO_SCALE)));
+        const double width = std::min(double(style.box.width), double(Image::kMaxDimension));
+        pango_layout_set_width(out.layout, int(std::lround(width * PANGO_SCALE)));
         pango_layout_set_wrap(out.layout, PANGO_WRAP_WORD_CHAR);
     }
     pango_layout_set_alignment(out.layout, style.align == TextAlign::Left     ? PANGO_ALIGN_LEFT

@@ -6,6 +6,7 @@
 #include "engine/render/Compositor.h"
 #include "engine/render/RenderPool.h"
 #include "engine/render/SpanRaster.h"
+#include "engine/render/TextRenderer.h"
 
 using namespace engine;
 
@@ -392,4 +393,36 @@ TEST(Compositor, PortableLoopsGiveTheSamePixelsAsTheAvx2Ones) {
         Compositor(portable).draw({&source, {}, c.t, c.opacity, c.tint, c.sampling, c.blend});
     raster::useAvx2(was);
     EXPECT_EQ(std::memcmp(withAvx2.data(), portable.data(), withAvx2.bytes()), 0);
+}
+
+TEST(Compositor, DegenerateAndFarAwayDrawsAreHarmless) {
+    const float nan = std::nanf(""), huge = 1e12f;
+    Image source = solid(16, 16, {255, 255, 255, 255});
+    const AffineTransform cases[] = {
+        {nan, 0, 0, 1, 0, 0},
+        {1, 0, 0, 1, nan, 3},
+        {0, 0, 0, 0, 5, 5},
+        {1e-7f, 0, 0, 1e-7f, 5, 5},
+        {1, 0, 0, 1, huge, 5},
+        {1, 0, 0, 1, -huge, -huge},
+        {1e6f, 0, 0, 1e6f, -3e6f, -3e6f},
+        {1e-5f, 1e3f, -1e3f, 1e-5f, 10, 10},
+        {1, 1, 1, 1.0000001f, 4, 4},
+        {3e4f, 0, 0, 1, -3e5f, 0},
+        {0.5f, 0, 0, 0.5f, 30000, 2},
+    };
+    for (const AffineTransform& t : cases)
+        for (BlendFunc blend : {BlendFunc::normal(), BlendFunc::replace(), BlendFunc::erase()})
+            for (Sampling sampling : {Sampling::Nearest, Sampling::Bilinear}) {
+                Image target = solid(32, 32, {1, 2, 3, 4});
+                Compositor comp(target);
+                comp.draw({&source, {}, t, 1, Color3B::white(), sampling, blend});
+                comp.draw({&source, {}, t, 0.5f, {9, 9, 9}, sampling, blend});
+                comp.fillRect(Rect(0, 0, 16, 16), t, {200, 0, 0, 255}, 1, blend);
+                comp.fillRect(Rect(0, 0, huge, huge), t, {200, 0, 0, 255}, 1, blend);
+            }
+    TextStyle style;
+    style.fontSize = nan;
+    style.box = {nan, huge};
+    EXPECT_LE(TextRenderer::shared().render("x", style).image.height(), Image::kMaxDimension);
 }
