@@ -28,11 +28,13 @@
 //    copy of the two source rows), multiplies by tint and opacity, and combines with the op.
 //    Tint therefore costs one multiply per channel and needs no tinted copies (see
 //    bench_render: BM_Particles, BM_Button).
-// A draw whose span-loop work is large is split into row bands across the RenderPool given
-// with setPool(); bands touch disjoint rows, so the result is identical.
+// A large draw (on any path) is split into row bands across the RenderPool given with
+// setPool(); bands touch disjoint rows, so the result is the same pixel for pixel.
 //
-// A Compositor is single-threaded; it keeps no state besides the clip stack, and any number of
-// compositors may draw into different rows of one surface from different threads.
+// A Compositor is single-threaded and keeps no state besides its clip stack and pool; pixman
+// images are made per draw. So a frame can also be split the other way round: one compositor
+// per thread, each with a clip of its own band of the target, all drawing the same list.
+// Transforms beyond pixman's 16.16 range take the span loop, which works in 64 bits.
 #include <vector>
 
 #include "engine/core/Geometry.h"
