@@ -39,6 +39,7 @@ void runSequence(unsigned seed, RenderPool* pool) {
     host.renderer().setPool(pool);
     Renderer reference(host.director().getView());
     reference.setDamageTracking(false);
+    reference.setOcclusionCulling(false);
 
     std::mt19937 rng(seed);
     auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
@@ -48,7 +49,9 @@ void runSequence(unsigned seed, RenderPool* pool) {
     scene->addChild(ColorLayer::create({30, 60, 90, 255}, 160, 120), -10);
     std::vector<std::shared_ptr<Texture>> textures = {softTexture(24, 36, {255, 120, 0, 255}),
                                                       softTexture(16, 16, {0, 200, 255, 255}),
-                                                      quadrantTexture(20, 12)};
+                                                      quadrantTexture(20, 12),
+                                                      // large and opaque: hides whole tiles under it
+                                                      solidTexture(60, 45, {200, 50, 50, 255})};
     auto clip = ClippingNode::create(Sprite::createWithTexture(softTexture(60, 50, kWhite)));
     clip->getStencil()->setPosition(100, 60);
     clip->setAlphaThreshold(0.3f);
