@@ -268,6 +268,12 @@ void Renderer::setView(const View& view) {
     invalidate();
 }
 
+void Renderer::syncView(const View& view) {
+    const int w = std::max(1, int(std::lround(view.getFrameSize().width)));
+    const int h = std::max(1, int(std::lround(view.getFrameSize().height)));
+    if (w != frame_->width() || h != frame_->height() || !(mappingFor(view) == frameMapping_)) setView(view);
+}
+
 void Renderer::invalidate() {
     previous_.clear();
     havePrevious_ = false;
@@ -308,7 +314,10 @@ uint64_t Renderer::textureVersion(uint64_t id) {
 void Renderer::installAsRenderHook() {
     g_installed = this;
     installed_ = true;
-    Director::shared().setRenderHook([this](Scene& scene) { renderScene(scene); });
+    Director::shared().setRenderHook([this](Scene& scene) {
+        syncView(Director::shared().getView());
+        renderScene(scene);
+    });
 }
 
 Renderer::Target& Renderer::top() {

@@ -73,6 +73,8 @@ class Renderer {
 
     // Takes a new frame size and mapping from the view (a new frame when the size changed).
     void setView(const View& view);
+    // setView() when the view's frame size or mapping differ from the ones in use.
+    void syncView(const View& view);
 
     // --- The frame ---
     Surface& frameSurface() { return *frame_; }
@@ -89,7 +91,8 @@ class Renderer {
     void renderScene(Scene& scene);
     // Same for any subtree, drawn with `nodeToWorld` as its parent transform.
     void renderNode(Node& node, const AffineTransform& parentToWorld = {});
-    // Installs renderScene as the director's render hook (until the Renderer is destroyed).
+    // Installs renderScene as the director's render hook (until the Renderer is destroyed); the
+    // frame follows the director's view (syncView before every frame).
     void installAsRenderHook();
 
     void setDamageTracking(bool on);

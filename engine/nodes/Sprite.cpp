@@ -6,6 +6,10 @@
 
 namespace engine {
 
+Sprite::Sprite() {
+    setAnchorPoint({0.5f, 0.5f});
+}
+
 Sprite::Ptr Sprite::create() {
     return make<Sprite>();
 }

@@ -4,7 +4,8 @@
 // Content size: the shown rectangle's size (for a trimmed sprite-sheet frame, its untrimmed source
 // size). The texture fills the content rectangle from (0, 0) to the content size in node space, the
 // top row of the image at the top (y up). Flipping mirrors the picture inside the content rectangle
-// without moving it. The blend pair is per sprite; the texture lives while the sprite holds it.
+// without moving it. The anchor is the centre by default. The blend pair is per sprite; the texture lives
+// while the sprite holds it.
 #include <memory>
 #include <string>
 
@@ -31,7 +32,7 @@ class Sprite : public Node {
     static Ptr createWithSpriteFrameName(const std::string& name);
     static Ptr createWithSpriteFrame(const SpriteFrame& frame);
 
-    Sprite() = default;
+    Sprite();
 
     void setTexture(std::shared_ptr<Texture> texture);  // shows the whole texture
     const std::shared_ptr<Texture>& getTexture() const { return texture_; }
