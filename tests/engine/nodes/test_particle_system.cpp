@@ -10,14 +10,15 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/TempFolder.h"
 #include "engine/nodes/ParticleSystem.h"
-#include "engine/nodes/Renderer.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/render/LogCapture.h"
 #include "engine/render/TextureCache.h"
+#include "nodes_support.h"
 
 namespace {
 
 using namespace engine;
+using namespace nodetest;
 
 constexpr int kW = 100, kH = 100;
 
@@ -45,11 +46,13 @@ class ParticleSystemTest : public ::testing::Test {
         ParticleSystem::resetSeedCounter();
         FileUtils::shared().setResourceRoot(folder.path());
         old_ = setErrorHandler([this](const std::string& m, std::exception_ptr) { errors.push_back(m); });
-        renderer.installAsRenderHook();
+        useFrame(kW, kH, kW, kH);
+        host_ = std::make_unique<HeadlessHost>();
         scene = Scene::create();
         Director::shared().runWithScene(scene);
     }
     void TearDown() override {
+        host_.reset();
         Director::reset();
         FileUtils::shared().reset();
         TextureCache::resetShared();
@@ -60,12 +63,11 @@ class ParticleSystemTest : public ::testing::Test {
         folder.write(name, text);
         return ParticleSystem::create(name);
     }
-    Color4B at(float x, float y) const { return renderer.frame().pixel(int(x), int(kH - y)); }
+    Color4B at(float x, float y) const { return host_->lastFrame().pixel(int(x), int(kH - y)); }
 
     testing_io::TempFolder folder;
     LogCapture log;
-    Renderer renderer{kW, kH};
-    HeadlessHost host;
+    std::unique_ptr<HeadlessHost> host_;  // made after the director reset
     std::shared_ptr<Scene> scene;
     std::vector<std::string> errors;
 
@@ -78,13 +80,13 @@ TEST_F(ParticleSystemTest, CountsAfterFramesInTheTree) {
     ASSERT_TRUE(system);
     EXPECT_EQ(system->getTotalParticles(), 10u);
     EXPECT_TRUE(system->isActive());
-    host.step(3);  // not in the tree yet: nothing runs
+    host_->step(3);  // not in the tree yet: nothing runs
     EXPECT_EQ(system->getParticleCount(), 0u);
     scene->addChild(system);
     const std::pair<int, size_t> expected[] = {{1, 0}, {2, 1}, {5, 4}, {12, 9}, {13, 10}, {16, 9}, {60, 10}};
     int frame = 0;
     for (auto [n, count] : expected) {
-        host.step(n - frame);
+        host_->step(n - frame);
         frame = n;
         EXPECT_EQ(system->getParticleCount(), count) << "after frame " << n;
     }
@@ -100,7 +102,7 @@ TEST_F(ParticleSystemTest, FreeParticlesStayWhereTheyWereEmitted) {
     parent->addChild(system);
     // Each frame the node moves 1 to the right after the particles were updated.
     for (int i = 0; i < 6; ++i) {
-        host.step(1);
+        host_->step(1);
         system->setPositionX(system->getPositionX() + 1);
     }
     // Frame n (from 2) emits at the world position the node had during it: x = 10 + (n - 1).
@@ -114,7 +116,7 @@ TEST_F(ParticleSystemTest, FreeParticlesStayWhereTheyWereEmitted) {
     relative->setPositionType(PositionType::Relative);
     relative->setPosition(30, 40);
     parent->addChild(relative);
-    host.step(5);
+    host_->step(5);
     relative->setPosition(50, 40);
     for (const Particle& p : relative->emitter().particles()) EXPECT_EQ(p.position, Vec2(0, 0));
     EXPECT_TRUE(errors.empty());
@@ -155,14 +157,14 @@ TEST_F(ParticleSystemTest, DrawsTintedParticlesAtTheEmitter) {
         scene->addChild(parent);
         system->setPosition(30, 40);  // world (50, 50)
         parent->addChild(system);
-        host.step(3);
+        host_->step(3);
         ASSERT_EQ(system->getParticleCount(), 2u) << c.what;  // on top of each other
         Color4B centre = at(50, 50);
         EXPECT_NEAR(centre.r, c.centre.r, 2) << c.what;
         EXPECT_NEAR(centre.g, c.centre.g, 2) << c.what;
         EXPECT_NEAR(centre.b, c.centre.b, 2) << c.what;
-        EXPECT_EQ(at(50, 57), Color4B(0, 0, 0, 255)) << c.what;  // outside the 10 x 10 square
-        EXPECT_EQ(at(30, 30), Color4B(0, 0, 0, 255)) << c.what;
+        EXPECT_EQ(at(50, 57), kBlack) << c.what;  // outside the 10 x 10 square
+        EXPECT_EQ(at(30, 30), kBlack) << c.what;
     }
     EXPECT_TRUE(errors.empty());
 }
@@ -178,7 +180,7 @@ TEST_F(ParticleSystemTest, MissingTextureFallsBackToASoftDot) {
     EXPECT_EQ(dot.pixel(0, 0).a, 0);
     scene->addChild(system);
     system->setPosition(50, 50);
-    host.step(3);
+    host_->step(3);
     EXPECT_GT(at(50, 50).r, 200);
     EXPECT_EQ(at(50, 56).r, 0);
 
@@ -189,14 +191,14 @@ TEST_F(ParticleSystemTest, MissingTextureFallsBackToASoftDot) {
 TEST_F(ParticleSystemTest, StopLetsParticlesFinishAndThenFramesStandStill) {
     auto system = load("stop.plist", counting());
     scene->addChild(system);
-    host.step(20);
+    host_->step(20);
     EXPECT_EQ(system->getParticleCount(), 10u);
     system->stop();
     EXPECT_FALSE(system->isActive());
     // No new particles; the live ones run out their 12 updates.
     size_t last = system->getParticleCount();
     for (int i = 0; i < 12; ++i) {
-        host.step(1);
+        host_->step(1);
         EXPECT_LE(system->getParticleCount(), last);
         if (i == 0) {
             EXPECT_GT(system->getParticleCount(), 0u);
@@ -205,36 +207,36 @@ TEST_F(ParticleSystemTest, StopLetsParticlesFinishAndThenFramesStandStill) {
     }
     EXPECT_EQ(system->getParticleCount(), 0u);
     EXPECT_TRUE(system->isIdle());
-    EXPECT_EQ(host.step(10), 0) << "an idle system draws no frame";
+    EXPECT_EQ(host_->step(10), 0) << "an idle system draws no frame";
 
     system->resetSystem();
     EXPECT_TRUE(system->isActive());
-    host.step(5);
+    host_->step(5);
     EXPECT_EQ(system->getParticleCount(), 4u);
-    EXPECT_EQ(host.step(2), 2);
+    EXPECT_EQ(host_->step(2), 2);
 }
 
 TEST_F(ParticleSystemTest, RemovalEndsItsTick) {
     auto system = load("remove.plist", counting());
     std::weak_ptr<ParticleSystem> weak = system;
     scene->addChild(system);
-    host.step(5);
+    host_->step(5);
     EXPECT_EQ(system->getNumberOfTimers(), 1u);
 
     // Removed without cleanup, it stands still and runs on when it comes back.
     system->removeFromParent(false);
     EXPECT_EQ(system->getNumberOfTimers(), 0u);
-    host.step(5);
+    host_->step(5);
     EXPECT_EQ(system->getParticleCount(), 4u);
     scene->addChild(system);
-    host.step(2);
+    host_->step(2);
     EXPECT_EQ(system->getParticleCount(), 5u);  // frame 6 emits none, frame 7 one
 
     system->removeFromParent();
     EXPECT_EQ(Director::shared().getScheduler().timerCount(system.get()), 0u);
     system.reset();
     EXPECT_TRUE(weak.expired());
-    host.step(5);
+    host_->step(5);
     EXPECT_EQ(Director::shared().getScheduler().totalTimerCount(), 0u);
 }
 
@@ -249,7 +251,7 @@ TEST_F(ParticleSystemTest, SeedsDifferPerSystemAndRepeatPerRun) {
         EXPECT_NE(a->getSeed(), b->getSeed());
         scene->addChild(a);
         scene->addChild(b);
-        host.step(10);
+        host_->step(10);
         std::vector<Vec2> out;
         for (auto* s : {a.get(), b.get()})
             for (const Particle& p : s->emitter().particles()) out.push_back(p.position);
@@ -270,14 +272,14 @@ TEST_F(ParticleSystemTest, UnsupportedBlendIsOneErrorAndDrawsNothing) {
     EXPECT_NE(errors[0].find("(DST_COLOR, ZERO)"), std::string::npos) << errors[0];
     scene->addChild(system);
     system->setPosition(50, 50);
-    host.step(20);
+    host_->step(20);
     EXPECT_GT(system->getParticleCount(), 0u);
-    EXPECT_EQ(at(50, 50), Color4B(0, 0, 0, 255));
+    EXPECT_EQ(at(50, 50), kBlack);
     EXPECT_EQ(errors.size(), 1u);
 
     // A supported pair draws again.
     system->setBlendFunc(BlendFunc::additive());
-    host.step(1);
+    host_->step(1);
     EXPECT_GT(at(50, 50).r, 100);
     EXPECT_EQ(errors.size(), 1u);
 

@@ -9,16 +9,16 @@
 #include "engine/core/IntervalActions.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/ProgressTimer.h"
-#include "engine/nodes/Renderer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/HeadlessHost.h"
+#include "nodes_support.h"
 
 namespace {
 
 using namespace engine;
+using namespace nodetest;
 
 constexpr int kW = 80, kH = 40;
-constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlack{0, 0, 0, 255};
 
 // 40 x 20 texels: left half red, right half green; or top half red, bottom half green.
 std::shared_ptr<Texture> halves(bool vertical) {
@@ -35,11 +35,13 @@ class ProgressTimerTest : public ::testing::Test {
     void SetUp() override {
         Director::reset();
         old_ = setErrorHandler([this](const std::string& m, std::exception_ptr) { errors.push_back(m); });
-        renderer.installAsRenderHook();
+        useFrame(kW, kH, kW, kH);
+        host_ = std::make_unique<HeadlessHost>();
         scene = Scene::create();
         Director::shared().runWithScene(scene);
     }
     void TearDown() override {
+        host_.reset();
         Director::reset();
         setErrorHandler(std::move(old_));
     }
@@ -56,10 +58,9 @@ class ProgressTimerTest : public ::testing::Test {
         return timer;
     }
     // The frame pixel under world point (x, y).
-    Color4B at(float x, float y) const { return renderer.frame().pixel(int(x), int(kH - y)); }
+    Color4B at(float x, float y) const { return host_->lastFrame().pixel(int(x), int(kH - y)); }
 
-    Renderer renderer{kW, kH};
-    HeadlessHost host;
+    std::unique_ptr<HeadlessHost> host_;  // made after the director reset
     std::shared_ptr<Scene> scene;
     std::vector<std::string> errors;
 
@@ -136,7 +137,7 @@ TEST_F(ProgressTimerTest, BarDrawsTheShownPartOfTheTexture) {
         scene->removeAllChildren();
         auto timer = addTimer(c.vertical, c.midpoint, c.rate, c.percentage);
         timer->getSprite()->setFlippedX(c.flipX);
-        host.step(1);
+        host_->step(1);
         for (int i = 0; i < 4; ++i) {
             float q = 0.5f + static_cast<float>(i);
             Color4B got = c.vertical ? at(40, 10 + 5 * q) : at(20 + 10 * q, 20);
@@ -152,16 +153,16 @@ TEST_F(ProgressTimerTest, BarDrawsTheShownPartOfTheTexture) {
 TEST_F(ProgressTimerTest, ProgressToFillsTheBar) {
     auto timer = addTimer(false, {0, 0.5f}, {1, 0}, 0);
     timer->runAction(ProgressTo::create(0.5, 100));
-    host.step(15);
+    host_->step(15);
     EXPECT_NEAR(timer->getPercentage(), 50, 0.01);
     EXPECT_EQ(at(25, 20), kRed);
     EXPECT_EQ(at(55, 20), kBlack);
-    host.step(15);
+    host_->step(15);
     EXPECT_EQ(timer->getPercentage(), 100);
     EXPECT_EQ(timer->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(at(55, 20), kGreen);
     // Standing still, the bar costs no frame.
-    EXPECT_EQ(host.step(3), 0);
+    EXPECT_EQ(host_->step(3), 0);
     EXPECT_TRUE(errors.empty());
 }
 

@@ -7,23 +7,17 @@
 #include "engine/core/Director.h"
 #include "engine/core/ErrorBoundary.h"
 #include "engine/core/Scene.h"
-#include "engine/nodes/Renderer.h"
 #include "engine/nodes/ScrollView.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/HeadlessHost.h"
+#include "nodes_support.h"
 
 namespace {
 
 using namespace engine;
+using namespace nodetest;
 
 constexpr int kW = 200, kH = 100;
-constexpr Color4B kRed{255, 0, 0, 255}, kBlack{0, 0, 0, 255};
-
-std::shared_ptr<Sprite> solid(int w, int h, Color4B colour) {
-    Image image(w, h);
-    image.fill(premultiply(colour));
-    return Sprite::createWithTexture(Texture::create(std::move(image)));
-}
 
 void expectNear(Vec2 got, Vec2 want, const std::string& what = {}) {
     EXPECT_NEAR(got.x, want.x, 1e-3) << what;
@@ -35,7 +29,8 @@ class ScrollViewTest : public ::testing::Test {
     void SetUp() override {
         Director::reset();
         old_ = setErrorHandler([this](const std::string& m, std::exception_ptr) { errors.push_back(m); });
-        renderer.installAsRenderHook();
+        useFrame(kW, kH, kW, kH);
+        host_ = std::make_unique<HeadlessHost>();
         scene = Scene::create();
         Director::shared().runWithScene(scene);
         // A 100 x 50 view at (50, 25) over a 300 x 150 container.
@@ -45,13 +40,13 @@ class ScrollViewTest : public ::testing::Test {
         scene->addChild(view);
     }
     void TearDown() override {
+        host_.reset();
         Director::reset();
         setErrorHandler(std::move(old_));
     }
-    Color4B at(float x, float y) const { return renderer.frame().pixel(int(x), int(kH - y)); }
+    Color4B at(float x, float y) const { return host_->lastFrame().pixel(int(x), int(kH - y)); }
 
-    Renderer renderer{kW, kH};
-    HeadlessHost host;
+    std::unique_ptr<HeadlessHost> host_;  // made after the director reset
     std::shared_ptr<Scene> scene;
     std::shared_ptr<ScrollView> view;
     std::vector<std::string> errors;
@@ -99,50 +94,50 @@ TEST_F(ScrollViewTest, ClampsWithoutBounce) {
 TEST_F(ScrollViewTest, AnimatedOffsetLandsOnTheLastFrame) {
     view->setContentOffsetInDuration({-120, -60}, 0.2);  // 12 frames
     EXPECT_TRUE(view->isAnimatingOffset());
-    host.step(6);
+    host_->step(6);
     expectNear(view->getContentOffset(), {-60, -30});
-    host.step(5);
+    host_->step(5);
     EXPECT_TRUE(view->isAnimatingOffset());
-    host.step(1);
+    host_->step(1);
     EXPECT_FALSE(view->isAnimatingOffset());
     EXPECT_EQ(view->getContentOffset(), Vec2(-120, -60));
     EXPECT_EQ(view->getNumberOfTimers(), 0u);
-    EXPECT_EQ(host.step(2), 0);  // standing still again
+    EXPECT_EQ(host_->step(2), 0);  // standing still again
 
     // A new offset, set at once or animated, cancels the animation in progress.
     view->setContentOffsetInDuration({0, 0}, 0.2);
-    host.step(3);
+    host_->step(3);
     view->setContentOffset({-10, -10});
-    host.step(20);
+    host_->step(20);
     EXPECT_EQ(view->getContentOffset(), Vec2(-10, -10));
     view->setContentOffsetInDuration({-200, 0}, 0.5);
-    host.step(3);
+    host_->step(3);
     Vec2 from = view->getContentOffset();
     view->setContentOffsetInDuration({-100, -100}, 0.1);  // 6 frames, from where it is now
-    host.step(3);
+    host_->step(3);
     expectNear(view->getContentOffset(), from + (Vec2(-100, -100) - from) * 0.5f);
-    host.step(3);
+    host_->step(3);
     EXPECT_EQ(view->getContentOffset(), Vec2(-100, -100));
-    host.step(30);
+    host_->step(30);
     EXPECT_EQ(view->getContentOffset(), Vec2(-100, -100));
     EXPECT_EQ(view->getNumberOfTimers(), 0u);
 }
 
 TEST_F(ScrollViewTest, ClipsToTheViewRectangle) {
     // A red 200 x 40 strip in the container, from x 20 to 220 and y 5 to 45 of the container.
-    auto strip = solid(200, 40, kRed);
+    auto strip = Sprite::createWithTexture(solidTexture(200, 40, kRed));
     strip->setAnchorPoint({0, 0});
     strip->setPosition(20, 5);
     view->getContainer()->addChild(strip);
     view->setContentOffset({-10, 0});  // the strip starts at x 50 + 10 = 60 in the world
-    host.step(1);
+    host_->step(1);
     EXPECT_EQ(at(100, 40), kRed);    // inside the view
     EXPECT_EQ(at(55, 40), kBlack);   // inside the view, left of the strip
     EXPECT_EQ(at(170, 40), kBlack);  // the strip goes on, outside the view (x > 150)
     EXPECT_EQ(at(100, 80), kBlack);  // above the view
 
     view->setClippingToBounds(false);
-    host.step(1);
+    host_->step(1);
     EXPECT_EQ(at(170, 40), kRed);
     EXPECT_EQ(at(100, 40), kRed);
     EXPECT_TRUE(errors.empty());
@@ -150,7 +145,7 @@ TEST_F(ScrollViewTest, ClipsToTheViewRectangle) {
 
 TEST_F(ScrollViewTest, OwnTouchIsOffByDefault) {
     EXPECT_FALSE(view->isTouchEnabled());
-    EXPECT_FALSE(host.drag({100, 50}, {60, 40}, 4));
+    EXPECT_FALSE(host_->drag({100, 50}, {60, 40}, 4));
     EXPECT_EQ(view->getContentOffset(), Vec2(0, 0));
 }
 
@@ -176,29 +171,29 @@ TEST_F(ScrollViewTest, DragScrollsWithTheFinger) {
         view->setTouchEnabled(true);
         view->setDirection(c.direction);
         view->setBounceable(c.bounce);
-        EXPECT_TRUE(host.drag(c.from, c.to, 4, false)) << c.what;
+        EXPECT_TRUE(host_->drag(c.from, c.to, 4, false)) << c.what;
         EXPECT_TRUE(view->isDragging()) << c.what;
         expectNear(view->getContentOffset(), c.whileHeld, c.what);
-        host.touchEnded(c.to);
+        host_->touchEnded(c.to);
         EXPECT_FALSE(view->isDragging()) << c.what;
-        host.step(static_cast<int>(ScrollView::kBounceDuration * 60));
+        host_->step(static_cast<int>(ScrollView::kBounceDuration * 60));
         expectNear(view->getContentOffset(), c.settled, c.what);
         EXPECT_FALSE(view->isAnimatingOffset()) << c.what;
     }
     // A longer drag without bounce stops at the container's end.
     view->setBounceable(false);
     view->setContentOffset({-150, 0});
-    host.drag({140, 50}, {60, 50}, 4);
+    host_->drag({140, 50}, {60, 50}, 4);
     expectNear(view->getContentOffset(), {-200, 0});
 
     // A touch outside the view is not the view's.
-    EXPECT_FALSE(host.drag({20, 50}, {10, 50}, 2));
-    EXPECT_FALSE(host.drag({100, 90}, {10, 90}, 2));
+    EXPECT_FALSE(host_->drag({20, 50}, {10, 50}, 2));
+    EXPECT_FALSE(host_->drag({100, 90}, {10, 90}, 2));
     expectNear(view->getContentOffset(), {-200, 0});
 
     // Switched off again, it ignores drags.
     view->setTouchEnabled(false);
-    EXPECT_FALSE(host.drag({100, 50}, {140, 50}, 2));
+    EXPECT_FALSE(host_->drag({100, 50}, {140, 50}, 2));
     expectNear(view->getContentOffset(), {-200, 0});
     EXPECT_TRUE(errors.empty());
 }
@@ -206,11 +201,11 @@ TEST_F(ScrollViewTest, DragScrollsWithTheFinger) {
 TEST_F(ScrollViewTest, DragStopsAnOffsetAnimation) {
     view->setTouchEnabled(true);
     view->setContentOffsetInDuration({-200, 0}, 1);
-    host.step(6);  // at -20
-    host.drag({100, 50}, {90, 50}, 2);
+    host_->step(6);  // at -20
+    host_->drag({100, 50}, {90, 50}, 2);
     EXPECT_FALSE(view->isAnimatingOffset());
     expectNear(view->getContentOffset(), {-30, 0});
-    host.step(30);
+    host_->step(30);
     expectNear(view->getContentOffset(), {-30, 0});
 }
 
