@@ -15,10 +15,11 @@
 // Drawing: each particle is the texture stretched over a size x size square centred on its
 // position, turned by its rotation, tinted by its colour (straight colour: the texture's
 // premultiplied channels are multiplied by it, and its alpha scales the draw's opacity along with
-// the node's). Free particles are drawn in world space, relative ones through the node's
-// transform. The config's blend pair (GL numbers) maps to a BlendFunc through blendFactorFromGL; a
-// pair the compositor does not support is reported once per system to the error handler, and the
-// system then draws nothing until a supported pair is set.
+// the node's). Free particles are drawn in world space at their own size (the scale and turn of
+// the node and its parents do not apply to them), relative ones through the node's transform. The config's
+// blend pair (GL numbers) maps to a BlendFunc through blendFactorFromGL; a pair the compositor does not
+// support is reported once per system to the error handler, and the system then draws nothing until a
+// supported pair is set.
 //
 // Seeds: every system takes the next value of a process-wide counter as its seed, so two systems
 // from one plist differ, and a run that makes its systems in the same order repeats exactly.

@@ -25,7 +25,8 @@
 // scroll the content with the finger along the allowed directions. Without bounce the offset stays
 // within the bounds; with bounce it follows the finger past them and, on release (or cancel),
 // animates back to the nearest in-bounds offset over kBounceDuration. There is no momentum: the
-// content stays where the finger left it.
+// content stays where the finger left it. The view handles its touches itself (handleTouch); a touch
+// handler set on it is not consulted.
 #include <functional>
 #include <memory>
 
