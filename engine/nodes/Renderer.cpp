@@ -183,8 +183,9 @@ void runOp(Compositor& comp, const Renderer::Op& op, int dx, int dy) {
                           op.blend);
             break;
         case Kind::Stencil: {
-            const PixelRect area = shifted.intersect(comp.clip());
-            if (area.empty()) break;
+            // The layers cover the whole op, whatever the clip, so that their pixels do not depend on it.
+            const PixelRect area = shifted;
+            if (area.intersect(comp.clip()).empty()) break;
             Image mask(area.width, area.height), content(area.width, area.height);
             {
                 Compositor m(mask);
@@ -206,7 +207,8 @@ void runOps(Compositor& comp, const std::vector<Renderer::Op>& ops, int dx, int 
     for (const Renderer::Op& op : ops) runOp(comp, op, dx, dy);
 }
 
-// Merges rectangles until at most `limit` remain, joining first those whose union wastes least.
+// Merges rectangles until they are disjoint and at most `limit` remain, joining first those whose
+// union wastes least.
 void mergeRects(std::vector<PixelRect>& rects, size_t limit) {
     for (;;) {
         // Join any pair whose union costs no more than keeping them apart.
@@ -214,7 +216,9 @@ void mergeRects(std::vector<PixelRect>& rects, size_t limit) {
         for (size_t i = 0; i < rects.size() && !merged; ++i)
             for (size_t j = i + 1; j < rects.size(); ++j) {
                 PixelRect u = unite(rects[i], rects[j]);
-                if (area(u) <= area(rects[i]) + area(rects[j])) {
+                // Overlapping rectangles are always joined: the redraw needs disjoint ones (bands of
+                // different rectangles run at the same time).
+                if (!rects[i].intersect(rects[j]).empty() || area(u) <= area(rects[i]) + area(rects[j])) {
                     rects[i] = u;
                     rects.erase(rects.begin() + long(j));
                     merged = true;
@@ -397,7 +401,10 @@ void Renderer::drawTexture(const TextureDraw& d) {
     op.toPixel = storedToShown.then(shownToNode).then(d.nodeToWorld).then(worldToPixel());
     op.opacity = std::min(1.0f, d.alpha);
     op.blend = d.blend;
-    op.bounds = pixelBounds(op.toPixel.applyToRect(Rect(0, 0, float(src.width), float(src.height))));
+    // Bilinear sampling fades out over half a texel beyond the source's edge (more than a pixel when
+    // magnified).
+    op.bounds = pixelBounds(
+        op.toPixel.applyToRect(Rect(-0.5f, -0.5f, float(src.width) + 1.0f, float(src.height) + 1.0f)));
     record(std::move(op));
 }
 

@@ -579,9 +579,11 @@ void runRows(const SpanJob& job, Image& target, int rowBegin, int rowEnd) {
     uint32_t buffer[kChunk + 8];  // fetches may write up to a whole vector past the chunk
 
     for (int y = rowBegin; y < rowEnd; ++y) {
-        double cx = x0 + 0.5, cy = y + 0.5;
-        int64_t u = toFixed(job.u0 + cx * job.dux + cy * job.duy);
-        int64_t v = toFixed(job.v0 + cx * job.dvx + cy * job.dvy);
+        // Anchored at column 0 and stepped in fixed point, so a pixel's sample does not depend on
+        // where the area (the clip) starts: a clipped redraw matches a whole one exactly.
+        const double cy = y + 0.5;
+        int64_t u = toFixed(job.u0 + 0.5 * job.dux + cy * job.duy) + int64_t(x0) * du;
+        int64_t v = toFixed(job.v0 + 0.5 * job.dvx + cy * job.dvy) + int64_t(x0) * dv;
         int64_t k0 = 0, k1 = job.area.width;
         solve(u, stepU, uLo, uHi, k0, k1);
         solve(v, stepV, vLo, vHi, k0, k1);
@@ -637,9 +639,11 @@ void runSolidRows(const SolidJob& job, Image& target, int rowBegin, int rowEnd) 
     std::fill(buffer, buffer + kChunk, job.colour);
     const int x0 = job.area.x;
     for (int y = rowBegin; y < rowEnd; ++y) {
-        double cx = x0 + 0.5, cy = y + 0.5;
-        int64_t u = toFixed(job.u0 + cx * job.dux + cy * job.duy);
-        int64_t v = toFixed(job.v0 + cx * job.dvx + cy * job.dvy);
+        // Anchored at column 0 and stepped in fixed point, so a pixel's sample does not depend on
+        // where the area (the clip) starts: a clipped redraw matches a whole one exactly.
+        const double cy = y + 0.5;
+        int64_t u = toFixed(job.u0 + 0.5 * job.dux + cy * job.duy) + int64_t(x0) * du;
+        int64_t v = toFixed(job.v0 + 0.5 * job.dvx + cy * job.dvy) + int64_t(x0) * dv;
         int64_t k0 = 0, k1 = job.area.width;
         solve(u, stepU, 0, uHi, k0, k1);
         solve(v, stepV, 0, vHi, k0, k1);

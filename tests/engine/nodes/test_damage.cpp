@@ -79,13 +79,27 @@ void runSequence(unsigned seed, RenderPool* pool) {
         for (int c = 0; c < changes; ++c) {
             Sprite& s = *sprites[pick(sprites.size())];
             switch (pick(12)) {
-                case 0: s.setPosition(s.getPosition() + Vec2{uni(-6, 6), uni(-6, 6)}); break;
-                case 1: s.setRotation(s.getRotation() + uni(-20, 20)); break;
-                case 2: s.setOpacity(uint8_t(pick(256))); break;
-                case 3: s.setColor({uint8_t(pick(256)), 255, uint8_t(pick(256))}); break;
-                case 4: s.setVisible(!s.isVisible()); break;
-                case 5: s.setLocalZOrder(int(pick(9)) - 4); break;
-                case 6: addSprite(pick(3) == 0 ? static_cast<Node*>(clip.get()) : scene.get()); break;
+                case 0:
+                    s.setPosition(s.getPosition() + Vec2{uni(-6, 6), uni(-6, 6)});
+                    break;
+                case 1:
+                    s.setRotation(s.getRotation() + uni(-20, 20));
+                    break;
+                case 2:
+                    s.setOpacity(uint8_t(pick(256)));
+                    break;
+                case 3:
+                    s.setColor({uint8_t(pick(256)), 255, uint8_t(pick(256))});
+                    break;
+                case 4:
+                    s.setVisible(!s.isVisible());
+                    break;
+                case 5:
+                    s.setLocalZOrder(int(pick(9)) - 4);
+                    break;
+                case 6:
+                    addSprite(pick(3) == 0 ? static_cast<Node*>(clip.get()) : scene.get());
+                    break;
                 case 7:
                     if (sprites.size() > 4) {
                         size_t i = pick(sprites.size());
@@ -93,8 +107,12 @@ void runSequence(unsigned seed, RenderPool* pool) {
                         sprites.erase(sprites.begin() + long(i));
                     }
                     break;
-                case 8: s.setFlippedX(!s.isFlippedX()); break;
-                case 9: clip->getStencil()->setPosition(clip->getStencil()->getPosition() + Vec2{uni(-5, 5), 0}); break;
+                case 8:
+                    s.setFlippedX(!s.isFlippedX());
+                    break;
+                case 9:
+                    clip->getStencil()->setPosition(clip->getStencil()->getPosition() + Vec2{uni(-5, 5), 0});
+                    break;
                 case 10: {
                     auto dot = ColorLayer::create({255, 0, 255, 255}, 4, 4);
                     dot->setPosition(uni(0, 26), uni(0, 16));
@@ -103,15 +121,18 @@ void runSequence(unsigned seed, RenderPool* pool) {
                     rt->end();
                     break;
                 }
-                case 11: label->setString(frame % 2 ? "Hello" : "Hi!"); break;
+                case 11:
+                    label->setString(frame % 2 ? "Hello" : "Hi!");
+                    break;
             }
         }
-        ASSERT_EQ(host.step(), 1);
+        // (A change may undo itself, or change nothing; then nothing is drawn.)
+        if (host.step() == 1 && !host.renderer().lastFrameFull()) ++partial;
         reference.renderScene(*scene);
-        if (!host.renderer().lastFrameFull()) ++partial;
         const long diff = firstDifference(host.lastFrame(), reference.frame());
         ASSERT_EQ(diff, -1) << "frame " << frame << ": pixel (" << diff % 320 << ", " << diff / 320 << ") "
-                            << std::hex << host.lastFrame().data()[diff] << " want " << reference.frame().data()[diff];
+                            << std::hex << host.lastFrame().data()[diff] << " want "
+                            << reference.frame().data()[diff];
     }
     EXPECT_GT(partial, 40) << "most frames redraw only their damaged region";
 
@@ -120,7 +141,7 @@ void runSequence(unsigned seed, RenderPool* pool) {
 }
 
 TEST_F(DamageTest, DamagedRegionFramesEqualFullRedraws) {
-    for (unsigned seed : {1u, 2u, 3u}) {
+    for (unsigned seed : {1u, 2u, 3u, 7u, 11u, 12u}) {
         SCOPED_TRACE(seed);
         runSequence(seed, nullptr);
         Director::reset();
