@@ -123,6 +123,24 @@ TEST_F(ScrollViewTest, AnimatedOffsetLandsOnTheLastFrame) {
     EXPECT_EQ(view->getNumberOfTimers(), 0u);
 }
 
+TEST_F(ScrollViewTest, AnimationPausesOutsideTheTreeAndEndsWithCleanup) {
+    view->setContentOffsetInDuration({-120, 0}, 0.2);
+    host_->step(6);
+    view->removeFromParent(false);
+    host_->step(20);
+    expectNear(view->getContentOffset(), {-60, 0});
+    scene->addChild(view);
+    host_->step(6);
+    EXPECT_EQ(view->getContentOffset(), Vec2(-120, 0));
+
+    view->setContentOffsetInDuration({0, 0}, 0.2);
+    view->removeFromParent();  // with cleanup: the animation is gone
+    EXPECT_FALSE(view->isAnimatingOffset());
+    scene->addChild(view);
+    host_->step(20);
+    EXPECT_EQ(view->getContentOffset(), Vec2(-120, 0));
+}
+
 TEST_F(ScrollViewTest, ClipsToTheViewRectangle) {
     // A red 200 x 40 strip in the container, from x 20 to 220 and y 5 to 45 of the container.
     auto strip = Sprite::createWithTexture(solidTexture(200, 40, kRed));
