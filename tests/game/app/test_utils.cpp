@@ -361,3 +361,24 @@ TEST_F(UtilsTest, PauseAndResumeTheDirector) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UtilsTest, TheTraceHasOneLinePerCallAndAnswer) {
+    Lines lines;
+    utils->settings().trace = [&](const std::string& l) { lines.push_back(l); };
+    utils->openURL("file:///x");
+    Utils::isFileExist("nothing.txt");
+    Utils::pauseGame();
+    Utils::resumeGame();
+    utils->startAlertView("T", "M", "Yes", "No", nullptr);
+    utils->pressAlert(true);
+    utils->saveToPhotosAlbum(tmp.write("a.jpg", kJpeg), nullptr);
+    engine::MainQueue::shared().drain();
+    EXPECT_EQ(lines, (Lines{"bridge openURL file:///x", "bridge isFileExist nothing.txt -> false",
+                            "bridge pauseGame", "bridge resumeGame", "bridge startAlertView T | M | Yes | No",
+                            "bridge alert -> alertViewYes", "bridge saveToPhotosAlbum " + tmp / "a.jpg",
+                            "bridge saveToPhotosAlbum -> saveToPhotosAlbumSuccess"}));
+}
+
+}  // namespace
