@@ -1,8 +1,20 @@
 #include "engine/platform/HeadlessHost.h"
 
+#include "engine/nodes/ColorLayer.h"
+
 namespace engine {
 
-HeadlessHost::HeadlessHost(double frame) : director_(Director::shared()), clock_(frame) {}
+HeadlessHost::HeadlessHost(double frame) : director_(Director::shared()), clock_(frame) {
+    installNodeServices();
+    renderer_ = std::make_unique<Renderer>(director_.getView());
+    renderer_->installAsRenderHook();
+}
+
+HeadlessHost::~HeadlessHost() = default;
+
+bool HeadlessHost::screenshot(const std::string& path) const {
+    return saveImage(renderer_->frame(), path, ImageFormat::Png);
+}
 
 bool HeadlessHost::frame() {
     bool drew = director_.step(clock_.tick());

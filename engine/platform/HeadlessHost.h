@@ -2,22 +2,35 @@
 // Runs the Director without a window: a virtual clock of whole frames (1/60 s by default) and
 // injected touches, so a run gives the same result every time. Tests use it directly; the script
 // driver builds on it. Touch points are in world space (design units).
+//
+// Frames are rendered for real: the host owns a Renderer (installed as the director's render hook,
+// following the view's frame size) and keeps the last drawn frame for screenshots.
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/Geometry.h"
+#include "engine/nodes/Renderer.h"
+#include "engine/render/Image.h"
 
 namespace engine {
 
 class HeadlessHost {
   public:
     explicit HeadlessHost(double frame = VirtualClock::kFrame);
-    virtual ~HeadlessHost() = default;
+    virtual ~HeadlessHost();
 
     Director& director() { return director_; }
     VirtualClock& clock() { return clock_; }
     const VirtualClock& clock() const { return clock_; }
+
+    Renderer& renderer() { return *renderer_; }
+    // The last drawn frame (frame pixels, rows from the top).
+    const Image& lastFrame() const { return renderer_->frame(); }
+    // Writes the last frame as PNG; false with a log line on failure.
+    bool screenshot(const std::string& path) const;
 
     // Runs `frames` frame steps; returns how many of them drew.
     int step(int frames = 1);
@@ -51,6 +64,7 @@ class HeadlessHost {
     Director& director_;
     VirtualClock clock_;
     uint64_t drawn_ = 0;
+    std::unique_ptr<Renderer> renderer_;
 };
 
 }  // namespace engine

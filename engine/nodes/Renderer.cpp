@@ -1,0 +1,590 @@
+#include "engine/nodes/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/View.h"
+#include "engine/render/Compositor.h"
+#include "engine/render/RenderPool.h"
+
+namespace engine {
+
+namespace {
+
+Renderer* g_current = nullptr;
+Renderer* g_installed = nullptr;
+
+std::unordered_map<uint64_t, uint64_t>& versions() {
+    static std::unordered_map<uint64_t, uint64_t> map;
+    return map;
+}
+
+AffineTransform mappingFor(const View& view) {
+    const Rect vp = view.getViewport();
+    const float h = view.getFrameSize().height;
+    // x' = vx + x * sx; y' = h - (vy + y * sy)
+    return {view.getScaleX(), 0, 0, -view.getScaleY(), vp.origin.x, h - vp.origin.y};
+}
+
+PixelRect pixelBounds(const Rect& r) {
+    if (!(r.size.width > 0) || !(r.size.height > 0)) return {};
+    const double x0 = std::floor(double(r.minX())) - 1, y0 = std::floor(double(r.minY())) - 1;
+    const double x1 = std::ceil(double(r.maxX())) + 1, y1 = std::ceil(double(r.maxY())) + 1;
+    auto clampi = [](double v) { return int(std::clamp(v, -1e8, 1e8)); };
+    return {clampi(x0), clampi(y0), clampi(x1) - clampi(x0), clampi(y1) - clampi(y0)};
+}
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.right(), b.right()), y1 = std::max(a.bottom(), b.bottom());
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+int64_t area(const PixelRect& r) {
+    return r.empty() ? 0 : int64_t(r.width) * r.height;
+}
+
+struct Hasher {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        const auto* c = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ c[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    void add(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    void rect(const PixelRect& r) { add(r.x), add(r.y), add(r.width), add(r.height); }
+    void transform(const AffineTransform& t) { add(t.a), add(t.b), add(t.c), add(t.d), add(t.tx), add(t.ty); }
+};
+
+}  // namespace
+
+struct Renderer::Op {
+    enum class Kind { Quad, Fill, Stencil } kind = Kind::Quad;
+    // Quad
+    std::shared_ptr<Texture> texture;
+    uint64_t textureId = 0, textureVersion = 0;
+    PixelRect source;  // never empty
+    Sampling sampling = Sampling::Bilinear;
+    Color3B tint;
+    // Fill
+    Rect rect;
+    Color4B colour;
+    // Quad and fill
+    AffineTransform toPixel;  // source (or rect) space -> target pixels
+    float opacity = 1;
+    BlendFunc blend;
+    // Stencil
+    std::shared_ptr<std::vector<Op>> stencil, content;
+    float threshold = 0;
+    // Every kind
+    PixelRect clip;    // the clip in force
+    PixelRect bounds;  // pixels the op may change (within the clip)
+    uint64_t hash = 0;
+
+    void computeHash() {
+        Hasher h;
+        h.add(kind);
+        h.rect(clip);
+        h.rect(bounds);
+        switch (kind) {
+            case Kind::Quad:
+                h.add(textureId), h.add(textureVersion), h.rect(source), h.add(sampling);
+                h.add(tint.r), h.add(tint.g), h.add(tint.b);
+                break;
+            case Kind::Fill:
+                h.add(rect.origin.x), h.add(rect.origin.y), h.add(rect.size.width), h.add(rect.size.height);
+                h.add(colour.r), h.add(colour.g), h.add(colour.b), h.add(colour.a);
+                break;
+            case Kind::Stencil:
+                h.add(threshold);
+                for (const Op& o : *stencil) h.add(o.hash);
+                h.add(uint64_t(0x5eed));
+                for (const Op& o : *content) h.add(o.hash);
+                break;
+        }
+        if (kind != Kind::Stencil) {
+            h.transform(toPixel), h.add(opacity), h.add(blend.src), h.add(blend.dst);
+        }
+        hash = h.h;
+    }
+
+    bool sameAs(const Op& o) const {
+        if (hash != o.hash || kind != o.kind || !(clip == o.clip) || !(bounds == o.bounds)) return false;
+        switch (kind) {
+            case Kind::Quad:
+                if (textureId != o.textureId || textureVersion != o.textureVersion || !(source == o.source) ||
+                    sampling != o.sampling || !(tint == o.tint))
+                    return false;
+                break;
+            case Kind::Fill:
+                if (!(rect == o.rect) || !(colour == o.colour)) return false;
+                break;
+            case Kind::Stencil: {
+                if (threshold != o.threshold || stencil->size() != o.stencil->size() ||
+                    content->size() != o.content->size())
+                    return false;
+                for (size_t i = 0; i < stencil->size(); ++i)
+                    if (!(*stencil)[i].sameAs((*o.stencil)[i])) return false;
+                for (size_t i = 0; i < content->size(); ++i)
+                    if (!(*content)[i].sameAs((*o.content)[i])) return false;
+                return true;
+            }
+        }
+        return toPixel == o.toPixel && opacity == o.opacity && blend == o.blend;
+    }
+};
+
+struct Renderer::Target {
+    Image* image = nullptr;
+    AffineTransform mapping;
+    std::shared_ptr<Texture> texture;
+    std::vector<PixelRect> clips;  // pixel clips; the first is the whole target
+    std::vector<Op> ops;
+    std::vector<Op>* sink = nullptr;  // where ops go now (ops, or a stencil's lists)
+};
+
+namespace {
+
+// Carries out ops on `target`, with pixel coordinates shifted by (-dx, -dy), within the
+// compositor's current clip.
+void runOps(Compositor& comp, const std::vector<Renderer::Op>& ops, int dx, int dy);
+
+void runOp(Compositor& comp, const Renderer::Op& op, int dx, int dy) {
+    using Kind = Renderer::Op::Kind;
+    const PixelRect shifted{op.bounds.x - dx, op.bounds.y - dy, op.bounds.width, op.bounds.height};
+    if (shifted.intersect(comp.clip()).empty()) return;
+    const AffineTransform shift = AffineTransform::translation(float(-dx), float(-dy));
+    comp.pushClip(PixelRect{op.clip.x - dx, op.clip.y - dy, op.clip.width, op.clip.height});
+    switch (op.kind) {
+        case Kind::Quad: {
+            QuadDraw q;
+            q.image = &op.texture->image();
+            q.source = op.source;
+            q.transform = (dx || dy) ? op.toPixel.then(shift) : op.toPixel;
+            q.opacity = op.opacity;
+            q.tint = op.tint;
+            q.sampling = op.sampling;
+            q.blend = op.blend;
+            comp.draw(q);
+            break;
+        }
+        case Kind::Fill:
+            comp.fillRect(op.rect, (dx || dy) ? op.toPixel.then(shift) : op.toPixel, op.colour, op.opacity,
+                          op.blend);
+            break;
+        case Kind::Stencil: {
+            const PixelRect area = shifted.intersect(comp.clip());
+            if (area.empty()) break;
+            Image mask(area.width, area.height), content(area.width, area.height);
+            {
+                Compositor m(mask);
+                runOps(m, *op.stencil, dx + area.x, dy + area.y);
+            }
+            thresholdAlpha(mask, op.threshold);
+            {
+                Compositor c(content);
+                runOps(c, *op.content, dx + area.x, dy + area.y);
+            }
+            comp.drawMasked(content, mask, area.x, area.y);
+            break;
+        }
+    }
+    comp.popClip();
+}
+
+void runOps(Compositor& comp, const std::vector<Renderer::Op>& ops, int dx, int dy) {
+    for (const Renderer::Op& op : ops) runOp(comp, op, dx, dy);
+}
+
+// Merges rectangles until at most `limit` remain, joining first those whose union wastes least.
+void mergeRects(std::vector<PixelRect>& rects, size_t limit) {
+    for (;;) {
+        // Join any pair whose union costs no more than keeping them apart.
+        bool merged = false;
+        for (size_t i = 0; i < rects.size() && !merged; ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                PixelRect u = unite(rects[i], rects[j]);
+                if (area(u) <= area(rects[i]) + area(rects[j])) {
+                    rects[i] = u;
+                    rects.erase(rects.begin() + long(j));
+                    merged = true;
+                    break;
+                }
+            }
+        if (merged) continue;
+        if (rects.size() <= limit) return;
+        size_t bi = 0, bj = 1;
+        int64_t best = INT64_MAX;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                int64_t waste = area(unite(rects[i], rects[j])) - area(rects[i]) - area(rects[j]);
+                if (waste < best) best = waste, bi = i, bj = j;
+            }
+        rects[bi] = unite(rects[bi], rects[bj]);
+        rects.erase(rects.begin() + long(bj));
+    }
+}
+
+void releaseTextures(std::vector<Renderer::Op>& ops) {
+    for (Renderer::Op& op : ops) {
+        op.texture.reset();
+        if (op.stencil) releaseTextures(*op.stencil), releaseTextures(*op.content);
+    }
+}
+
+}  // namespace
+
+Renderer::Renderer(const View& view) : frame_(std::make_unique<Surface>(1, 1)) {
+    setView(view);
+}
+
+Renderer::Renderer(int width, int height)
+    : frame_(std::make_unique<Surface>(std::max(1, width), std::max(1, height))),
+      frameMapping_{1, 0, 0, -1, 0, float(std::max(1, height))} {}
+
+Renderer::~Renderer() {
+    if (g_current == this) g_current = nullptr;
+    if (g_installed == this) {
+        g_installed = nullptr;
+        Director::shared().setRenderHook(nullptr);
+    }
+}
+
+void Renderer::setView(const View& view) {
+    const int w = std::max(1, int(std::lround(view.getFrameSize().width)));
+    const int h = std::max(1, int(std::lround(view.getFrameSize().height)));
+    if (w != frame_->width() || h != frame_->height()) frame_ = std::make_unique<Surface>(w, h);
+    frameMapping_ = mappingFor(view);
+    invalidate();
+}
+
+void Renderer::syncView(const View& view) {
+    const int w = std::max(1, int(std::lround(view.getFrameSize().width)));
+    const int h = std::max(1, int(std::lround(view.getFrameSize().height)));
+    if (w != frame_->width() || h != frame_->height() || !(mappingFor(view) == frameMapping_)) setView(view);
+}
+
+void Renderer::invalidate() {
+    previous_.clear();
+    havePrevious_ = false;
+}
+
+void Renderer::setClearColor(Color4B straight) {
+    if (straight == clearColor_) return;
+    clearColor_ = straight;
+    invalidate();
+}
+
+void Renderer::setDamageTracking(bool on) {
+    damageTracking_ = on;
+    invalidate();
+}
+
+int64_t Renderer::lastDamagedPixels() const {
+    int64_t n = 0;
+    for (const PixelRect& r : lastDamage_) n += area(r);
+    return n;
+}
+
+Renderer* Renderer::current() {
+    return g_current ? g_current : g_installed;
+}
+
+void Renderer::textureChanged(const Texture& texture) {
+    ++versions()[texture.id()];
+    Node::markDirty();
+}
+
+uint64_t Renderer::textureVersion(uint64_t id) {
+    auto& v = versions();
+    auto it = v.find(id);
+    return it == v.end() ? 0 : it->second;
+}
+
+void Renderer::installAsRenderHook() {
+    g_installed = this;
+    installed_ = true;
+    Director::shared().setRenderHook([this](Scene& scene) {
+        syncView(Director::shared().getView());
+        renderScene(scene);
+    });
+}
+
+Renderer::Target& Renderer::top() {
+    if (targets_.empty()) throw std::logic_error("Renderer: drawing outside a frame or target");
+    return *targets_.back();
+}
+
+const AffineTransform& Renderer::worldToPixel() const {
+    return targets_.empty() ? frameMapping_ : targets_.back()->mapping;
+}
+
+void Renderer::beginTarget(Image& image, const AffineTransform& mapping, std::shared_ptr<Texture> texture) {
+    auto t = std::make_unique<Target>();
+    t->image = &image;
+    t->mapping = mapping;
+    t->texture = std::move(texture);
+    t->clips.push_back({0, 0, image.width(), image.height()});
+    t->sink = &t->ops;
+    targets_.push_back(std::move(t));
+}
+
+void Renderer::pushTarget(Image& target, const AffineTransform& worldToPixel,
+                          std::shared_ptr<Texture> texture) {
+    beginTarget(target, worldToPixel, std::move(texture));
+}
+
+void Renderer::popTarget() {
+    if (targets_.empty()) throw std::logic_error("Renderer: popTarget without pushTarget");
+    std::unique_ptr<Target> t = std::move(targets_.back());
+    targets_.pop_back();
+    execute(*t, true);
+    if (t->texture) textureChanged(*t->texture);
+}
+
+void Renderer::execute(Target& t, bool) {
+    Compositor comp(*t.image);
+    comp.setPool(pool_);
+    runOps(comp, t.ops, 0, 0);
+}
+
+void Renderer::record(Op op) {
+    Target& t = top();
+    op.clip = t.clips.back();
+    op.bounds = op.bounds.intersect(op.clip);
+    if (op.bounds.empty() && op.kind != Op::Kind::Stencil) return;
+    op.computeHash();
+    t.sink->push_back(std::move(op));
+}
+
+void Renderer::drawTexture(const TextureDraw& d) {
+    if (!d.texture || d.alpha <= 0) return;
+    const Image& img = d.texture->image();
+    PixelRect src = d.source.empty() ? PixelRect{0, 0, img.width(), img.height()} : d.source;
+    src = src.intersect({0, 0, img.width(), img.height()});
+    if (src.empty()) return;
+    requireBlendOp(d.blend);
+    // Shown size of the source (turned back when stored rotated).
+    const float sw = float(d.rotated ? src.height : src.width),
+                sh = float(d.rotated ? src.width : src.height);
+    const Rect q = (d.quad.size.width > 0 && d.quad.size.height > 0) ? d.quad : Rect(0, 0, sw, sh);
+    // Shown pixel (fx, fy), y down -> node space.
+    const float kx = q.size.width / sw, ky = q.size.height / sh;
+    AffineTransform shownToNode{
+        d.flipX ? -kx : kx,           0, 0, d.flipY ? ky : -ky, d.flipX ? q.maxX() : q.minX(),
+        d.flipY ? q.minY() : q.maxY()};
+    // Stored (u, v) -> shown: turned 90 degrees clockwise when stored, so fx = v, fy = H - u.
+    AffineTransform storedToShown =
+        d.rotated ? AffineTransform{0, -1, 1, 0, 0, float(src.width)} : AffineTransform{};
+    Op op;
+    op.kind = Op::Kind::Quad;
+    op.texture = d.texture;
+    op.textureId = d.texture->id();
+    op.textureVersion = textureVersion(op.textureId);
+    op.source = src;
+    op.sampling = d.sampling.value_or(d.texture->sampling());
+    op.tint = d.tint;
+    op.toPixel = storedToShown.then(shownToNode).then(d.nodeToWorld).then(worldToPixel());
+    op.opacity = std::min(1.0f, d.alpha);
+    op.blend = d.blend;
+    op.bounds = pixelBounds(op.toPixel.applyToRect(Rect(0, 0, float(src.width), float(src.height))));
+    record(std::move(op));
+}
+
+void Renderer::drawTexture(const std::shared_ptr<Texture>& texture, const PixelRect& source,
+                           const AffineTransform& nodeToWorld, Size contentSize, float alpha, Color3B tint,
+                           BlendFunc blend, std::optional<Sampling> sampling) {
+    TextureDraw d;
+    d.texture = texture;
+    d.source = source;
+    d.quad = Rect(0, 0, contentSize.width, contentSize.height);
+    d.nodeToWorld = nodeToWorld;
+    d.alpha = alpha;
+    d.tint = tint;
+    d.blend = blend;
+    d.sampling = sampling;
+    drawTexture(d);
+}
+
+void Renderer::fillRect(const Rect& rect, const AffineTransform& nodeToWorld, Color4B straight, float alpha,
+                        BlendFunc blend) {
+    if (alpha <= 0 || !(rect.size.width > 0) || !(rect.size.height > 0)) return;
+    requireBlendOp(blend);
+    Op op;
+    op.kind = Op::Kind::Fill;
+    op.rect = rect;
+    op.colour = straight;
+    op.toPixel = nodeToWorld.then(worldToPixel());
+    op.opacity = std::min(1.0f, alpha);
+    op.blend = blend;
+    op.bounds = pixelBounds(op.toPixel.applyToRect(rect));
+    record(std::move(op));
+}
+
+void Renderer::pushClip(const Rect& worldRect) {
+    Target& t = top();
+    const Rect r = worldToPixel().applyToRect(worldRect);
+    // Edges rounded to the nearest pixel boundary, as the compositor does.
+    const int x0 = int(std::lround(r.minX())), y0 = int(std::lround(r.minY()));
+    const int x1 = int(std::lround(r.maxX())), y1 = int(std::lround(r.maxY()));
+    PixelRect p{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    p = p.intersect(t.clips.back());
+    if (p.empty()) p = {t.clips.back().x, t.clips.back().y, 0, 0};
+    t.clips.push_back(p);
+}
+
+void Renderer::popClip() {
+    Target& t = top();
+    if (t.clips.size() <= 1) throw std::logic_error("Renderer: popClip without pushClip");
+    t.clips.pop_back();
+}
+
+void Renderer::drawStenciled(const std::function<void()>& stencil, const std::function<void()>& content,
+                             float threshold) {
+    Target& t = top();
+    Op op;
+    op.kind = Op::Kind::Stencil;
+    op.threshold = threshold;
+    op.stencil = std::make_shared<std::vector<Op>>();
+    op.content = std::make_shared<std::vector<Op>>();
+    std::vector<Op>* saved = t.sink;
+    const size_t clipDepth = t.clips.size();
+    try {
+        t.sink = op.stencil.get();
+        if (stencil) stencil();
+        t.sink = op.content.get();
+        if (content) content();
+    } catch (...) {
+        t.sink = saved;
+        t.clips.resize(clipDepth);
+        throw;
+    }
+    t.sink = saved;
+    PixelRect s, c;
+    for (const Op& o : *op.stencil) s = unite(s, o.bounds);
+    for (const Op& o : *op.content) c = unite(c, o.bounds);
+    op.bounds = s.intersect(c);
+    if (op.bounds.empty()) return;
+    record(std::move(op));
+}
+
+void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
+    Renderer* savedCurrent = g_current;
+    g_current = this;
+    const size_t depth = targets_.size();
+    beginTarget(frame_->image(), frameMapping_, nullptr);
+    try {
+        node.visit(*this, parentToWorld, 1.0f);
+    } catch (...) {
+        targets_.resize(depth);
+        g_current = savedCurrent;
+        invalidate();
+        throw;
+    }
+    g_current = savedCurrent;
+    // Targets the nodes left open are closed here.
+    while (targets_.size() > depth + 1) popTarget();
+    std::unique_ptr<Target> t = std::move(targets_.back());
+    targets_.pop_back();
+
+    Image& img = frame_->image();
+    const PixelRect whole{0, 0, img.width(), img.height()};
+    std::vector<PixelRect> damage;
+    bool full = !damageTracking_ || !havePrevious_;
+    if (!full) {
+        const std::vector<Op>& now = t->ops;
+        // Match every op with an equal one of the previous frame; an op that matched but moved in
+        // the drawing order relative to the others is changed too.
+        std::unordered_multimap<uint64_t, size_t> byHash;
+        byHash.reserve(previous_.size());
+        for (size_t j = 0; j < previous_.size(); ++j) byHash.emplace(previous_[j].hash, j);
+        std::vector<char> oldUsed(previous_.size(), 0);
+        std::vector<long> match(now.size(), -1);
+        for (size_t i = 0; i < now.size(); ++i) {
+            auto range = byHash.equal_range(now[i].hash);
+            long best = -1;
+            for (auto it = range.first; it != range.second; ++it) {
+                size_t j = it->second;
+                if (!oldUsed[j] && now[i].sameAs(previous_[j]) && (best < 0 || long(j) < best))
+                    best = long(j);
+            }
+            if (best >= 0) oldUsed[size_t(best)] = 1, match[i] = best;
+        }
+        // Longest increasing run of matched old indices: those keep their order.
+        std::vector<long> tailIdx, tailVal, parent(now.size(), -1);
+        for (size_t i = 0; i < now.size(); ++i) {
+            if (match[i] < 0) continue;
+            auto pos = std::lower_bound(tailVal.begin(), tailVal.end(), match[i]) - tailVal.begin();
+            if (size_t(pos) == tailVal.size())
+                tailVal.push_back(match[i]), tailIdx.push_back(long(i));
+            else
+                tailVal[size_t(pos)] = match[i], tailIdx[size_t(pos)] = long(i);
+            parent[i] = pos > 0 ? tailIdx[size_t(pos) - 1] : -1;
+        }
+        std::vector<char> keep(now.size(), 0);
+        for (long i = tailIdx.empty() ? -1 : tailIdx.back(); i >= 0; i = parent[size_t(i)])
+            keep[size_t(i)] = 1;
+        for (size_t i = 0; i < now.size(); ++i)
+            if (!keep[i]) damage.push_back(now[i].bounds);
+        for (size_t i = 0; i < now.size(); ++i)
+            if (!keep[i] && match[i] >= 0) oldUsed[size_t(match[i])] = 0;
+        for (size_t j = 0; j < previous_.size(); ++j)
+            if (!oldUsed[j]) damage.push_back(previous_[j].bounds);
+        for (PixelRect& r : damage) r = r.intersect(whole);
+        std::erase_if(damage, [](const PixelRect& r) { return r.empty(); });
+        mergeRects(damage, 6);
+        int64_t total = 0;
+        for (const PixelRect& r : damage) total += area(r);
+        if (total * 10 > area(whole) * 7) full = true;
+    }
+    if (full) damage.assign(1, whole);
+
+    // Redraw the damaged rectangles, in row bands across the pool when there is enough work.
+    struct Band {
+        PixelRect rect;
+    };
+    std::vector<Band> bands;
+    const int threads = pool_ ? pool_->concurrency() : 1;
+    for (const PixelRect& r : damage) {
+        int n = 1;
+        if (threads > 1 && area(r) >= 32 * 1024) n = std::clamp(r.height / 32, 1, threads * 2);
+        for (int b = 0; b < n; ++b) {
+            const int y0 = r.y + r.height * b / n, y1 = r.y + r.height * (b + 1) / n;
+            if (y1 > y0) bands.push_back({{r.x, y0, r.width, y1 - y0}});
+        }
+    }
+    auto drawBand = [&](int i) {
+        const PixelRect& r = bands[size_t(i)].rect;
+        frame_->clear(r, clearColor_);
+        Compositor comp(img);
+        comp.pushClip(r);
+        runOps(comp, t->ops, 0, 0);
+    };
+    if (bands.size() > 1 && pool_)
+        pool_->run(int(bands.size()), drawBand);
+    else
+        for (size_t i = 0; i < bands.size(); ++i) drawBand(int(i));
+
+    lastDamage_ = std::move(damage);
+    lastFull_ = full;
+    previous_ = std::move(t->ops);
+    havePrevious_ = true;
+    // The previous frame is compared by texture id and version only; it must not keep textures alive.
+    releaseTextures(previous_);
+}
+
+void Renderer::renderScene(Scene& scene) {
+    renderNode(scene, AffineTransform::identity());
+}
+
+}  // namespace engine

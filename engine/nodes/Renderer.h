@@ -1,0 +1,174 @@
+#pragma once
+// The drawing side of the scene graph: what nodes draw with.
+//
+// The Renderer owns the frame (a Surface of the frame size in device pixels) and maps design
+// units (world space, y up) to frame pixels (y down) through the view: a world point p lands on
+// pixel (vx + p.x * sx, frameHeight - (vy + p.y * sy)), with (vx, vy) the view's viewport origin
+// and (sx, sy) its scale.
+//
+// Nodes call the drawing operations from draw() with their nodeToWorld transform; the Renderer
+// turns them into compositor draws on the current target. Targets form a stack: the frame is at
+// the bottom; pushTarget() redirects drawing into another image (a render texture) with its own
+// world->pixel mapping until popTarget().
+//
+// Recording: drawing operations are recorded into a display list per target and carried out when
+// the target is finished (popTarget(), or the end of a frame). For the frame this allows
+// damaged-region drawing: the frame's list is compared with the previous frame's, and only the
+// pixels under operations that appeared, disappeared, changed or moved in the drawing order are
+// cleared and drawn again, each damaged rectangle with its clip set (see renderScene()). The
+// picture is the same as a full redraw, pixel for pixel.
+//
+// What a draw reads at the time it runs: the texture's pixels. A texture whose pixels change
+// behind the scene graph's back (a render texture drawn into, a painted canvas) must be reported
+// with Renderer::textureChanged(texture) so that sprites showing it count as changed.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/render/BlendFunc.h"
+#include "engine/render/Image.h"
+#include "engine/render/PixelRect.h"
+#include "engine/render/Surface.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class Node;
+class Scene;
+class View;
+class RenderPool;
+class Compositor;
+
+// One textured quad, as a node describes it.
+struct TextureDraw {
+    std::shared_ptr<Texture> texture;
+    // The part of the texture to show, in image pixels from its top-left; empty: the whole image.
+    PixelRect source;
+    // Where the source lands in node space (y up): its top edge at quad.maxY(). Empty: (0, 0) to
+    // the source's size.
+    Rect quad;
+    AffineTransform nodeToWorld;
+    float alpha = 1;                  // 0..1
+    Color3B tint = Color3B::white();  // multiplies the colour channels
+    BlendFunc blend = BlendFunc::normal();
+    std::optional<Sampling> sampling;   // absent: the texture's own
+    bool flipX = false, flipY = false;  // mirror the source within the quad
+    // The source is stored turned 90 degrees clockwise in the texture (sprite-sheet frames): the
+    // source rectangle is the stored one, and it is shown turned back.
+    bool rotated = false;
+};
+
+class Renderer {
+  public:
+    // A frame of the view's frame size, mapped through the view.
+    explicit Renderer(const View& view);
+    // A frame of width x height pixels, one pixel per design unit.
+    Renderer(int width, int height);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Takes a new frame size and mapping from the view (a new frame when the size changed).
+    void setView(const View& view);
+    // setView() when the view's frame size or mapping differ from the ones in use.
+    void syncView(const View& view);
+
+    // --- The frame ---
+    Surface& frameSurface() { return *frame_; }
+    const Image& frame() const { return frame_->image(); }
+    int frameWidth() const { return frame_->width(); }
+    int frameHeight() const { return frame_->height(); }
+    // The world (design units, y up) -> frame pixels (y down) mapping.
+    const AffineTransform& frameWorldToPixel() const { return frameMapping_; }
+    Color4B clearColor() const { return clearColor_; }
+    void setClearColor(Color4B straight);
+
+    // Draws one frame of `scene`: with damage tracking on (the default) only what changed since
+    // the previous frame, else everything after clearing the frame.
+    void renderScene(Scene& scene);
+    // Same for any subtree, drawn with `nodeToWorld` as its parent transform.
+    void renderNode(Node& node, const AffineTransform& parentToWorld = {});
+    // Installs renderScene as the director's render hook (until the Renderer is destroyed); the
+    // frame follows the director's view (syncView before every frame).
+    void installAsRenderHook();
+
+    void setDamageTracking(bool on);
+    bool damageTracking() const { return damageTracking_; }
+    // Forgets the previous frame, so the next one is drawn whole.
+    void invalidate();
+    // Split large redraws into row bands across a pool (nullptr: this thread only).
+    void setPool(RenderPool* pool) { pool_ = pool; }
+
+    // What the last renderScene did: the rectangles redrawn (frame pixels), and their pixel count.
+    const std::vector<PixelRect>& lastDamage() const { return lastDamage_; }
+    int64_t lastDamagedPixels() const;
+    bool lastFrameFull() const { return lastFull_; }
+
+    // --- Drawing, for nodes' draw() ---
+    void drawTexture(const TextureDraw& draw);
+    // Shorthand: the whole source (or `source`) stretched over (0, 0)-(contentSize) in node space.
+    void drawTexture(const std::shared_ptr<Texture>& texture, const PixelRect& source,
+                     const AffineTransform& nodeToWorld, Size contentSize, float alpha,
+                     Color3B tint = Color3B::white(), BlendFunc blend = BlendFunc::normal(),
+                     std::optional<Sampling> sampling = {});
+    // A solid rectangle given in node space, colour straight, alpha scales it.
+    void fillRect(const Rect& rect, const AffineTransform& nodeToWorld, Color4B straight, float alpha = 1,
+                  BlendFunc blend = BlendFunc::normal());
+    // Rectangular clips in world coordinates (the bounding box of the transformed rectangle when
+    // given with a transform); each push intersects with the clip in force.
+    void pushClip(const Rect& worldRect);
+    void pushClip(const Rect& rect, const AffineTransform& nodeToWorld) {
+        pushClip(nodeToWorld.applyToRect(rect));
+    }
+    void popClip();
+    // Draws what `content` draws only where what `stencil` draws has alpha above `threshold`
+    // (0..1). Both callbacks draw through this renderer, in world coordinates.
+    void drawStenciled(const std::function<void()>& stencil, const std::function<void()>& content,
+                       float threshold);
+
+    // --- Targets ---
+    // Redirects drawing into `target` (for example a render texture's pixels) with its own world
+    // -> pixel mapping, until popTarget(), which carries out what was drawn into it. `texture`,
+    // when given, is reported changed at popTarget().
+    void pushTarget(Image& target, const AffineTransform& worldToPixel,
+                    std::shared_ptr<Texture> texture = nullptr);
+    void popTarget();
+    size_t targetDepth() const { return targets_.size(); }
+    // The mapping of the current target.
+    const AffineTransform& worldToPixel() const;
+
+    // The Renderer whose scene is being drawn now (inside renderScene/renderNode), or the one
+    // installed as the director's hook; nullptr when there is none. For nodes that draw outside a
+    // visit (render textures begun by the game).
+    static Renderer* current();
+
+    // Pixels of `texture` changed outside the renderer: sprites showing it count as changed.
+    static void textureChanged(const Texture& texture);
+    static uint64_t textureVersion(uint64_t textureId);
+
+    struct Op;  // a recorded drawing operation (Renderer.cpp)
+
+  private:
+    struct Target;
+    void record(Op op);
+    Target& top();
+    void beginTarget(Image& image, const AffineTransform& mapping, std::shared_ptr<Texture> texture);
+    void execute(Target& target, bool whole);
+
+    std::unique_ptr<Surface> frame_;
+    AffineTransform frameMapping_;
+    Color4B clearColor_{0, 0, 0, 255};
+    std::vector<std::unique_ptr<Target>> targets_;
+    std::vector<Op> previous_;
+    bool havePrevious_ = false;
+    bool damageTracking_ = true;
+    bool installed_ = false;
+    RenderPool* pool_ = nullptr;
+    std::vector<PixelRect> lastDamage_;
+    bool lastFull_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#pragma once
+// Draws textured quads and solid rectangles into a Surface, on pixman and our own span loops.
+//
+// Coordinates: target pixels, origin top-left, y down (see Surface.h). Source rectangles are
+// in image pixels, also from the top-left. Nodes that work in design units with y up build a
+// transform that flips y; nothing here flips.
+//
+// Sampling convention (the same as pixman's and GL's): the destination pixel (x, y) takes the
+// source at T^-1(x + 0.5, y + 0.5). Nearest picks the texel containing that point; bilinear
+// weighs the four texels around it, with texels outside the source rectangle transparent, so
+// scaled and rotated quads get a soft, one-pixel edge and never bleed in neighbouring atlas
+// texels.
+//
+// Footprint: like a GL quad, a draw changes only pixels it covers. Replace and
+// KeepUnderOpaque (and all nearest draws) cover the pixels whose centre lies inside the
+// transformed quad; Over, Add and Erase with bilinear sampling also touch the half-pixel fringe
+// where the soft edge fades out (there the source is partly transparent, which Over, Add and
+// Erase leave nearly untouched). Everything is restricted to the clip.
+//
+// Paths, chosen per draw:
+//  - untinted, integer translation: pixman's unscaled fast paths (any blend op, opacity as a
+//    solid mask);
+//  - untinted, axis-aligned positive scale, Over/Add/Erase: pixman with the inverse transform
+//    and filter on the source (its scaled SSE2 paths);
+//  - everything else (rotation, flips, tint, Replace/KeepUnderOpaque under a scale): our own
+//    per-row span loop: the exact covered span of each row is computed in fixed point, the
+//    source is sampled (SIMD bilinear for the interior, a bounds-checked fetch for the fringe),
+//    multiplied by tint and opacity, and combined with the op. Tint therefore costs one
+//    multiply per channel and needs no tinted copies (see bench_render: Tint).
+// A draw whose span-loop work is large is split into row bands across the RenderPool given
+// with setPool(); bands touch disjoint rows, so the result is identical.
+//
+// A Compositor is single-threaded; it keeps no state besides the clip stack, and any number of
+// compositors may draw into different rows of one surface from different threads.
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/render/BlendFunc.h"
+#include "engine/render/PixelRect.h"
+#include "engine/render/Surface.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class RenderPool;
+
+struct QuadDraw {
+    const Image* image = nullptr;  // premultiplied source
+    PixelRect source;              // the part of the image to draw; empty: the whole image
+    // From source-rectangle pixels ((0, 0) is the rectangle's top-left corner) to target pixels.
+    AffineTransform transform;
+    float opacity = 1;                // 0..1, scales the whole source
+    Color3B tint = Color3B::white();  // multiplies the colour channels
+    Sampling sampling = Sampling::Bilinear;
+    BlendFunc blend = BlendFunc::normal();
+};
+
+class Compositor {
+  public:
+    explicit Compositor(Surface& target);
+    explicit Compositor(Image& target);
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
+
+    Image& target() { return *target_; }
+
+    // Draws a textured quad. Throws UnsupportedBlendFunc for a pair outside BlendFunc.h's list.
+    void draw(const QuadDraw& quad);
+    // A solid rectangle: `rect` in its own coordinates, placed by `toTarget`; the colour is
+    // straight, opacity scales its alpha. Covers the pixels whose centre lies inside.
+    void fillRect(const Rect& rect, const AffineTransform& toTarget, Color4B straight, float opacity = 1,
+                  BlendFunc blend = BlendFunc::normal());
+    void fillRect(const PixelRect& rect, Color4B straight, float opacity = 1,
+                  BlendFunc blend = BlendFunc::normal());
+    // Draws `content` at target pixel (x, y), unscaled, Over, scaled by the alpha of `mask`
+    // (aligned with content): a stencil for clipping nodes (see thresholdAlpha).
+    void drawMasked(const Image& content, const Image& mask, int x, int y);
+
+    // Clips: each push intersects with the current clip; the initial clip is the target.
+    void pushClip(const PixelRect& rect);
+    // Rounds the edges to the nearest pixel boundary.
+    void pushClip(const Rect& rect);
+    void popClip();
+    const PixelRect& clip() const { return clips_.back(); }
+    size_t clipDepth() const { return clips_.size() - 1; }
+
+    // Large span-loop draws are split into row bands across the pool (nullptr: this thread only).
+    void setPool(RenderPool* pool) { pool_ = pool; }
+
+  private:
+    Image* target_;
+    std::vector<PixelRect> clips_;
+    RenderPool* pool_ = nullptr;
+};
+
+// Makes a hard stencil: pixels with alpha above threshold * 255 become opaque white, the
+// rest transparent.
+void thresholdAlpha(Image& image, float threshold);
+
+}  // namespace engine

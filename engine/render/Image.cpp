@@ -1,0 +1,124 @@
+#include "engine/render/Image.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/render/ImageCodecs.h"
+
+namespace engine {
+
+static_assert(std::endian::native == std::endian::little,
+              "the codecs hand libpng and libjpeg-turbo the pixel words as B, G, R, A bytes");
+
+Image::Image(int width, int height) {
+    if (width < 0 || height < 0 || width > kMaxDimension || height > kMaxDimension)
+        throw std::invalid_argument(formatString("Image: bad size %d x %d", width, height));
+    width_ = width;
+    height_ = height;
+    if (width > 0 && height > 0) pixels_.reset(new uint32_t[size_t(width) * size_t(height)]());
+}
+
+Image Image::clone() const {
+    Image out(width_, height_);
+    if (!empty()) std::memcpy(out.data(), data(), bytes());
+    return out;
+}
+
+void Image::fill(uint32_t pixel) {
+    uint32_t* p = data();
+    for (size_t i = 0, n = size_t(width_) * size_t(height_); i < n; ++i) p[i] = pixel;
+}
+
+namespace codecs {
+
+void premultiplyRows(Image& image) {
+    uint32_t* p = image.data();
+    for (size_t i = 0, n = size_t(image.width()) * size_t(image.height()); i < n; ++i) {
+        uint32_t v = p[i];
+        uint32_t a = v >> 24;
+        if (a == 255) continue;
+        if (a == 0) {
+            p[i] = 0;
+            continue;
+        }
+        auto mul = [a](uint32_t c) {
+            uint32_t t = c * a + 128;
+            return (t + (t >> 8)) >> 8;
+        };
+        p[i] = a << 24 | mul((v >> 16) & 0xff) << 16 | mul((v >> 8) & 0xff) << 8 | mul(v & 0xff);
+    }
+}
+
+std::string sizeError(long long width, long long height) {
+    if (width <= Image::kMaxDimension && height <= Image::kMaxDimension) return {};
+    return formatString("too large (%lld x %lld; the limit is %d x %d)", width, height, Image::kMaxDimension,
+                        Image::kMaxDimension);
+}
+
+}  // namespace codecs
+
+std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::string& name) {
+    std::string error;
+    std::optional<Image> image;
+    if (codecs::isPng(bytes)) {
+        image = codecs::decodePng(bytes, error);
+    } else if (codecs::isJpeg(bytes)) {
+        image = codecs::decodeJpeg(bytes, error);
+    } else {
+        error = bytes.empty() ? "empty file" : "not a PNG or JPEG file";
+    }
+    if (!image) logLine("Image: cannot load \"%s\": %s", name.c_str(), error.c_str());
+    return image;
+}
+
+std::optional<Image> loadImage(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        logLine("Image: cannot load \"%s\": %s", path.c_str(), std::strerror(errno));
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        logLine("Image: cannot load \"%s\": read error", path.c_str());
+        return std::nullopt;
+    }
+    return decodeImage(bytes, path);
+}
+
+std::optional<std::vector<uint8_t>> encodePng(const Image& image) {
+    std::string error;
+    auto out = codecs::encodePng(image, error);
+    if (!out) logLine("Image: cannot encode PNG: %s", error.c_str());
+    return out;
+}
+
+std::optional<std::vector<uint8_t>> encodeJpeg(const Image& image, int quality) {
+    std::string error;
+    auto out = codecs::encodeJpeg(image, quality, error);
+    if (!out) logLine("Image: cannot encode JPEG: %s", error.c_str());
+    return out;
+}
+
+bool saveImage(const Image& image, const std::string& path, ImageFormat format, int jpegQuality) {
+    std::string error;
+    auto bytes = format == ImageFormat::Png ? codecs::encodePng(image, error)
+                                            : codecs::encodeJpeg(image, jpegQuality, error);
+    if (bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (out) out.write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+        if (out) out.close();
+        if (!out) error = std::strerror(errno);
+    }
+    if (!error.empty()) {
+        logLine("Image: cannot save \"%s\": %s", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// A few worker threads for splitting one large piece of drawing into row bands. The caller
+// takes part and run() returns only when every band is done, so no drawing outlives the call
+// and nothing of the game ever runs on a worker.
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class RenderPool {
+  public:
+    // `workers` threads besides the caller (0: run() runs everything on the caller).
+    explicit RenderPool(int workers);
+    ~RenderPool();
+    RenderPool(const RenderPool&) = delete;
+    RenderPool& operator=(const RenderPool&) = delete;
+
+    // Threads that take part in a run, the caller included.
+    int concurrency() const { return int(threads_.size()) + 1; }
+    // Calls fn(i) for every i in [0, count), spread over the threads; returns when all are done.
+    // fn must not throw. Not reentrant.
+    void run(int count, const std::function<void(int)>& fn);
+
+  private:
+    void work();
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const std::function<void(int)>* job_ = nullptr;
+    int count_ = 0;
+    std::atomic<int> next_{0};
+    int active_ = 0;
+    unsigned generation_ = 0;
+    bool stop_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/PixelRect.h"
+#include "engine/render/TextRenderer.h"
+
+using namespace engine;
+
+namespace {
+
+// Bounding box of the pixels with any alpha.
+PixelRect inkOf(const Image& img) {
+    int x0 = img.width(), y0 = img.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y).a > 0)
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    if (x1 < 0) return {};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+}  // namespace
+
+TEST(TextRenderer, UnboxedTextIsItsLogicalSizeWithInkInsideInItsColour) {
+    TextStyle style;
+    style.fontSize = 32;
+    style.colour = {255, 0, 0, 255};
+    TextImage t = TextRenderer::shared().render("Hello, world", style);
+    ASSERT_FALSE(t.image.empty());
+    EXPECT_EQ(t.image.width(), int(std::ceil(t.logicalSize.width)));
+    EXPECT_EQ(t.image.height(), int(std::ceil(t.logicalSize.height)));
+    EXPECT_GT(t.logicalSize.height, 32 * 0.9);
+    EXPECT_LT(t.logicalSize.height, 32 * 1.6);
+    PixelRect ink = inkOf(t.image);
+    ASSERT_FALSE(ink.empty());
+    // The reported ink rectangle matches the pixels (glyph outlines may spill a pixel).
+    EXPECT_NEAR(ink.x, t.inkRect.minX(), 2);
+    EXPECT_NEAR(ink.y, t.inkRect.minY(), 2);
+    EXPECT_NEAR(ink.right(), t.inkRect.maxX(), 2);
+    EXPECT_NEAR(ink.bottom(), t.inkRect.maxY(), 2);
+    bool opaqueRed = false;
+    for (int y = 0; y < t.image.height(); ++y)
+        for (int x = 0; x < t.image.width(); ++x) {
+            Color4B p = t.image.pixel(x, y);
+            ASSERT_EQ(p.g, 0);
+            ASSERT_LE(p.r, p.a);
+            opaqueRed |= p.a == 255 && p.r == 255;
+        }
+    EXPECT_TRUE(opaqueRed);
+    EXPECT_EQ(TextRenderer::shared().measure("Hello, world", style),
+              Size(float(t.image.width()), float(t.image.height())));
+}
+
+TEST(TextRenderer, InkSitsWhereEachAlignmentPutsItInTheBox) {
+    const int W = 320, H = 120;
+    for (TextAlign h : {TextAlign::Left, TextAlign::Center, TextAlign::Right})
+        for (VerticalAlign v : {VerticalAlign::Top, VerticalAlign::Center, VerticalAlign::Bottom}) {
+            SCOPED_TRACE(int(h) * 3 + int(v));
+            TextStyle style;
+            style.fontName = "Marker Felt";  // not installed: fontconfig substitutes
+            style.fontSize = 28;
+            style.align = h;
+            style.verticalAlign = v;
+            style.box = {float(W), float(H)};
+            TextImage t = TextRenderer::shared().render("Dress up", style);
+            ASSERT_EQ(t.image.width(), W);
+            ASSERT_EQ(t.image.height(), H);
+            PixelRect ink = inkOf(t.image);
+            ASSERT_FALSE(ink.empty());
+            ASSERT_LT(ink.width, W / 2);
+            double cx = ink.x + ink.width / 2.0, cy = ink.y + ink.height / 2.0;
+            switch (h) {
+                case TextAlign::Left:
+                    EXPECT_LT(ink.x, 6);
+                    break;
+                case TextAlign::Center:
+                    EXPECT_NEAR(cx, W / 2.0, 6);
+                    break;
+                case TextAlign::Right:
+                    EXPECT_GT(ink.right(), W - 6);
+                    break;
+            }
+            switch (v) {
+                case VerticalAlign::Top:
+                    EXPECT_LT(ink.y, 14);
+                    break;
+                case VerticalAlign::Center:
+                    EXPECT_NEAR(cy, H / 2.0, 8);
+                    break;
+                case VerticalAlign::Bottom:
+                    EXPECT_GT(ink.bottom(), H - 14);
+                    break;
+            }
+        }
+}
+
+TEST(TextRenderer, WordsWrapInsideTheBoxWidth) {
+    TextStyle style;
+    style.fontSize = 20;
+    style.box = {120, 0};
+    TextImage one = TextRenderer::shared().render("Princess", style);
+    TextImage many = TextRenderer::shared().render("Princess tiara sparkles and shoes", style);
+    EXPECT_EQ(many.image.width(), 120);
+    EXPECT_GE(many.logicalSize.height, 2.5 * one.logicalSize.height);
+    PixelRect ink = inkOf(many.image);
+    EXPECT_GE(ink.x, 0);
+    EXPECT_LE(ink.right(), 120);
+    // A single word longer than the box breaks between letters instead of spilling out.
+    TextImage longWord = TextRenderer::shared().render("Supercalifragilistic", style);
+    EXPECT_LE(inkOf(longWord.image).right(), 120);
+    EXPECT_GT(longWord.logicalSize.height, 1.5 * one.logicalSize.height);
+}
+
+TEST(TextRenderer, BlankAndInvalidText) {
+    TextStyle style;
+    TextImage blank = TextRenderer::shared().render("", style);
+    EXPECT_EQ(blank.image.width(), 0);
+    EXPECT_GT(blank.logicalSize.height, 0);  // a label of blank text still has a line height
+    TextImage bad = TextRenderer::shared().render("ok\xff\xfe", style);
+    EXPECT_FALSE(inkOf(bad.image).empty());
+    TextImage utf8 = TextRenderer::shared().render("caf\xc3\xa9 \xe2\x9c\xbf", style);
+    EXPECT_FALSE(inkOf(utf8.image).empty());
+}
