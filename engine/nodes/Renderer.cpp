@@ -66,6 +66,44 @@ struct Hasher {
     void transform(const AffineTransform& t) { add(t.a), add(t.b), add(t.c), add(t.d), add(t.tx), add(t.ty); }
 };
 
+// The largest opaque rectangle found by growing from the picture's centre (empty when the centre is
+// not opaque), cached per texture and version. Main thread only.
+PixelRect opaqueRect(const Texture& texture) {
+    struct Entry {
+        uint64_t version;
+        PixelRect rect;
+    };
+    static std::unordered_map<uint64_t, Entry> cache;
+    const uint64_t version = Renderer::textureVersion(texture.id());
+    auto it = cache.find(texture.id());
+    if (it != cache.end() && it->second.version == version) return it->second.rect;
+    const Image& img = texture.image();
+    PixelRect r;
+    if (!img.empty() && (img.row(img.height() / 2)[img.width() / 2] >> 24) == 255) {
+        r = {img.width() / 2, img.height() / 2, 1, 1};
+        auto rowOpaque = [&](int y, int x0, int x1) {
+            for (int x = x0; x < x1; ++x)
+                if ((img.row(y)[x] >> 24) != 255) return false;
+            return true;
+        };
+        auto colOpaque = [&](int x, int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+                if ((img.row(y)[x] >> 24) != 255) return false;
+            return true;
+        };
+        for (bool grew = true; grew;) {
+            grew = false;
+            if (r.y > 0 && rowOpaque(r.y - 1, r.x, r.right())) --r.y, ++r.height, grew = true;
+            if (r.bottom() < img.height() && rowOpaque(r.bottom(), r.x, r.right())) ++r.height, grew = true;
+            if (r.x > 0 && colOpaque(r.x - 1, r.y, r.bottom())) --r.x, ++r.width, grew = true;
+            if (r.right() < img.width() && colOpaque(r.right(), r.y, r.bottom())) ++r.width, grew = true;
+        }
+    }
+    if (cache.size() > 4096) cache.clear();
+    cache[texture.id()] = {version, r};
+    return r;
+}
+
 }  // namespace
 
 struct Renderer::Op {
@@ -90,6 +128,10 @@ struct Renderer::Op {
     PixelRect clip;    // the clip in force
     PixelRect bounds;  // pixels the op may change (within the clip)
     uint64_t hash = 0;
+    // Where the op replaces what lies under it with opaque pixels: a rectangle in its own space
+    // (source pixels, or the fill's rectangle), empty when nowhere; and the pixel -> own-space map.
+    Rect opaque;
+    AffineTransform fromPixel;
 
     void computeHash() {
         Hasher h;
@@ -155,6 +197,25 @@ struct Renderer::Target {
 
 namespace {
 
+constexpr int kTile = 64;
+
+// Whether the op paints every pixel of `tile` opaque (so nothing drawn before it shows there).
+bool coversTile(const Renderer::Op& op, const PixelRect& tile) {
+    if (op.opaque.size.width <= 0 || op.opaque.size.height <= 0) return false;
+    if (!(op.clip.intersect(tile) == tile) || !(op.bounds.intersect(tile) == tile)) return false;
+    // The tile's corner pixel centres, taken back to the op's own space: the quad is convex, so the
+    // tile lies inside when its corners do.
+    const float x0 = float(tile.x) + 0.5f, y0 = float(tile.y) + 0.5f;
+    const float x1 = float(tile.right()) - 0.5f, y1 = float(tile.bottom()) - 0.5f;
+    for (Vec2 p : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x0, y1}, Vec2{x1, y1}}) {
+        Vec2 q = op.fromPixel.apply(p);
+        if (q.x < op.opaque.minX() || q.x > op.opaque.maxX() || q.y < op.opaque.minY() ||
+            q.y > op.opaque.maxY())
+            return false;
+    }
+    return true;
+}
+
 // Carries out ops on `target`, with pixel coordinates shifted by (-dx, -dy), within the
 // compositor's current clip.
 void runOps(Compositor& comp, const std::vector<Renderer::Op>& ops, int dx, int dy);
@@ -183,8 +244,9 @@ void runOp(Compositor& comp, const Renderer::Op& op, int dx, int dy) {
                           op.blend);
             break;
         case Kind::Stencil: {
-            const PixelRect area = shifted.intersect(comp.clip());
-            if (area.empty()) break;
+            // The layers cover the whole op, whatever the clip, so that their pixels do not depend on it.
+            const PixelRect area = shifted;
+            if (area.intersect(comp.clip()).empty()) break;
             Image mask(area.width, area.height), content(area.width, area.height);
             {
                 Compositor m(mask);
@@ -204,35 +266,6 @@ void runOp(Compositor& comp, const Renderer::Op& op, int dx, int dy) {
 
 void runOps(Compositor& comp, const std::vector<Renderer::Op>& ops, int dx, int dy) {
     for (const Renderer::Op& op : ops) runOp(comp, op, dx, dy);
-}
-
-// Merges rectangles until at most `limit` remain, joining first those whose union wastes least.
-void mergeRects(std::vector<PixelRect>& rects, size_t limit) {
-    for (;;) {
-        // Join any pair whose union costs no more than keeping them apart.
-        bool merged = false;
-        for (size_t i = 0; i < rects.size() && !merged; ++i)
-            for (size_t j = i + 1; j < rects.size(); ++j) {
-                PixelRect u = unite(rects[i], rects[j]);
-                if (area(u) <= area(rects[i]) + area(rects[j])) {
-                    rects[i] = u;
-                    rects.erase(rects.begin() + long(j));
-                    merged = true;
-                    break;
-                }
-            }
-        if (merged) continue;
-        if (rects.size() <= limit) return;
-        size_t bi = 0, bj = 1;
-        int64_t best = INT64_MAX;
-        for (size_t i = 0; i < rects.size(); ++i)
-            for (size_t j = i + 1; j < rects.size(); ++j) {
-                int64_t waste = area(unite(rects[i], rects[j])) - area(rects[i]) - area(rects[j]);
-                if (waste < best) best = waste, bi = i, bj = j;
-            }
-        rects[bi] = unite(rects[bi], rects[bj]);
-        rects.erase(rects.begin() + long(bj));
-    }
 }
 
 void releaseTextures(std::vector<Renderer::Op>& ops) {
@@ -282,6 +315,11 @@ void Renderer::invalidate() {
 void Renderer::setClearColor(Color4B straight) {
     if (straight == clearColor_) return;
     clearColor_ = straight;
+    invalidate();
+}
+
+void Renderer::setOcclusionCulling(bool on) {
+    occlusion_ = on;
     invalidate();
 }
 
@@ -397,7 +435,20 @@ void Renderer::drawTexture(const TextureDraw& d) {
     op.toPixel = storedToShown.then(shownToNode).then(d.nodeToWorld).then(worldToPixel());
     op.opacity = std::min(1.0f, d.alpha);
     op.blend = d.blend;
-    op.bounds = pixelBounds(op.toPixel.applyToRect(Rect(0, 0, float(src.width), float(src.height))));
+    // Bilinear sampling fades out over half a texel beyond the source's edge (more than a pixel when
+    // magnified).
+    op.bounds = pixelBounds(
+        op.toPixel.applyToRect(Rect(-0.5f, -0.5f, float(src.width) + 1.0f, float(src.height) + 1.0f)));
+    if (op.opacity >= 1 && requireBlendOp(op.blend) == BlendOp::Over) {
+        const PixelRect o = opaqueRect(*d.texture).intersect(src);
+        if (!o.empty()) {
+            // Samples at least half a texel inside the opaque texels see only opaque ones.
+            const float inset = op.sampling == Sampling::Bilinear ? 0.5f : 0.0f;
+            op.opaque = Rect(float(o.x - src.x) + inset, float(o.y - src.y) + inset,
+                             float(o.width) - 2 * inset, float(o.height) - 2 * inset);
+            op.fromPixel = op.toPixel.inverted();
+        }
+    }
     record(std::move(op));
 }
 
@@ -428,6 +479,11 @@ void Renderer::fillRect(const Rect& rect, const AffineTransform& nodeToWorld, Co
     op.opacity = std::min(1.0f, alpha);
     op.blend = blend;
     op.bounds = pixelBounds(op.toPixel.applyToRect(rect));
+    const BlendOp bop = requireBlendOp(blend);
+    if (op.opacity >= 1 && straight.a == 255 && (bop == BlendOp::Over || bop == BlendOp::Replace)) {
+        op.opaque = rect;
+        op.fromPixel = op.toPixel.inverted();
+    }
     record(std::move(op));
 }
 
@@ -542,38 +598,54 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
             if (!oldUsed[j]) damage.push_back(previous_[j].bounds);
         for (PixelRect& r : damage) r = r.intersect(whole);
         std::erase_if(damage, [](const PixelRect& r) { return r.empty(); });
-        mergeRects(damage, 6);
-        int64_t total = 0;
-        for (const PixelRect& r : damage) total += area(r);
-        if (total * 10 > area(whole) * 7) full = true;
     }
     if (full) damage.assign(1, whole);
 
-    // Redraw the damaged rectangles, in row bands across the pool when there is enough work.
-    struct Band {
-        PixelRect rect;
-    };
-    std::vector<Band> bands;
-    const int threads = pool_ ? pool_->concurrency() : 1;
+    // Redraw the damaged tiles. In each, drawing starts at the topmost op that covers the whole tile
+    // with opaque pixels (what lies under it cannot show); without one the tile is cleared first.
+    const int cols = (img.width() + kTile - 1) / kTile, rows = (img.height() + kTile - 1) / kTile;
+    std::vector<char> marked(size_t(cols) * size_t(rows), 0);
     for (const PixelRect& r : damage) {
-        int n = 1;
-        if (threads > 1 && area(r) >= 32 * 1024) n = std::clamp(r.height / 32, 1, threads * 2);
-        for (int b = 0; b < n; ++b) {
-            const int y0 = r.y + r.height * b / n, y1 = r.y + r.height * (b + 1) / n;
-            if (y1 > y0) bands.push_back({{r.x, y0, r.width, y1 - y0}});
-        }
+        for (int ty = r.y / kTile; ty <= (r.bottom() - 1) / kTile; ++ty)
+            for (int tx = r.x / kTile; tx <= (r.right() - 1) / kTile; ++tx)
+                marked[size_t(ty * cols + tx)] = 1;
     }
-    auto drawBand = [&](int i) {
-        const PixelRect& r = bands[size_t(i)].rect;
-        frame_->clear(r, clearColor_);
+    std::vector<PixelRect> tiles;
+    for (int ty = 0; ty < rows; ++ty)
+        for (int tx = 0; tx < cols; ++tx)
+            if (marked[size_t(ty * cols + tx)])
+                tiles.push_back(PixelRect{tx * kTile, ty * kTile, kTile, kTile}.intersect(whole));
+    const std::vector<Op>& ops = t->ops;
+    auto drawTile = [&](int i) {
+        const PixelRect& r = tiles[size_t(i)];
+        size_t start = 0;
+        bool covered = false;
+        if (occlusion_) {
+            for (size_t k = ops.size(); k-- > 0;) {
+                if (coversTile(ops[k], r)) {
+                    start = k, covered = true;
+                    break;
+                }
+            }
+        }
+        if (!covered) frame_->clear(r, clearColor_);
         Compositor comp(img);
         comp.pushClip(r);
-        runOps(comp, t->ops, 0, 0);
+        for (size_t k = start; k < ops.size(); ++k) runOp(comp, ops[k], 0, 0);
     };
-    if (bands.size() > 1 && pool_)
-        pool_->run(int(bands.size()), drawBand);
+    if (tiles.size() > 1 && pool_)
+        pool_->run(int(tiles.size()), drawTile);
     else
-        for (size_t i = 0; i < bands.size(); ++i) drawBand(int(i));
+        for (size_t i = 0; i < tiles.size(); ++i) drawTile(int(i));
+    // Reported as runs of tiles along each row.
+    damage.clear();
+    for (const PixelRect& r : tiles) {
+        if (!damage.empty() && damage.back().y == r.y && damage.back().right() == r.x &&
+            damage.back().height == r.height)
+            damage.back().width += r.width;
+        else
+            damage.push_back(r);
+    }
 
     lastDamage_ = std::move(damage);
     lastFull_ = full;

@@ -15,8 +15,10 @@
 // the target is finished (popTarget(), or the end of a frame). For the frame this allows
 // damaged-region drawing: the frame's list is compared with the previous frame's, and only the
 // pixels under operations that appeared, disappeared, changed or moved in the drawing order are
-// cleared and drawn again, each damaged rectangle with its clip set (see renderScene()). The
-// picture is the same as a full redraw, pixel for pixel.
+// cleared and drawn again, in tiles of 64 x 64 pixels with the clip set to the tile (see
+// renderScene()). In each tile, drawing starts at the topmost operation that covers the whole tile
+// with opaque pixels. The picture is the same as a full redraw, pixel for pixel. Tiles are spread
+// over the threads of a RenderPool when one is given.
 //
 // What a draw reads at the time it runs: the texture's pixels. A texture whose pixels change
 // behind the scene graph's back (a render texture drawn into, a painted canvas) must be reported
@@ -99,8 +101,11 @@ class Renderer {
     bool damageTracking() const { return damageTracking_; }
     // Forgets the previous frame, so the next one is drawn whole.
     void invalidate();
-    // Split large redraws into row bands across a pool (nullptr: this thread only).
+    // Redraw damaged tiles on the threads of a pool (nullptr: this thread only).
     void setPool(RenderPool* pool) { pool_ = pool; }
+    // Within a tile, skip what lies under an op that covers it with opaque pixels (on by default;
+    // off gives the plain painter's order, for checking).
+    void setOcclusionCulling(bool on);
 
     // What the last renderScene did: the rectangles redrawn (frame pixels), and their pixel count.
     const std::vector<PixelRect>& lastDamage() const { return lastDamage_; }
@@ -167,6 +172,7 @@ class Renderer {
     bool damageTracking_ = true;
     bool installed_ = false;
     RenderPool* pool_ = nullptr;
+    bool occlusion_ = true;
     std::vector<PixelRect> lastDamage_;
     bool lastFull_ = true;
 };

@@ -158,9 +158,11 @@ void Compositor::draw(const QuadDraw& q) {
         return;
     }
 
-    // Untinted axis-aligned scale with an op that leaves uncovered pixels alone: pixman's
-    // scaled paths over the footprint.
-    if (!tinted && b == 0 && c == 0 && a > 0 && d > 0 && leavesUntouchedWhenClear) {
+    // Untinted axis-aligned scale, Over: pixman's scaled SSE2 paths over the footprint. (A pure
+    // fractional translation, and Add or Erase under a scale, run faster in our span loop;
+    // pixman has no fast path for those. See bench_render.)
+    const bool translationOnly = a == 1 && b == 0 && c == 0 && d == 1;
+    if (!tinted && b == 0 && c == 0 && a > 0 && d > 0 && !translationOnly && op == BlendOp::Over) {
         const double lo = fringe ? -0.5 : 0.0;
         auto [x0, x1] = centresInside(tx, a, lo, w - lo);
         auto [y0, y1] = centresInside(ty, d, lo, h - lo);

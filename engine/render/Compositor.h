@@ -17,16 +17,17 @@
 // where the soft edge fades out (there the source is partly transparent, which Over, Add and
 // Erase leave nearly untouched). Everything is restricted to the clip.
 //
-// Paths, chosen per draw:
+// Paths, chosen per draw (measured in bench_render):
 //  - untinted, integer translation: pixman's unscaled fast paths (any blend op, opacity as a
 //    solid mask);
-//  - untinted, axis-aligned positive scale, Over/Add/Erase: pixman with the inverse transform
-//    and filter on the source (its scaled SSE2 paths);
-//  - everything else (rotation, flips, tint, Replace/KeepUnderOpaque under a scale): our own
-//    per-row span loop: the exact covered span of each row is computed in fixed point, the
-//    source is sampled (SIMD bilinear for the interior, a bounds-checked fetch for the fringe),
-//    multiplied by tint and opacity, and combined with the op. Tint therefore costs one
-//    multiply per channel and needs no tinted copies (see bench_render: Tint).
+//  - untinted, axis-aligned scale, Over: pixman with the inverse transform and filter on the
+//    source (its scaled SSE2 paths);
+//  - everything else (fractional translation, rotation, flips, tint, the other ops under a
+//    transform): our own per-row span loop. It solves each row's covered span exactly in fixed
+//    point, samples the source (AVX2 gathers; for a pure translation, plain loads from a padded
+//    copy of the two source rows), multiplies by tint and opacity, and combines with the op.
+//    Tint therefore costs one multiply per channel and needs no tinted copies (see
+//    bench_render: BM_Particles, BM_Button).
 // A draw whose span-loop work is large is split into row bands across the RenderPool given
 // with setPool(); bands touch disjoint rows, so the result is identical.
 //

@@ -1,6 +1,24 @@
 #include "engine/render/RenderPool.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace engine {
+namespace {
+
+// Workers spin this many rounds (about 20-50 us) for the next job before they sleep: the
+// draws of one frame follow each other closely, and waking a sleeping thread costs more than
+// a small draw.
+constexpr int kSpinRounds = 4000;
+
+inline void relax() {
+#if defined(__x86_64__)
+    _mm_pause();
+#endif
+}
+
+}  // namespace
 
 RenderPool::RenderPool(int workers) {
     for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
@@ -10,6 +28,7 @@ RenderPool::~RenderPool() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
+        generation_.fetch_add(1);
     }
     wake_.notify_all();
     for (auto& t : threads_) t.join();
@@ -18,23 +37,29 @@ RenderPool::~RenderPool() {
 void RenderPool::work() {
     unsigned seen = 0;
     for (;;) {
+        for (int i = 0; i < kSpinRounds && generation_.load(std::memory_order_acquire) == seen; ++i) relax();
         const std::function<void(int)>* job;
         int count;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+            if (generation_.load() == seen && !stop_) {
+                ++sleepers_;
+                wake_.wait(lock, [&] { return stop_ || generation_.load() != seen; });
+                --sleepers_;
+            }
             if (stop_) return;
-            seen = generation_;
-            // A worker that wakes after its run has finished finds no job and claims nothing.
+            seen = generation_.load();
+            // A worker that comes late finds the job gone (or the next one) and claims only
+            // what belongs to the job it read here.
             job = job_;
             count = count_;
             if (!job) continue;
-            ++active_;
+            active_.fetch_add(1);
         }
         for (int i = next_++; i < count; i = next_++) (*job)(i);
-        {
+        if (active_.fetch_sub(1) == 1) {
             std::lock_guard lock(mutex_);
-            if (--active_ == 0) done_.notify_all();
+            done_.notify_all();
         }
     }
 }
@@ -45,18 +70,21 @@ void RenderPool::run(int count, const std::function<void(int)>& fn) {
         for (int i = 0; i < count; ++i) fn(i);
         return;
     }
+    bool wake;
     {
         std::lock_guard lock(mutex_);
         job_ = &fn;
         count_ = count;
         next_ = 0;
-        ++generation_;
+        generation_.fetch_add(1);
+        wake = sleepers_ > 0;
     }
-    wake_.notify_all();
+    if (wake) wake_.notify_all();
     for (int i = next_++; i < count; i = next_++) fn(i);
-    std::unique_lock lock(mutex_);
     // Every band has been claimed; wait for the workers still running one.
-    done_.wait(lock, [&] { return active_ == 0; });
+    for (int i = 0; i < kSpinRounds && active_.load() != 0; ++i) relax();
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return active_.load() == 0; });
     job_ = nullptr;
     count_ = 0;
 }

@@ -34,8 +34,9 @@ class RenderPool {
     const std::function<void(int)>* job_ = nullptr;
     int count_ = 0;
     std::atomic<int> next_{0};
-    int active_ = 0;
-    unsigned generation_ = 0;
+    std::atomic<int> active_{0};
+    std::atomic<unsigned> generation_{0};
+    int sleepers_ = 0;
     bool stop_ = false;
 };
 

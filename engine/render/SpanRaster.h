@@ -49,7 +49,9 @@ struct SolidJob {
 };
 void runSolidRows(const SolidJob& job, Image& target, int rowBegin, int rowEnd);
 
-// Exposed for tests: the combine step on n pixels.
-void combine(BlendOp op, uint32_t* dst, uint32_t* src, int n, const uint16_t mul[4]);
+// Exposed for tests: switches the AVX2 loops on (where the CPU has AVX2) or off, so that the
+// portable loops can be checked against them; returns the previous setting. They give
+// identical pixels.
+bool useAvx2(bool on);
 
 }  // namespace engine::raster

@@ -132,3 +132,24 @@ TEST_F(RenderTextureTest, ClippingNodeLetsContentThroughWhereTheStencilPassesThe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderTextureTest, HeadlessScreenshotWritesTheLastFrame) {
+    useFrame(60, 40, 60, 40);
+    HeadlessHost host;
+    auto scene = Scene::create();
+    scene->addChild(ColorLayer::create(kGreen, 30, 40));  // the left half
+    host.director().runWithScene(scene);
+    host.step();
+    const std::string path = (std::filesystem::temp_directory_path() / "tv_headless_shot.png").string();
+    ASSERT_TRUE(host.screenshot(path));
+    auto shot = loadImage(path);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width(), 60);
+    EXPECT_PIXEL(*shot, 5, 20, kGreen);
+    EXPECT_PIXEL(*shot, 50, 20, kBlack);
+    std::filesystem::remove(path);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/render/Compositor.h"
 #include "engine/render/RenderPool.h"
+#include "engine/render/SpanRaster.h"
 
 using namespace engine;
 
@@ -41,6 +42,7 @@ struct Route {
 };
 const Route kRoutes[] = {
     {"unscaled", AffineTransform::translation(12, 12), Sampling::Nearest},
+    {"subpixel translation", AffineTransform::translation(12.4f, 11.7f), Sampling::Bilinear},
     {"scaled nearest", AffineTransform::scaling(2, 2).then(AffineTransform::translation(8, 8)),
      Sampling::Nearest},
     {"scaled bilinear", AffineTransform::scaling(1.5f, 1.5f).then(AffineTransform::translation(10, 10)),
@@ -340,4 +342,54 @@ TEST(Compositor, DrawingASurfaceIntoItselfReadsTheOldPixels) {
                               BlendFunc::replace()});
     EXPECT_EQ(surface.image().pixel(1, 0), (P{255, 0, 0, 255}));
     EXPECT_EQ(surface.image().pixel(2, 0), (P{0, 0, 0, 0}));
+}
+
+TEST(Compositor, PortableLoopsGiveTheSamePixelsAsTheAvx2Ones) {
+    Image source(37, 23);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x)
+            source.row(y)[x] = premultiply(
+                {uint8_t(x * 7), uint8_t(y * 11), uint8_t(x * y), uint8_t(40 + (x * 13 + y * 7) % 216)});
+    struct Case {
+        AffineTransform t;
+        Color3B tint;
+        float opacity;
+        Sampling sampling;
+        BlendFunc blend;
+    } cases[] = {
+        {AffineTransform::scaling(1.3f, 1.1f).then(rotation(33)).then(AffineTransform::translation(30, -4)),
+         {200, 90, 255},
+         0.7f,
+         Sampling::Bilinear,
+         BlendFunc::normal()},
+        {AffineTransform::translation(5.3f, 7.8f), Color3B::white(), 1, Sampling::Bilinear,
+         BlendFunc::erase()},
+        {AffineTransform::translation(-3.6f, 40.2f),
+         {10, 200, 30},
+         1,
+         Sampling::Bilinear,
+         BlendFunc::keepUnderOpaque()},
+        {AffineTransform::scaling(2.2f, 1.7f).then(AffineTransform::translation(1.5f, 2.5f)),
+         Color3B::white(), 0.5f, Sampling::Bilinear, BlendFunc::additive()},
+        {rotation(-70).then(AffineTransform::translation(20, 60)), Color3B::white(), 1, Sampling::Nearest,
+         BlendFunc::replace()},
+        {AffineTransform::scaling(-1, 1).then(AffineTransform::translation(70, 3)),
+         {128, 128, 128},
+         1,
+         Sampling::Nearest,
+         BlendFunc::additive()},
+    };
+    Image withAvx2(80, 70), portable(80, 70);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 80; ++x)
+            withAvx2.row(y)[x] = portable.row(y)[x] =
+                premultiply({uint8_t(x * 3), 90, uint8_t(y * 3), uint8_t(y * 255 / 69)});
+    const bool was = raster::useAvx2(true);
+    for (const Case& c : cases)
+        Compositor(withAvx2).draw({&source, {}, c.t, c.opacity, c.tint, c.sampling, c.blend});
+    raster::useAvx2(false);
+    for (const Case& c : cases)
+        Compositor(portable).draw({&source, {}, c.t, c.opacity, c.tint, c.sampling, c.blend});
+    raster::useAvx2(was);
+    EXPECT_EQ(std::memcmp(withAvx2.data(), portable.data(), withAvx2.bytes()), 0);
 }

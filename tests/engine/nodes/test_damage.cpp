@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/core/Scene.h"
+#include "engine/nodes/ClippingNode.h"
+#include "engine/nodes/ColorLayer.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/RenderTexture.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/render/RenderPool.h"
+#include "nodes_support.h"
+
+using namespace engine;
+using namespace nodetest;
+
+namespace {
+
+class DamageTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Director::reset(); }
+    void TearDown() override { Director::reset(); }
+};
+
+// The first differing pixel, or -1.
+long firstDifference(const Image& a, const Image& b) {
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.row(y)[x] != b.row(y)[x]) return long(y) * a.width() + x;
+    return -1;
+}
+
+// A seeded run of moves, adds, removes, reorders and look changes; after every frame the damaged-region
+// frame must equal a full redraw of the same scene, pixel for pixel.
+void runSequence(unsigned seed, RenderPool* pool) {
+    useFrame(320, 240, 160, 120);  // two pixels per unit: fractional positions land between pixels
+    HeadlessHost host;
+    host.renderer().setPool(pool);
+    Renderer reference(host.director().getView());
+    reference.setDamageTracking(false);
+    reference.setOcclusionCulling(false);
+
+    std::mt19937 rng(seed);
+    auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    auto pick = [&](size_t n) { return size_t(std::uniform_int_distribution<size_t>(0, n - 1)(rng)); };
+
+    auto scene = Scene::create();
+    scene->addChild(ColorLayer::create({30, 60, 90, 255}, 160, 120), -10);
+    std::vector<std::shared_ptr<Texture>> textures = {softTexture(24, 36, {255, 120, 0, 255}),
+                                                      softTexture(16, 16, {0, 200, 255, 255}),
+                                                      quadrantTexture(20, 12),
+                                                      // large and opaque: hides whole tiles under it
+                                                      solidTexture(60, 45, {200, 50, 50, 255})};
+    auto clip = ClippingNode::create(Sprite::createWithTexture(softTexture(60, 50, kWhite)));
+    clip->getStencil()->setPosition(100, 60);
+    clip->setAlphaThreshold(0.3f);
+    scene->addChild(clip, 5);
+    auto rt = RenderTexture::create(30, 20);
+    rt->clear({0, 255, 0, 200});
+    rt->setPosition(30, 90);
+    scene->addChild(rt, 3);
+    auto label = Label::create("Hi", "Helvetica", 14);
+    label->setPosition(120, 20);
+    scene->addChild(label, 7);
+
+    std::vector<Sprite::Ptr> sprites;
+    auto addSprite = [&](Node* parent) {
+        auto s = Sprite::createWithTexture(textures[pick(textures.size())]);
+        s->setPosition(uni(0, 160), uni(0, 120));
+        s->setRotation(pick(3) == 0 ? uni(-180, 180) : 0);
+        s->setScale(uni(0.6f, 1.8f));
+        parent->addChild(s, int(pick(9)) - 4);
+        sprites.push_back(s);
+    };
+    for (int i = 0; i < 12; ++i) addSprite(i % 4 == 0 ? static_cast<Node*>(clip.get()) : scene.get());
+    host.director().runWithScene(scene);
+
+    int partial = 0;
+    for (int frame = 0; frame < 80; ++frame) {
+        const int changes = 1 + int(pick(3));
+        for (int c = 0; c < changes; ++c) {
+            Sprite& s = *sprites[pick(sprites.size())];
+            switch (pick(12)) {
+                case 0:
+                    s.setPosition(s.getPosition() + Vec2{uni(-6, 6), uni(-6, 6)});
+                    break;
+                case 1:
+                    s.setRotation(s.getRotation() + uni(-20, 20));
+                    break;
+                case 2:
+                    s.setOpacity(uint8_t(pick(256)));
+                    break;
+                case 3:
+                    s.setColor({uint8_t(pick(256)), 255, uint8_t(pick(256))});
+                    break;
+                case 4:
+                    s.setVisible(!s.isVisible());
+                    break;
+                case 5:
+                    s.setLocalZOrder(int(pick(9)) - 4);
+                    break;
+                case 6:
+                    addSprite(pick(3) == 0 ? static_cast<Node*>(clip.get()) : scene.get());
+                    break;
+                case 7:
+                    if (sprites.size() > 4) {
+                        size_t i = pick(sprites.size());
+                        sprites[i]->removeFromParent();
+                        sprites.erase(sprites.begin() + long(i));
+                    }
+                    break;
+                case 8:
+                    s.setFlippedX(!s.isFlippedX());
+                    break;
+                case 9:
+                    clip->getStencil()->setPosition(clip->getStencil()->getPosition() + Vec2{uni(-5, 5), 0});
+                    break;
+                case 10: {
+                    auto dot = ColorLayer::create({255, 0, 255, 255}, 4, 4);
+                    dot->setPosition(uni(0, 26), uni(0, 16));
+                    rt->begin();
+                    rt->drawNode(*dot);
+                    rt->end();
+                    break;
+                }
+                case 11:
+                    label->setString(frame % 2 ? "Hello" : "Hi!");
+                    break;
+            }
+        }
+        // (A change may undo itself, or change nothing; then nothing is drawn.)
+        if (host.step() == 1 && !host.renderer().lastFrameFull()) ++partial;
+        reference.renderScene(*scene);
+        const long diff = firstDifference(host.lastFrame(), reference.frame());
+        ASSERT_EQ(diff, -1) << "frame " << frame << ": pixel (" << diff % 320 << ", " << diff / 320 << ") "
+                            << std::hex << host.lastFrame().data()[diff] << " want "
+                            << reference.frame().data()[diff];
+    }
+    EXPECT_GT(partial, 40) << "most frames redraw only their damaged region";
+
+    // A frame in which nothing changed is not drawn at all.
+    EXPECT_EQ(host.step(3), 0);
+}
+
+TEST_F(DamageTest, DamagedRegionFramesEqualFullRedraws) {
+    for (unsigned seed : {1u, 2u, 3u, 7u, 11u, 12u}) {
+        SCOPED_TRACE(seed);
+        runSequence(seed, nullptr);
+        Director::reset();
+    }
+}
+
+TEST_F(DamageTest, BandsAcrossThreadsGiveTheSameFrames) {
+    RenderPool pool(3);
+    runSequence(7, &pool);
+}
+
+}  // namespace
