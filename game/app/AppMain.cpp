@@ -1,6 +1,8 @@
 #include "game/app/AppMain.h"
 
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,12 +19,15 @@
 #include "engine/core/MainQueue.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
-#include "engine/nodes/ColorLayer.h"
-#include "engine/nodes/Renderer.h"
-#include "engine/platform/WindowHost.h"
+#include "engine/platform/GameLoop.h"
 #include "engine/render/TextureCache.h"
+#include "game/app/AdEventRouter.h"
+#include "game/app/AdsPopupManagerDesktop.h"
+#include "game/app/AdsPopupManagerSimulated.h"
+#include "game/app/Analytics.h"
 #include "game/app/ConfigCSV.h"
 #include "game/app/FirstScene.h"
+#include "game/app/UtilsDesktop.h"
 #include "game/app/common.h"
 #include "game/app/config_preload.h"
 
@@ -37,6 +42,11 @@ constexpr int kUsageError = 2;
 std::optional<ConfigCSV>& appSettings() {
     static std::optional<ConfigCSV> settings;
     return settings;
+}
+
+uint64_t& seedValue() {
+    static uint64_t seed = 0;
+    return seed;
 }
 
 int usageError(const std::string& message) {
@@ -122,6 +132,112 @@ void installAudio(const Options& o) {
     engine::AudioEngine::setShared(std::move(recording));
 }
 
+// The desktop bridge with one log line per call ("--trace bridge").
+class TracingUtils : public DesktopUtils {
+  public:
+    using DesktopUtils::DesktopUtils;
+
+    void setColorDim(engine::Node* node, bool dim) override {
+        trace("setColorDim %s", dim ? "true" : "false");
+        DesktopUtils::setColorDim(node, dim);
+    }
+    void startAlertView(const std::string& title, const std::string& message, const std::string& yes,
+                        const std::string& cancel, Callback callback) override {
+        trace("startAlertView \"%s\" \"%s\" \"%s\" \"%s\"", title.c_str(), message.c_str(), yes.c_str(),
+              cancel.c_str());
+        DesktopUtils::startAlertView(title, message, yes, cancel,
+                                     traced("startAlertView", std::move(callback)));
+    }
+    void messageBox(const std::string& title, const std::string& message, const std::string& button,
+                    Callback callback) override {
+        trace("messageBox \"%s\" \"%s\" \"%s\"", title.c_str(), message.c_str(), button.c_str());
+        DesktopUtils::messageBox(title, message, button, traced("messageBox", std::move(callback)));
+    }
+    void openURL(const std::string& url) override {
+        trace("openURL %s", url.c_str());
+        DesktopUtils::openURL(url);
+    }
+    void saveToPhotosAlbum(const std::string& path, Callback callback) override {
+        trace("saveToPhotosAlbum %s", path.c_str());
+        DesktopUtils::saveToPhotosAlbum(path, traced("saveToPhotosAlbum", std::move(callback)));
+    }
+
+  protected:
+    bool doIsFileExist(const std::string& path) override {
+        bool exists = DesktopUtils::doIsFileExist(path);
+        trace("isFileExist %s -> %s", path.c_str(), exists ? "true" : "false");
+        return exists;
+    }
+    std::shared_ptr<FileData> doGetFileData(const std::string& path) override {
+        std::shared_ptr<FileData> data = DesktopUtils::doGetFileData(path);
+        trace("getFileData %s -> %s", path.c_str(), data ? "data" : "absent");
+        return data;
+    }
+    std::shared_ptr<HttpRequest> doNew() override {
+        trace("new");
+        return DesktopUtils::doNew();
+    }
+    void doRateUsGP() override {
+        trace("rateUsGP");
+        DesktopUtils::doRateUsGP();
+    }
+    std::string doMoreGamesURL() override {
+        std::string url = DesktopUtils::doMoreGamesURL();
+        trace("moreGamesURL -> %s", url.c_str());
+        return url;
+    }
+    bool doTransparentHitTest(engine::Node* node, engine::Vec2 point) override {
+        bool transparent = DesktopUtils::doTransparentHitTest(node, point);
+        trace("transparentHitTest %.2f %.2f -> %s", point.x, point.y, transparent ? "true" : "false");
+        return transparent;
+    }
+    void doPauseGame() override {
+        trace("pauseGame");
+        DesktopUtils::doPauseGame();
+    }
+    void doResumeGame() override {
+        trace("resumeGame");
+        DesktopUtils::doResumeGame();
+    }
+
+  private:
+    static void trace(const char* fmt, ...) __attribute__((format(printf, 1, 2))) {
+        va_list args;
+        va_start(args, fmt);
+        char buffer[1024];
+        std::vsnprintf(buffer, sizeof buffer, fmt, args);
+        va_end(args);
+        engine::logLine("bridge: %s", buffer);
+    }
+    static Callback traced(const char* call, Callback callback) {
+        return [call, callback = std::move(callback)](const std::string& result) {
+            trace("%s answered %s", call, result.c_str());
+            if (callback) callback(result);
+        };
+    }
+};
+
+// The utility bridge and, on the emulated devices, the simulated ad service.
+void installBridges(const Options& o) {
+    DesktopUtils::Settings settings;
+    if (o.catalogueUrl) {
+        settings.moreGamesURL = *o.catalogueUrl;
+    } else if (const char* env = std::getenv("TARVENNET_CATALOGUE_URL"); env && *env) {
+        settings.moreGamesURL = env;
+    }
+    if (o.picturesDir) settings.picturesDir = *o.picturesDir;
+    if (o.trace.bridge)
+        Utils::install(std::make_shared<TracingUtils>(std::move(settings)));
+    else
+        Utils::install(std::make_shared<DesktopUtils>(std::move(settings)));
+
+    if (o.platform != G::TargetPlatform::desktop) {
+        auto ads = std::make_shared<SimulatedAdService>(o.ads);
+        if (o.trace.ads) ads->setTrace([](const std::string& line) { engine::logLine("%s", line.c_str()); });
+        AdsPopupManager::install(std::move(ads));
+    }
+}
+
 void defineLifecycleHooks(const Options& o) {
     const bool ios = o.platform == G::TargetPlatform::ios;
     const bool android = o.platform == G::TargetPlatform::android;
@@ -129,19 +245,18 @@ void defineLifecycleHooks(const Options& o) {
         if (!ios) return;
         std::optional<std::string> key;
         if (appSettings()) key = appSettings()->string("analytics key");
-        if (bridgeSeams().startAnalytics) bridgeSeams().startAnalytics(key);
+        Analytics::shared()->startSession(key);
     };
     G::onApplicationDidEnterBackground = [] { G::isBackground = true; };
     G::onApplicationWillEnterForeground = [android] {
         G::isBackground = false;
-        BridgeSeams& seams = bridgeSeams();
-        if (android && seams.adPresented && seams.adPresented()) {
+        if (android && AdEventRouter::adPresented) {
             // The game went to the background for an ad's own screen; no further ad follows.
-            if (seams.clearAdPresented) seams.clearAdPresented();
+            AdEventRouter::adPresented = false;
             return;
         }
         if (G::ADLoadingCall && G::ADLoadingCallFunc) G::ADLoadingCallFunc();
-        if (seams.createResumeLoading) seams.createResumeLoading("FULLAD");
+        if (startupSeams().createResumeLoading) startupSeams().createResumeLoading("FULLAD");
     };
 }
 
@@ -151,12 +266,54 @@ int runHeadless(const Options& o, const ScriptParse& script) {
     runStartup(o);
     if (G::onApplicationDidFinishLaunching) engine::guarded([] { G::onApplicationDidFinishLaunching(); });
 
+    ScriptDriver driver(host, gameDriverServices());
+    int status = driver.run(script.commands);
+    std::fflush(stdout);
+    engine::Director::reset();
+    return status;
+}
+
+// Lets the audio engine settle once per frame: a main-queue task that posts itself again.
+void settleAudioEveryFrame() {
+    engine::MainQueue::shared().post([] {
+        engine::AudioEngine::shared().update();
+        settleAudioEveryFrame();
+    });
+}
+
+int runWindow(const Options& o) {
+    engine::GameLoopOptions loopOptions;
+    loopOptions.window.zoom = o.zoom;
+    loopOptions.window.fullscreen = o.fullscreen;
+    loopOptions.renderThreads = 2;
+    engine::GameLoop loop(loopOptions);
+    if (!loop.window().open()) {
+        std::fprintf(stderr, "tarvennet: cannot open a window: %s (try --headless)\n",
+                     loop.window().error().c_str());
+        return 1;
+    }
+    runStartup(o);
+    if (G::onApplicationDidFinishLaunching) engine::guarded([] { G::onApplicationDidFinishLaunching(); });
+    settleAudioEveryFrame();
+    loop.run();
+    engine::Director::reset();
+    return 0;
+}
+
+}  // namespace
+
+StartupSeams& startupSeams() {
+    static StartupSeams seams;
+    return seams;
+}
+
+DriverServices gameDriverServices() {
     DriverServices services;
-    BridgeSeams& seams = bridgeSeams();
-    services.pressAlert = [&seams](bool first) { return seams.pressAlert && seams.pressAlert(first); };
-    services.closeMessageBox = [&seams] { return seams.closeMessageBox && seams.closeMessageBox(); };
-    services.sendAdEvent = [&seams](const std::string& e) {
-        return seams.sendAdEvent && seams.sendAdEvent(e);
+    services.pressAlert = [](bool first) { return Utils::sharedUtils()->pressAlert(first); };
+    services.closeMessageBox = [] { return Utils::sharedUtils()->closeMessageBox(); };
+    services.sendAdEvent = [](const std::string& event) {
+        AdsPopupManager::sharedManager()->deliver(event);
+        return true;
     };
     services.background = [] {
         if (G::onApplicationDidEnterBackground) engine::guarded([] { G::onApplicationDidEnterBackground(); });
@@ -165,92 +322,11 @@ int runHeadless(const Options& o, const ScriptParse& script) {
         if (G::onApplicationWillEnterForeground)
             engine::guarded([] { G::onApplicationWillEnterForeground(); });
     };
-    ScriptDriver driver(host, std::move(services));
-    int status = driver.run(script.commands);
-    std::fflush(stdout);
-    engine::Director::reset();
-    return status;
+    return services;
 }
 
-// The frame as the window wants it: R, G, B, A bytes.
-void toRgba(const engine::Image& image, std::vector<uint8_t>& out) {
-    out.resize(size_t(image.width()) * size_t(image.height()) * 4);
-    uint8_t* dst = out.data();
-    for (int y = 0; y < image.height(); ++y) {
-        const uint32_t* row = image.row(y);
-        for (int x = 0; x < image.width(); ++x) {
-            uint32_t p = row[x];
-            *dst++ = uint8_t(p >> 16);
-            *dst++ = uint8_t(p >> 8);
-            *dst++ = uint8_t(p);
-            *dst++ = uint8_t(p >> 24);
-        }
-    }
-}
-
-int runWindow(const Options& o) {
-    engine::Director& director = engine::Director::shared();
-    engine::installNodeServices();
-    engine::Renderer renderer(director.getView());
-    renderer.installAsRenderHook();
-
-    engine::Size frame = director.getFrameSize();
-    engine::WindowHostOptions windowOptions;
-    windowOptions.frameWidth = static_cast<int>(frame.width);
-    windowOptions.frameHeight = static_cast<int>(frame.height);
-    windowOptions.zoom = o.zoom;
-    windowOptions.fullscreen = o.fullscreen;
-    engine::WindowHost window(windowOptions);
-    if (!window.open()) {
-        std::fprintf(stderr, "tarvennet: cannot open a window: %s (try --headless)\n",
-                     window.error().c_str());
-        return 1;
-    }
-
-    runStartup(o);
-    if (G::onApplicationDidFinishLaunching) engine::guarded([] { G::onApplicationDidFinishLaunching(); });
-
-    std::vector<uint8_t> rgba;
-    engine::WindowHost::Callbacks callbacks;
-    callbacks.step = [&director](double dt) {
-        bool drew = director.step(dt);
-        engine::AudioEngine::shared().update();
-        return drew;
-    };
-    callbacks.frame = [&renderer, &rgba] {
-        const engine::Image& image = renderer.frame();
-        toRgba(image, rgba);
-        return engine::WindowHost::FrameView{rgba.data(), image.width(), image.height(), image.width() * 4};
-    };
-    callbacks.touch = [&director](engine::WindowHost::TouchPhase phase, engine::Vec2 pixel) {
-        const engine::View& view = director.getView();
-        engine::Vec2 design = view.frameToDesign({pixel.x, view.getFrameSize().height - pixel.y});
-        switch (phase) {
-            case engine::WindowHost::TouchPhase::Began:
-                director.touchBegan(design);
-                break;
-            case engine::WindowHost::TouchPhase::Moved:
-                director.touchMoved(design);
-                break;
-            case engine::WindowHost::TouchPhase::Ended:
-                director.touchEnded(design);
-                break;
-            case engine::WindowHost::TouchPhase::Cancelled:
-                director.touchCancelled(design);
-                break;
-        }
-    };
-    callbacks.quit = [] {};
-    window.run(callbacks);
-    engine::Director::reset();
-    return 0;
-}
-
-}  // namespace
-
-BridgeSeams& bridgeSeams() {
-    static BridgeSeams seams;
-    return seams;
+uint64_t gameSeed() {
+    return seedValue();
 }
 
 std::optional<std::string> findDefaultResourceRoot() {
@@ -278,7 +354,7 @@ void runStartup(const Options& o) {
         if (android)
             files.addSearchPath("assets/assets/iPhone");
         else
-            files.addSearchPath(files.exists("assets.pak") ? "iPhone" : "assets/iPhone");
+            files.addSearchPath(Utils::isFileExist("assets.pak") ? "iPhone" : "assets/iPhone");
 
         // 4: the store id from the settings, on iOS.
         if (ios) {
@@ -296,11 +372,30 @@ void runStartup(const Options& o) {
         // 7: the native host's hooks.
         defineLifecycleHooks(o);
 
-        // 8-10: the loading scene of the brand, the bridge and the scene modules come with their
-        // modules; until then the first scene stands in for the home scene.
+        // 8: the loading scene of the brand comes with its module (TAZ on Android, DOV elsewhere).
+        // 9: the bridge's shared instance, once.
+        Utils::sharedUtils();
+        // 10: the scene modules come with their issues; until the home scene lands, the first
+        // scene stands in for it.
 
         // 11: the first scene, without a transition.
-        engine::Director::shared().runWithScene(FirstScene::create());
+        std::shared_ptr<engine::Scene> first = FirstScene::create();
+        engine::Director::shared().runWithScene(first);
+
+        // 12: the ad service.
+        if (o.platform == G::TargetPlatform::desktop) {
+            AdsPopupManager::install(std::make_shared<DesktopAdsPlaceholder>());
+            return;
+        }
+        AdsPopupManager* ads = AdsPopupManager::sharedManager();
+        if (ios && appSettings()) {
+            ads->configNormalAds(appSettings()->string("banner ad"),
+                                 appSettings()->string("interstitial ad"));
+            ads->configCrossPromote(appSettings()->string("interstitial cp"));
+        }
+        ads->registerScriptCallback(
+            [](const std::string& event, const std::string& value) { AdEventRouter::route(event, value); });
+        first->scheduleOnce([] { AdsPopupManager::sharedManager()->preloadAllAds(); }, 2);
     });
 }
 
@@ -312,7 +407,12 @@ void shutdownGame() {
     engine::AudioEngine::setShared(nullptr);
     engine::FileUtils::shared().reset();
     appSettings().reset();
-    bridgeSeams() = {};
+    Utils::install(nullptr);
+    AdsPopupManager::install(nullptr);
+    Analytics::install(nullptr);
+    AdEventRouter::reset();
+    startupSeams() = {};
+    seedValue() = 0;
     resetStateProviders();
     G::resetCommon();
     engine::setErrorHandler(nullptr);
@@ -358,9 +458,11 @@ int runGame(std::span<const std::string> args) {
     if (!root.empty()) files.setResourceRoot(root);
     if (o.dataDir) files.setWritablePath(*o.dataDir);
 
+    seedValue() = o.seed;
     G::installErrorHandler();
     setUpView(o);
     installAudio(o);
+    installBridges(o);
     G::setImageLoader(
         [](const std::string& path) { return engine::TextureCache::shared().addImage(path) != nullptr; });
 

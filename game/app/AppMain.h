@@ -20,6 +20,8 @@
 // Exit status: 0 when the run ended normally (the window was closed, the script ran through),
 // 1 when a script expectation failed or the window could not be opened, 2 for a usage error or a
 // bad script line.
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,22 +42,20 @@ std::optional<std::string> findDefaultResourceRoot();
 // first scene. Any error stops the sequence there and goes to the game's error handler.
 void runStartup(const Options& options);
 
-// Services the bridges provide; empty until they are installed. Start-up and the driver call them
-// when set.
-struct BridgeSeams {
-    // Starts analytics once with the settings' key (launching hook on iOS).
-    std::function<void(const std::optional<std::string>& key)> startAnalytics;
-    // Opens a resume cover that requests an ad of that mode (foreground hook).
+// Start-up's hand-over points for parts that come with later modules; empty until those
+// modules fill them.
+struct StartupSeams {
+    // Opens a resume cover that requests an ad of that mode (the foreground hook).
     std::function<void(const std::string& mode)> createResumeLoading;
-    // Android: an ad's own screen is open (set and cleared by the ad event router).
-    std::function<bool()> adPresented;
-    std::function<void()> clearAdPresented;
-    // The driver's alert, message box and ad commands.
-    std::function<bool(bool firstButton)> pressAlert;
-    std::function<bool()> closeMessageBox;
-    std::function<bool(const std::string& event)> sendAdEvent;
 };
-BridgeSeams& bridgeSeams();
+StartupSeams& startupSeams();
+
+// What the driver's alert, messagebox, ad, background and foreground commands go through: the
+// installed utility bridge, the installed ad service and the lifecycle hooks.
+DriverServices gameDriverServices();
+
+// The --seed value of this run, for the game's random choices.
+uint64_t gameSeed();
 
 // Everything start-up set up, back to its start state (the end of a run, tests).
 void shutdownGame();

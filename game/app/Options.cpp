@@ -95,7 +95,7 @@ std::string apply(Options& o, std::string_view name, const std::string& value) {
         if (value.empty()) return bad("an address");
         o.catalogueUrl = value;
     } else if (name == "--ads") {
-        std::optional<AdsMode> mode = parseAdsMode(value);
+        std::optional<AdMode> mode = AdMode::parse(value);
         if (!mode) return bad("none or show=S[,dismiss=T]");
         o.ads = *mode;
     } else if (name == "--seed") {
@@ -122,29 +122,6 @@ std::string apply(Options& o, std::string_view name, const std::string& value) {
 }
 
 }  // namespace
-
-std::optional<AdsMode> parseAdsMode(std::string_view text) {
-    AdsMode mode;
-    if (text == "none") return mode;
-    std::vector<std::string_view> parts = split(text, ',');
-    if (parts.size() > 2) return std::nullopt;
-    auto seconds = [](std::string_view part, std::string_view key) -> std::optional<double> {
-        if (part.substr(0, key.size()) != key) return std::nullopt;
-        std::optional<double> v = toNumber(part.substr(key.size()));
-        if (!v || *v < 0) return std::nullopt;
-        return v;
-    };
-    std::optional<double> show = seconds(parts[0], "show=");
-    if (!show) return std::nullopt;
-    mode.show = true;
-    mode.showAfter = *show;
-    if (parts.size() == 2) {
-        std::optional<double> dismiss = seconds(parts[1], "dismiss=");
-        if (!dismiss) return std::nullopt;
-        mode.dismissAfter = *dismiss;
-    }
-    return mode;
-}
 
 ParseResult parseOptions(std::span<const std::string> args) {
     ParseResult result;

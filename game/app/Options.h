@@ -19,18 +19,12 @@
 #include <string_view>
 
 #include "engine/core/Geometry.h"
+#include "game/app/AdsPopupManagerSimulated.h"
 #include "game/app/DeviceProfile.h"
 
 namespace app {
 
 enum class Device { iphone4, iphone5, ipad };
-
-// The simulated ad service's behaviour (--ads): by default nothing ever shows.
-struct AdsMode {
-    bool show = false;
-    double showAfter = 0;     // seconds from a request until it shows
-    double dismissAfter = 1;  // seconds from showing until it is dismissed (default 1)
-};
 
 struct Trace {
     bool audio = false;
@@ -48,7 +42,7 @@ struct Options {
     std::optional<std::string> picturesDir;
     std::optional<std::string> assetsDir;
     std::optional<std::string> catalogueUrl;
-    AdsMode ads;
+    AdMode ads;  // the simulated ad service's behaviour: by default nothing ever shows
     uint64_t seed = 0;
     Trace trace;
     double zoom = 0;  // 0: the window fits the screen
@@ -66,9 +60,6 @@ struct ParseResult {
 // Parses the arguments after the program name.
 ParseResult parseOptions(std::span<const std::string> args);
 ParseResult parseOptions(int argc, char** argv);
-
-// "--ads" values: "none" or "show=S[,dismiss=T]" with S, T >= 0 seconds. Absent when malformed.
-std::optional<AdsMode> parseAdsMode(std::string_view text);
 
 // The help text (--help) and the version line (--version).
 std::string usageText();

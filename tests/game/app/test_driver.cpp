@@ -2,6 +2,7 @@
 // against a small scene on the headless host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,7 +13,11 @@
 #include "engine/io/TempFolder.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/TextureCache.h"
+#include "game/app/AdEventRouter.h"
+#include "game/app/AdsPopupManagerSimulated.h"
+#include "game/app/AppMain.h"
 #include "game/app/ScriptDriver.h"
+#include "game/app/UtilsDesktop.h"
 
 namespace {
 
@@ -276,6 +281,37 @@ TEST_F(DriverTest, FramesRendersWholeFramesAndReportsTimes) {
     EXPECT_EQ(host->framesDrawn() - before, 4u);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].rfind("frames 4 render-ms ", 0), 0u) << log.lines[0];  // the times vary
+}
+
+// The game's services: the driver presses the bridge's alert overlays and feeds the ad service.
+TEST_F(DriverTest, GameServicesReachTheBridges) {
+    Utils::install(std::make_shared<DesktopUtils>());
+    std::vector<std::string> answers;
+    Utils::sharedUtils()->startAlertView("Leave?", "Sure?", "Yes", "No",
+                                         [&](const std::string& r) { answers.push_back(r); });
+    Utils::sharedUtils()->messageBox("Saved", "Done", "OK",
+                                     [&](const std::string& r) { answers.push_back(r); });
+    auto ads = std::make_shared<SimulatedAdService>();
+    ads->registerScriptCallback(
+        [](const std::string& e, const std::string& v) { AdEventRouter::route(e, v); });
+    AdsPopupManager::install(ads);
+
+    testing_app::LogCapture log;
+    EXPECT_EQ(
+        run("wait 0.1\nalert no\nmessagebox ok\nwait 0.1\nad newsblastDidShow", app::gameDriverServices()), 0)
+        << errors;
+    EXPECT_EQ(answers, (std::vector<std::string>{Utils::kAlertViewNo, Utils::kMessageBoxClosed}));
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(),
+                        "++++++ AdsPopupManager event: newsblastDidShow ++++++"),
+              log.lines.end());
+    // Nothing left to press.
+    EXPECT_EQ(run("alert yes", app::gameDriverServices()), 1);
+    EXPECT_EQ(run("messagebox ok", app::gameDriverServices()), 1);
+
+    engine::Director::reset();
+    Utils::install(nullptr);
+    AdsPopupManager::install(nullptr);
+    AdEventRouter::reset();
 }
 
 }  // namespace

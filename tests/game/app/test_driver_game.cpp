@@ -45,7 +45,7 @@ TEST_F(GameRun, StartUpLogsTheProfile) {
     struct Case {
         std::vector<std::string> args;
         Lines lines;
-        bool settings = false;  // iOS reads app.csv
+        bool ios = false;  // iOS reads app.csv and starts analytics
     };
     const Case cases[] = {
         {{},
@@ -83,10 +83,12 @@ TEST_F(GameRun, StartUpLogsTheProfile) {
         ASSERT_GE(run.log.size(), c.lines.size());
         EXPECT_EQ(Lines(run.log.begin(), run.log.begin() + c.lines.size()), c.lines) << c.args.size();
         Lines after;
-        if (c.settings)
-            after = {"total 7 CSV lines in file app.csv", "ConfigCSV: CSV parsed in 0.00 seconds"};
+        if (c.ios) after = {"total 7 CSV lines in file app.csv", "ConfigCSV: CSV parsed in 0.00 seconds"};
         after.push_back("loaded 0 images, 0 sounds and 0 musics in 0.00 seconds");
         after.push_back("loaded 0 images, 0 sounds and 0 musics in 0.00 seconds");
+        if (c.ios)
+            after.push_back(
+                "analytics: session started with key PLACEHOLDER-ANALYTICS-KEY (nothing is sent)");
         EXPECT_EQ(Lines(run.log.begin() + c.lines.size(), run.log.end()), after);
     }
 }

@@ -20,7 +20,7 @@ TEST(Options, DefaultsWithoutArguments) {
     EXPECT_EQ(o.platform, G::TargetPlatform::desktop);
     EXPECT_EQ(o.device, app::Device::iphone5);
     EXPECT_FALSE(o.landscape);
-    EXPECT_FALSE(o.ads.show);
+    EXPECT_FALSE(o.ads.shows);
     EXPECT_EQ(o.zoom, 0);
 }
 
@@ -62,9 +62,9 @@ TEST(Options, EveryOptionTakesItsValue) {
     EXPECT_EQ(o.picturesDir, "p");
     EXPECT_EQ(o.assetsDir, "a");
     EXPECT_EQ(o.catalogueUrl, "http://127.0.0.1:9/x");
-    EXPECT_TRUE(o.ads.show);
-    EXPECT_DOUBLE_EQ(o.ads.showAfter, 1.5);
-    EXPECT_DOUBLE_EQ(o.ads.dismissAfter, 2);
+    EXPECT_TRUE(o.ads.shows);
+    EXPECT_DOUBLE_EQ(o.ads.show, 1.5);
+    EXPECT_DOUBLE_EQ(o.ads.dismiss, 2);
     EXPECT_EQ(o.seed, 42u);
     EXPECT_TRUE(o.trace.audio && o.trace.ads && o.trace.bridge);  // --trace adds up
     EXPECT_DOUBLE_EQ(o.zoom, 0.5);
@@ -109,17 +109,6 @@ TEST(Options, UsageErrorsSayWhatIsWrong) {
         EXPECT_NE(r.error.find(c.says), std::string::npos)
             << "error: " << r.error << "; expected: " << c.says;
     }
-}
-
-TEST(Options, AdsModes) {
-    EXPECT_FALSE(app::parseAdsMode("none")->show);
-    std::optional<app::AdsMode> m = app::parseAdsMode("show=2");
-    ASSERT_TRUE(m);
-    EXPECT_TRUE(m->show);
-    EXPECT_DOUBLE_EQ(m->showAfter, 2);
-    EXPECT_DOUBLE_EQ(m->dismissAfter, 1);  // the default
-    EXPECT_FALSE(app::parseAdsMode("dismiss=1,show=2"));
-    EXPECT_FALSE(app::parseAdsMode(""));
 }
 
 TEST(Options, FrameSizes) {
