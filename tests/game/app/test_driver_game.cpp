@@ -139,6 +139,24 @@ TEST_F(GameRun, ExitStatuses) {
     EXPECT_TRUE(bad.log.empty()) << "a bad script starts nothing";
 }
 
+// A failing start-up step reaches the error handler and the later steps are skipped: no preloading,
+// no first scene. The driver still runs.
+TEST_F(GameRun, StartUpErrorStopsTheSequence) {
+    testing_io::TempFolder res;
+    res.write("assets/iPhone/app.csv", "key,a,b,c\n\"appstore id,1\n");
+    Outcome run = play("state\nexpect-scene scene_first\n", {"--platform", "ios", "--assets", res.path()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("the running scene is (none)"), std::string::npos) << run.errors;
+    auto has = [&](std::string_view prefix) {
+        return std::any_of(run.log.begin(), run.log.end(),
+                           [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_TRUE(has("GAME LOGIC ERROR: "));
+    EXPECT_TRUE(has("iOS device: iphone5"));
+    EXPECT_FALSE(has("loaded "));
+    EXPECT_TRUE(has("state {\"scene\":\"\","));
+}
+
 TEST_F(GameRun, SameScriptSameLog) {
     const std::string script =
         "tap-image home/character-1.png\nwait 0.25\ndrag 100 100 500 600\nbackground\nforeground\n"
