@@ -4,6 +4,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "game/app/Alert.h"
 #include "game/app/DeviceProfile.h"
 #include "game/app/GameLog.h"
 #include "game/app/Utils.h"
@@ -65,8 +66,8 @@ void route(const std::string& event, const std::string&) {
 
         // The handler may have replaced the scene's children: look again.
         scene = engine::Director::shared().getRunningScene();
-        engine::Node* child =
-            scene && scene->getChildrenCount() == 1 ? scene->getChildren().front().get() : nullptr;
+        // An alert up over the scene is no child of it.
+        engine::Node* child = scene ? AlertOverlay::soleSceneChild(*scene) : nullptr;
         if (!G::isAndroid && child && h.touchHasBegan && h.touchHasBegan(*child)) {
             G::log("++++++ touchEnded sent after interstitial ads / news blast dismissed ++++++");
             if (h.onTouch) h.onTouch(*child, "ended", G::canvasSize.width / 2, G::canvasSize.height / 2);

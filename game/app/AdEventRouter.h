@@ -9,8 +9,8 @@
 //   4. on a dismiss ("interstitialDidDismiss", "newsblastDidClickOK", "newsblastDidClickCancel",
 //      "didDismissModalViewForBanner"): Android clears adPresented, iOS resumes the game; then the
 //      touch the ad may have swallowed is repaired. On iOS, when the running scene has exactly one
-//      child and that child has a touch in progress, the child gets an "ended" touch at the
-//      canvas's half width and height; in every other case (Android always) the global
+//      child (alert overlays left out) and that child has a touch in progress, the child gets an
+//      "ended" touch at the canvas's half width and height; in every other case (Android always) the global
 //      touch-intercept flag is set, so that the next began ends the stale touch first.
 //
 // The router only knows engine nodes; what a widget is belongs to the widget toolkit, which fills

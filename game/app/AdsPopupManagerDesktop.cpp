@@ -3,15 +3,15 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/ColorLayer.h"
+#include "game/app/Alert.h"
 #include "game/app/DeviceProfile.h"
 
 namespace {
 
-// The running scene's root layer, when the scene has exactly one child.
+// The running scene's root layer, when the scene has exactly one child (alerts left out).
 engine::Node* soleRoot() {
     std::shared_ptr<engine::Scene> scene = engine::Director::shared().getRunningScene();
-    if (!scene || scene->getChildrenCount() != 1) return nullptr;
-    return scene->getChildren().front().get();
+    return scene ? AlertOverlay::soleSceneChild(*scene) : nullptr;
 }
 
 }  // namespace

@@ -162,6 +162,16 @@ void AlertOverlay::onExit() {
     }
 }
 
+engine::Node* AlertOverlay::soleSceneChild(const engine::Node& scene) {
+    engine::Node* sole = nullptr;
+    for (const auto& child : scene.getChildren()) {
+        if (dynamic_cast<const AlertOverlay*>(child.get())) continue;
+        if (sole) return nullptr;
+        sole = child.get();
+    }
+    return sole;
+}
+
 void AlertOverlay::attach() {
     if (closed_) return;
     engine::Director& d = engine::Director::shared();

@@ -10,7 +10,8 @@
 //
 // AlertStack keeps the open overlays, front-most last. An overlay opened while no scene runs (or
 // during a transition), and one whose scene is replaced while it is up, is put on the next running
-// scene at the next frame, as a native alert stays up across scene changes.
+// scene at the next frame, as a native alert stays up across scene changes. Code that asks whether
+// a scene has exactly one child (its root layer) leaves the overlays out (soleSceneChild).
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,10 @@ class AlertOverlay : public engine::Node {
 
     bool handleTouch(const engine::Touch& touch) override;
     void onExit() override;
+
+    // The scene's only child when alert overlays are left out of the count (a native alert is no
+    // part of the scene), or null when it has none or several.
+    static engine::Node* soleSceneChild(const engine::Node& scene);
 
     // Puts the overlay on the running scene now if one runs outside a transition, else retries at
     // the next frame (until it is closed).

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <mutex>
 
 #include "engine/core/Director.h"
 #include "engine/core/MainQueue.h"
@@ -57,11 +57,18 @@ bool isJpeg(const std::vector<std::uint8_t>& bytes) {
 
 class DesktopHttpRequest : public Utils::HttpRequest {
   public:
+    using Trace = std::function<void(const std::string& line)>;
+    explicit DesktopHttpRequest(Trace trace) : trace_(std::move(trace)) {}
+
     void httpGet(const std::string& url, Callback callback, bool toFile,
                  const std::string& fileName) override {
+        if (trace_) trace_("bridge httpGet " + url + (toFile ? " -> " + fileName : std::string()));
         std::shared_ptr<bool> live = live_;
-        auto done = [live, callback = std::move(callback)](const engine::HttpResponse& r) {
-            if (*live && callback) callback(r.status, r.headers, r.body);
+        auto done = [live, trace = trace_, url,
+                     callback = std::move(callback)](const engine::HttpResponse& r) {
+            if (!*live) return;
+            if (trace) trace("bridge httpGet " + url + " -> " + std::to_string(r.status));
+            if (callback) callback(r.status, r.headers, r.body);
         };
         if (toFile)
             engine::HttpClient::shared().download(url, fileName, std::move(done));
@@ -71,6 +78,7 @@ class DesktopHttpRequest : public Utils::HttpRequest {
     void release() override { *live_ = false; }
 
   private:
+    Trace trace_;
     std::shared_ptr<bool> live_ = std::make_shared<bool>(true);
 };
 
@@ -128,7 +136,17 @@ bool DesktopUtils::spawnDetached(const std::vector<std::string>& argv) {
     return true;
 }
 
+Utils::Callback DesktopUtils::traced(const char* what, Callback callback) const {
+    if (!settings_.trace) return callback;
+    return [trace = settings_.trace, what = std::string(what),
+            callback = std::move(callback)](const std::string& r) {
+        trace("bridge " + what + " -> " + r);
+        if (callback) callback(r);
+    };
+}
+
 void DesktopUtils::setColorDim(engine::Node* node, bool dim) {
+    trace(std::string("setColorDim ") + (dim ? "true" : "false"));
     if (!node) return;
     std::erase_if(dimmed_, [](const auto& e) { return e.second.node.expired(); });
     auto it = dimmed_.find(node);
@@ -148,6 +166,8 @@ void DesktopUtils::setColorDim(engine::Node* node, bool dim) {
 
 void DesktopUtils::startAlertView(const std::string& title, const std::string& message,
                                   const std::string& yes, const std::string& cancel, Callback callback) {
+    trace("startAlertView " + title + " | " + message + " | " + yes + " | " + cancel);
+    callback = traced("alert", std::move(callback));
     // An empty button title leaves that button out; the words still follow the button's place.
     std::vector<std::string> buttons;
     std::vector<const char*> words;
@@ -162,6 +182,8 @@ void DesktopUtils::startAlertView(const std::string& title, const std::string& m
 
 void DesktopUtils::messageBox(const std::string& title, const std::string& message, const std::string& button,
                               Callback callback) {
+    trace("messageBox " + title + " | " + message + " | " + button);
+    callback = traced("messageBox", std::move(callback));
     alerts_.open(AlertStack::Kind::messageBox, title, message, {button.empty() ? std::string("OK") : button},
                  [callback = std::move(callback)](int) {
                      if (callback) callback(kMessageBoxClosed);
@@ -169,6 +191,7 @@ void DesktopUtils::messageBox(const std::string& title, const std::string& messa
 }
 
 void DesktopUtils::openURL(const std::string& url) {
+    trace("openURL " + printable(url));
     if (!isOpenableURL(url)) {
         G::log("openURL: refused \"%s\": only http and https addresses are opened", printable(url).c_str());
         return;
@@ -181,6 +204,8 @@ void DesktopUtils::openURL(const std::string& url) {
 }
 
 void DesktopUtils::saveToPhotosAlbum(const std::string& path, Callback callback) {
+    trace("saveToPhotosAlbum " + path);
+    callback = traced("saveToPhotosAlbum", std::move(callback));
     const char* result = kSaveToPhotosAlbumFailed;
     std::optional<std::vector<std::uint8_t>> bytes = engine::FileUtils::shared().readBytes(path);
     if (!bytes) {
@@ -198,30 +223,45 @@ void DesktopUtils::saveToPhotosAlbum(const std::string& path, Callback callback)
 }
 
 bool DesktopUtils::doIsFileExist(const std::string& path) {
-    return engine::FileUtils::shared().exists(path);
+    const bool exists = engine::FileUtils::shared().exists(path);
+    trace("isFileExist " + path + (exists ? " -> true" : " -> false"));
+    return exists;
 }
 
 std::shared_ptr<Utils::FileData> DesktopUtils::doGetFileData(const std::string& path) {
     std::optional<std::string> text = engine::FileUtils::shared().readText(path);
+    trace("getFileData " + path + (text ? " -> " + std::to_string(text->size()) + " bytes" : " -> absent"));
     if (!text) return nullptr;
     return std::make_shared<FileData>(std::move(*text));
 }
 
 std::shared_ptr<Utils::HttpRequest> DesktopUtils::doNew() {
-    return std::make_shared<DesktopHttpRequest>();
+    trace("new");
+    return std::make_shared<DesktopHttpRequest>(settings_.trace);
 }
 
 void DesktopUtils::doRateUsGP() {
+    trace("rateUsGP");
     openURL(settings_.storeURL);
 }
 
 std::string DesktopUtils::doMoreGamesURL() {
     std::string url = settings_.moreGamesURL;
     if (url.find('?') == std::string::npos) url += "?app=tarvennet";
+    trace("moreGamesURL -> " + url);
     return url;
 }
 
 bool DesktopUtils::doTransparentHitTest(engine::Node* node, engine::Vec2 point) {
+    const bool transparent = transparentTexel(node, point);
+    char line[96];
+    std::snprintf(line, sizeof line, "transparentHitTest %.1f %.1f -> %s", point.x, point.y,
+                  transparent ? "true" : "false");
+    trace(line);
+    return transparent;
+}
+
+bool DesktopUtils::transparentTexel(engine::Node* node, engine::Vec2 point) {
     if (!node) return true;
     engine::Sprite* sprite = spriteOf(node);
     if (!sprite || !sprite->getTexture()) return true;
@@ -243,9 +283,11 @@ bool DesktopUtils::doTransparentHitTest(engine::Node* node, engine::Vec2 point) 
 }
 
 void DesktopUtils::doPauseGame() {
+    trace("pauseGame");
     engine::Director::shared().pause();
 }
 
 void DesktopUtils::doResumeGame() {
+    trace("resumeGame");
     engine::Director::shared().resume();
 }

@@ -16,6 +16,7 @@
 //   node itself when it is a sprite, else its child of tag kSpriteTag, else its first sprite child);
 //   transparent when the alpha is at most kTransparentAlpha, or outside the sprite.
 // - pauseGame and resumeGame pause and resume the director.
+// - settings().trace, when set, gets one line per call and per answer.
 #include <sys/types.h>
 #include <string>
 #include <string_view>
@@ -46,6 +47,9 @@ class DesktopUtils : public Utils {
         std::string picturesDir;
         // Empty: spawnDetached.
         Launcher launcher;
+        // Gets one line per call and per answer ("bridge openURL https://...", "bridge alert ->
+        // alertViewYes"): the driver's --trace bridge. Empty: no lines.
+        std::function<void(const std::string& line)> trace;
     };
 
     DesktopUtils() : DesktopUtils(Settings{}) {}
@@ -61,6 +65,8 @@ class DesktopUtils : public Utils {
     // posix_spawnp of argv[0] with argv, stdin from /dev/null; the child is reaped later without
     // blocking. False (with a log line) when it could not be started.
     static bool spawnDetached(const std::vector<std::string>& argv);
+    // The texel test of transparentHitTest, without the trace line.
+    static bool transparentTexel(engine::Node* node, engine::Vec2 point);
 
     void setColorDim(engine::Node* node, bool dim) override;
     void startAlertView(const std::string& title, const std::string& message, const std::string& yes,
@@ -86,6 +92,11 @@ class DesktopUtils : public Utils {
     void doResumeGame() override;
 
   private:
+    void trace(const std::string& line) const {
+        if (settings_.trace) settings_.trace("bridge " + line);
+    }
+    Callback traced(const char* what, Callback callback) const;
+
     struct Dimmed {
         std::weak_ptr<engine::Node> node;
         engine::Color3B previous;

@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     GameLoopOptions options;
     options.window.zoom = zoom;
     options.window.fullscreen = fullscreen;
-    options.renderThreads = 2;
+    options.renderThreads = 3;  // four threads in all redraw the damaged tiles
     GameLoop loop(options);
     d.runWithScene(makeFirstScene());
     bool ok = loop.run();

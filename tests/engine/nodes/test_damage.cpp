@@ -81,7 +81,7 @@ void runSequence(unsigned seed, RenderPool* pool) {
         const int changes = 1 + int(pick(3));
         for (int c = 0; c < changes; ++c) {
             Sprite& s = *sprites[pick(sprites.size())];
-            switch (pick(12)) {
+            switch (pick(13)) {
                 case 0:
                     s.setPosition(s.getPosition() + Vec2{uni(-6, 6), uni(-6, 6)});
                     break;
@@ -124,6 +124,9 @@ void runSequence(unsigned seed, RenderPool* pool) {
                     rt->end();
                     break;
                 }
+                case 12:  // between the stencil and a plain rectangular clip
+                    clip->setAlphaThreshold(clip->getAlphaThreshold() < 1 ? 1.0f : 0.3f);
+                    break;
                 case 11:
                     label->setString(frame % 2 ? "Hello" : "Hi!");
                     break;

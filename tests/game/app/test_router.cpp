@@ -8,6 +8,7 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "game/app/AdEventRouter.h"
+#include "game/app/Alert.h"
 #include "game/app/AppTestSupport.h"
 #include "game/app/UtilsRecording.h"
 
@@ -153,6 +154,14 @@ TEST_F(RouterTest, DismissRepairsTheSwallowedTouch) {
             if (extra) extra->removeFromParent();
         }
     }
+}
+
+TEST_F(RouterTest, AnAlertOverTheSceneIsNoChildOfIt) {
+    runAs(testing_app::Device::iphone5);
+    widget.touchHasBegan = true;
+    scene->addChild(AlertOverlay::create("Title", "", {"OK"}, nullptr), AlertOverlay::kZOrder);
+    EXPECT_EQ(route("interstitialDidDismiss"), (Lines{eventLine("interstitialDidDismiss"), kTouchEnded}));
+    EXPECT_EQ(order, Lines{"onTouch ended 320 568 root"});
 }
 
 TEST_F(RouterTest, TheScenesAdEventHandlerGetsInterstitialEventsFirst) {
