@@ -215,91 +215,6 @@ void installAudio(const Options& o) {
     engine::AudioEngine::setShared(std::move(recording));
 }
 
-// The desktop bridge with one log line per call ("--trace bridge").
-class TracingUtils : public DesktopUtils {
-  public:
-    using DesktopUtils::DesktopUtils;
-
-    void setColorDim(engine::Node* node, bool dim) override {
-        trace("setColorDim %s", dim ? "true" : "false");
-        DesktopUtils::setColorDim(node, dim);
-    }
-    void startAlertView(const std::string& title, const std::string& message, const std::string& yes,
-                        const std::string& cancel, Callback callback) override {
-        trace("startAlertView \"%s\" \"%s\" \"%s\" \"%s\"", title.c_str(), message.c_str(), yes.c_str(),
-              cancel.c_str());
-        DesktopUtils::startAlertView(title, message, yes, cancel,
-                                     traced("startAlertView", std::move(callback)));
-    }
-    void messageBox(const std::string& title, const std::string& message, const std::string& button,
-                    Callback callback) override {
-        trace("messageBox \"%s\" \"%s\" \"%s\"", title.c_str(), message.c_str(), button.c_str());
-        DesktopUtils::messageBox(title, message, button, traced("messageBox", std::move(callback)));
-    }
-    void openURL(const std::string& url) override {
-        trace("openURL %s", url.c_str());
-        DesktopUtils::openURL(url);
-    }
-    void saveToPhotosAlbum(const std::string& path, Callback callback) override {
-        trace("saveToPhotosAlbum %s", path.c_str());
-        DesktopUtils::saveToPhotosAlbum(path, traced("saveToPhotosAlbum", std::move(callback)));
-    }
-
-  protected:
-    bool doIsFileExist(const std::string& path) override {
-        bool exists = DesktopUtils::doIsFileExist(path);
-        trace("isFileExist %s -> %s", path.c_str(), exists ? "true" : "false");
-        return exists;
-    }
-    std::shared_ptr<FileData> doGetFileData(const std::string& path) override {
-        std::shared_ptr<FileData> data = DesktopUtils::doGetFileData(path);
-        trace("getFileData %s -> %s", path.c_str(), data ? "data" : "absent");
-        return data;
-    }
-    std::shared_ptr<HttpRequest> doNew() override {
-        trace("new");
-        return DesktopUtils::doNew();
-    }
-    void doRateUsGP() override {
-        trace("rateUsGP");
-        DesktopUtils::doRateUsGP();
-    }
-    std::string doMoreGamesURL() override {
-        std::string url = DesktopUtils::doMoreGamesURL();
-        trace("moreGamesURL -> %s", url.c_str());
-        return url;
-    }
-    bool doTransparentHitTest(engine::Node* node, engine::Vec2 point) override {
-        bool transparent = DesktopUtils::doTransparentHitTest(node, point);
-        trace("transparentHitTest %.2f %.2f -> %s", point.x, point.y, transparent ? "true" : "false");
-        return transparent;
-    }
-    void doPauseGame() override {
-        trace("pauseGame");
-        DesktopUtils::doPauseGame();
-    }
-    void doResumeGame() override {
-        trace("resumeGame");
-        DesktopUtils::doResumeGame();
-    }
-
-  private:
-    static void trace(const char* fmt, ...) __attribute__((format(printf, 1, 2))) {
-        va_list args;
-        va_start(args, fmt);
-        char buffer[1024];
-        std::vsnprintf(buffer, sizeof buffer, fmt, args);
-        va_end(args);
-        engine::logLine("bridge: %s", buffer);
-    }
-    static Callback traced(const char* call, Callback callback) {
-        return [call, callback = std::move(callback)](const std::string& result) {
-            trace("%s answered %s", call, result.c_str());
-            if (callback) callback(result);
-        };
-    }
-};
-
 // The utility bridge and, on the emulated devices, the simulated ad service.
 void installBridges(const Options& o) {
     DesktopUtils::Settings settings;
@@ -309,10 +224,8 @@ void installBridges(const Options& o) {
         settings.moreGamesURL = env;
     }
     if (o.picturesDir) settings.picturesDir = *o.picturesDir;
-    if (o.trace.bridge)
-        Utils::install(std::make_shared<TracingUtils>(std::move(settings)));
-    else
-        Utils::install(std::make_shared<DesktopUtils>(std::move(settings)));
+    if (o.trace.bridge) settings.trace = [](const std::string& line) { engine::logLine("%s", line.c_str()); };
+    Utils::install(std::make_shared<DesktopUtils>(std::move(settings)));
 
     if (o.platform != G::TargetPlatform::desktop) {
         auto ads = std::make_shared<SimulatedAdService>(o.ads);
