@@ -14,6 +14,7 @@
 #include "engine/core/Transition.h"
 #include "engine/io/HttpClient.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/nodes/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/Sound.h"
 
@@ -188,17 +189,27 @@ bool isStandardKey(const std::string& key) {
     return false;
 }
 
+// What a sprite must show to draw an image: the image file's texture (any part of it), or a
+// sprite-sheet frame's rectangle of its sheet.
+struct ImageMatch {
+    std::shared_ptr<engine::Texture> texture;
+    std::optional<engine::SpriteFrame> frame;
+
+    bool operator()(const engine::Sprite& sprite) const {
+        if (texture && sprite.getTexture() == texture) return true;
+        return frame && sprite.getTexture() == frame->texture && sprite.getTextureRect() == frame->rect;
+    }
+};
+
 // Draw order walk: children below zero, the node, children from zero; the last match wins.
-void findFrontMost(engine::Node& node, const std::shared_ptr<engine::Texture>& texture,
-                   engine::Node*& found) {
+void findFrontMost(engine::Node& node, const ImageMatch& match, engine::Node*& found) {
     if (!node.isVisible()) return;
     const std::vector<engine::Node*>& children = node.getSortedChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        findFrontMost(*children[i], texture, found);
-    if (auto* sprite = dynamic_cast<engine::Sprite*>(&node); sprite && sprite->getTexture() == texture)
-        found = &node;
-    for (; i < children.size(); ++i) findFrontMost(*children[i], texture, found);
+        findFrontMost(*children[i], match, found);
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(&node); sprite && match(*sprite)) found = &node;
+    for (; i < children.size(); ++i) findFrontMost(*children[i], match, found);
 }
 
 }  // namespace
@@ -280,10 +291,11 @@ std::string runningSceneModule() {
 }
 
 engine::Node* findImageNode(engine::Node& root, const std::string& name) {
-    std::shared_ptr<engine::Texture> texture = engine::TextureCache::shared().get(name);
-    if (!texture) return nullptr;
+    ImageMatch match{engine::TextureCache::shared().get(name),
+                     engine::SpriteFrameCache::shared().getSpriteFrame(name)};
+    if (!match.texture && !match.frame) return nullptr;
     engine::Node* found = nullptr;
-    findFrontMost(root, texture, found);
+    findFrontMost(root, match, found);
     return found;
 }
 

@@ -114,8 +114,8 @@ std::string runningSceneModule();
 // The scene whose nodes the driver looks at: the running scene, or during a transition the incoming one.
 engine::Scene* runningContentScene();
 
-// The front-most visible node under root that draws the image NAME (a sprite showing the texture
-// the texture cache holds for NAME), or null.
+// The front-most visible node under root that draws the image NAME, or null: a sprite showing the
+// texture the texture cache holds for the file NAME, or the sprite-sheet frame called NAME.
 engine::Node* findImageNode(engine::Node& root, const std::string& name);
 // Its bounding box in world space.
 engine::Rect worldBoundingBox(const engine::Node& node);

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/io/TempFolder.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/nodes/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/AdEventRouter.h"
 #include "game/app/AdsPopupManagerSimulated.h"
@@ -153,6 +154,21 @@ TEST_F(DriverTest, TapImageFindsTheFrontMostVisibleNode) {
     front->setVisible(false);
     EXPECT_EQ(run("tap-image dot.png"), 0) << errors;
     EXPECT_EQ(touches, (std::vector<std::string>{"began 100.0,100.0", "ended 100.0,100.0"}));
+}
+
+TEST_F(DriverTest, SpriteSheetFramesCountByName) {
+    auto sheet = engine::TextureCache::shared().get("dot.png");
+    engine::SpriteFrameCache::shared().addSpriteFrame("left.png",
+                                                      {sheet, {0, 0, 20, 20}, false, {}, {20, 20}});
+    engine::SpriteFrameCache::shared().addSpriteFrame("right.png",
+                                                      {sheet, {20, 0, 20, 20}, false, {}, {20, 20}});
+    auto left = engine::Sprite::createWithSpriteFrameName("left.png");
+    left->setPosition(700, 100);
+    scene->addChild(left);
+    EXPECT_EQ(run("tap-image left.png\ntap-image right.png"), 1);
+    EXPECT_EQ(touches, (std::vector<std::string>{"began 700.0,100.0", "ended 700.0,100.0"}));
+    EXPECT_NE(errors.find("script line 2: no visible node draws the image 'right.png'"), std::string::npos);
+    engine::SpriteFrameCache::shared().removeAll();
 }
 
 TEST_F(DriverTest, WhereReportsTheWorldBoundingBox) {
