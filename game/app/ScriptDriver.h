@@ -1,0 +1,163 @@
+#pragma once
+// The script driver: plays the game headless from a script, one command per line, and is the tool
+// of every end-to-end test.
+//
+//   wait S                    advance S seconds of virtual time, in frames of 1/60 s
+//   tap X Y                   touch began, one frame, touch ended at world point (X, Y), design units, y up
+//   down X Y | move X Y | up X Y | cancel X Y       one touch event, no frame
+//   drag X1 Y1 X2 Y2 [S]      down at the first point, one frame and one move per frame along the line
+//                             over S seconds (default 0.3), up at the second
+//   tap-image NAME [DX DY]    tap the centre (plus the offset) of the front-most visible node drawing NAME
+//   drag-image NAME X Y [S]   drag from that centre to (X, Y)
+//   where NAME                prints "where NAME X Y W H" (world bounding box) or "where NAME absent"
+//   alert yes|no              presses the first or the second button of the open alert
+//   messagebox ok             closes the open message box
+//   ad EVENT                  delivers that ad event now
+//   background | foreground   the host's lifecycle hooks
+//   screenshot FILE           writes the current frame as PNG
+//   state                     prints "state " and one JSON object (see stateReport)
+//   expect-scene NAME         fails unless the running scene's module is NAME
+//   frames N                  renders N whole frames, prints "frames N render-ms MIN MEDIAN MAX"
+//   quit                      stops here
+//
+// '#' starts a comment; a word holding spaces goes in double quotes. The whole script is parsed
+// before anything runs: a bad line is reported with its number and nothing is played.
+//
+// Outcome: 0 when the script ran through (or quit), 1 when an expectation failed (expect-scene, an
+// image that is not there, no alert or message box to press, a screenshot not written), 2 for a bad
+// line. Failures are reported on standard error as "script line N: ..."; the lines the driver
+// prints itself (where, state, frames) go through the game's log, so they stay in order with it.
+//
+// The services that answer alert, messagebox, ad, background and foreground are handed in
+// (DriverServices); a service left empty fails its command as an unmet expectation.
+//
+// Module names: a scene carries the name of the module that built it ("scene_home") as its node
+// name, set by the module's create(). During a transition the running scene's module is that of the
+// incoming scene.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/HeadlessHost.h"
+
+namespace app {
+
+struct ScriptCommand {
+    enum class Kind {
+        Wait,
+        Tap,
+        Down,
+        Move,
+        Up,
+        Cancel,
+        Drag,
+        TapImage,
+        DragImage,
+        Where,
+        Alert,
+        MessageBox,
+        Ad,
+        Background,
+        Foreground,
+        Screenshot,
+        State,
+        ExpectScene,
+        Frames,
+        Quit,
+    };
+    Kind kind = Kind::Quit;
+    int line = 0;                 // 1-based line in the script
+    std::string text;             // the word argument (image, file, scene, event, yes/no)
+    std::vector<double> numbers;  // the numeric arguments, in order; optional ones filled with defaults
+};
+
+struct ScriptParse {
+    std::vector<ScriptCommand> commands;
+    int errorLine = 0;  // the first bad line, 0 when none
+    std::string error;  // what is wrong with it
+    bool ok() const { return errorLine == 0; }
+};
+
+ScriptParse parseScript(std::string_view text);
+
+// What the driver presses and sends through. Each answers false when there was nothing to act on
+// (no alert open, no message box, no ad service).
+struct DriverServices {
+    std::function<bool(bool firstButton)> pressAlert;
+    std::function<bool()> closeMessageBox;
+    std::function<bool(const std::string& event)> sendAdEvent;
+    std::function<void()> background;
+    std::function<void()> foreground;
+};
+
+// --- the state report ---
+// The report's keys in order: "scene" (the running scene's module name), then characterId,
+// publicDatas, publicMan, sceneId, isShowGroom, saveImageName, designToDress, isSoundMute. Each
+// value comes from the provider registered under its key; a key without one reports null. The
+// scene and isSoundMute providers are built in; the modules that own the other values register
+// theirs. Keys outside this list are reported after it, in the order registered.
+using StateProvider = std::function<nlohmann::json()>;
+void setStateProvider(const std::string& key, StateProvider provider);  // nullptr removes it
+nlohmann::ordered_json stateReport();
+// Only the built-in providers again.
+void resetStateProviders();
+
+// The module name of the scene that runs now: through a transition, that of the incoming scene.
+// Empty when no scene runs.
+std::string runningSceneModule();
+// The scene whose nodes the driver looks at: the running scene, or during a transition the incoming one.
+engine::Scene* runningContentScene();
+
+// The front-most visible node under root that draws the image NAME, or null: a sprite showing the
+// texture the texture cache holds for the file NAME, or the sprite-sheet frame called NAME.
+engine::Node* findImageNode(engine::Node& root, const std::string& name);
+// Its bounding box in world space.
+engine::Rect worldBoundingBox(const engine::Node& node);
+
+// The headless host of a scripted run: before each frame it waits (up to httpWait) until every HTTP
+// request sent so far has its result queued, so results arrive at the same frame every run; after
+// each frame it lets the audio engine settle.
+class ScriptHost : public engine::HeadlessHost {
+  public:
+    explicit ScriptHost(std::chrono::milliseconds httpWait = std::chrono::seconds(10))
+        : httpWait_(httpWait) {}
+
+  protected:
+    bool frame() override;
+
+  private:
+    std::chrono::milliseconds httpWait_;
+};
+
+class ScriptDriver {
+  public:
+    enum Status { kRanThrough = 0, kExpectationFailed = 1, kBadScript = 2 };
+
+    ScriptDriver(engine::HeadlessHost& host, DriverServices services = {});
+
+    // Parses and runs a whole script; a bad line gives kBadScript before anything runs.
+    int runText(std::string_view script);
+    int run(const std::vector<ScriptCommand>& commands);
+
+  private:
+    // Runs one command; false when it failed (message in failure_), or quit was asked for.
+    bool execute(const ScriptCommand& command);
+    bool fail(std::string message);
+    // Centre of the image's node in world space; false (with a failure) when there is none.
+    bool imageCentre(const ScriptCommand& command, engine::Vec2& centre);
+    int framesFor(double seconds) const;
+    void renderNow();
+
+    engine::HeadlessHost& host_;
+    DriverServices services_;
+    std::string failure_;
+    bool quit_ = false;
+};
+
+}  // namespace app

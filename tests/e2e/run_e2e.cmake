@@ -1,0 +1,57 @@
+# Runs one driver script: cmake -DPROGRAM=<game> -DSCRIPT=<NAME.txt> -DWORK=<folder> -P run_e2e.cmake
+#
+# The game runs as "PROGRAM --headless --script SCRIPT --data-dir WORK/data" in the folder WORK
+# (emptied first), plus the arguments of a script line "# args: ...". The test passes when the exit
+# status is the one of a line "# exit: N" (0 without one) and every non-empty line of NAME.expect,
+# if there is one, is a whole line of the output, in the order given (other lines may come between).
+foreach(var PROGRAM SCRIPT WORK)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "run_e2e.cmake: ${var} is not set")
+  endif()
+endforeach()
+
+file(READ ${SCRIPT} script_text)
+set(extra_args "")
+if(script_text MATCHES "(^|\n)# args:([^\n]*)")
+  separate_arguments(extra_args UNIX_COMMAND "${CMAKE_MATCH_2}")
+endif()
+set(want_status 0)
+if(script_text MATCHES "(^|\n)# exit: *([0-9]+)")
+  set(want_status ${CMAKE_MATCH_2})
+endif()
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${PROGRAM} --headless --script ${SCRIPT} --data-dir ${WORK}/data ${extra_args}
+                WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+file(WRITE ${WORK}/stdout.txt "${out}")
+file(WRITE ${WORK}/stderr.txt "${err}")
+if(NOT "${status}" STREQUAL "${want_status}")
+  message(FATAL_ERROR "exit status ${status}, expected ${want_status}\n--- stdout\n${out}--- stderr\n${err}")
+endif()
+
+string(REGEX REPLACE "\\.txt$" ".expect" expect_file ${SCRIPT})
+if(NOT EXISTS ${expect_file})
+  return()
+endif()
+# Lines are compared as text: no list operations, so any character may appear in them.
+file(READ ${expect_file} expect_text)
+set(haystack "\n${out}")
+set(rest "${expect_text}\n")
+while(NOT rest STREQUAL "")
+  string(FIND "${rest}" "\n" eol)
+  string(SUBSTRING "${rest}" 0 ${eol} line)
+  math(EXPR next "${eol} + 1")
+  string(SUBSTRING "${rest}" ${next} -1 rest)
+  string(REGEX REPLACE "\r$" "" line "${line}")
+  if(line STREQUAL "")
+    continue()
+  endif()
+  string(FIND "${haystack}" "\n${line}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "expected line not found (in order): ${line}\n--- stdout\n${out}--- stderr\n${err}")
+  endif()
+  string(LENGTH "\n${line}" skip)
+  math(EXPR from "${at} + ${skip}")
+  string(SUBSTRING "${haystack}" ${from} -1 haystack)
+endwhile()

@@ -1,0 +1,172 @@
+// The whole program in this process: start-up as each device shows it in the log, the first scene
+// under the driver, the exit statuses, and the same log on every run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "engine/io/TempFolder.h"
+#include "engine/render/Image.h"
+#include "game/app/AppMain.h"
+
+namespace {
+
+using testing_app::Lines;
+
+struct Outcome {
+    int status = -1;
+    Lines log;
+    std::string errors;
+};
+
+class GameRun : public ::testing::Test {
+  protected:
+    Outcome play(const std::string& script, std::vector<std::string> extra = {}) {
+        std::string file = dir.write("script.txt", script);
+        std::vector<std::string> args = {"--headless",         "--script",   file,        "--assets",
+                                         TV_BINARY_DIR "/res", "--data-dir", dir / "data"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        Outcome run;
+        testing_app::LogCapture log;
+        testing::internal::CaptureStderr();
+        run.status = app::runGame(args);
+        run.errors = testing::internal::GetCapturedStderr();
+        run.log = log.lines;
+        return run;
+    }
+
+    testing_io::TempFolder dir;
+};
+
+// The profile block of start-up, exactly, for each device start-up can run as.
+TEST_F(GameRun, StartUpLogsTheProfile) {
+    struct Case {
+        std::vector<std::string> args;
+        Lines lines;
+        bool ios = false;  // iOS reads app.csv and starts analytics
+    };
+    const Case cases[] = {
+        {{},
+         {"", "------------------------------", "frame size: 640.00, 1136.00",
+          "visible size: 640.00, 1136.00", "canvas origin: 0.00, 0.00", "canvas size: 640.00, 1136.00",
+          "canvas scale factor: 1.00", "------------------------------", "iOS device: iphone5",
+          "is orientation landscape: false", ""}},
+        {{"--device", "iphone4", "--orientation", "landscape"},
+         {"", "------------------------------", "frame size: 960.00, 640.00", "visible size: 960.00, 640.00",
+          "canvas origin: 0.00, 0.00", "canvas size: 960.00, 640.00", "canvas scale factor: 1.00",
+          "------------------------------", "iOS device: iphone4", "is orientation landscape: true", ""}},
+        {{"--device", "ipad", "--platform", "ios"},
+         {"", "------------------------------", "frame size: 1536.00, 2048.00",
+          "visible size: 768.00, 1024.00", "canvas origin: 0.00, 0.00", "canvas size: 768.00, 1024.00",
+          "canvas scale factor: 0.50", "------------------------------", "iOS device: ipad",
+          "is orientation landscape: false", ""},
+         true},
+        // An Android tablet runs with the iPhone 5-class design: the screen is shorter than it.
+        {{"--device", "ipad", "--platform", "android"},
+         {"", "------------------------------", "frame size: 1536.00, 2048.00",
+          "visible size: 640.00, 853.33", "canvas origin: 0.00, 0.00", "canvas size: 640.00, 853.33",
+          "canvas scale factor: 0.42", "------------------------------",
+          "Android device, using iphone5 size graphics", "is orientation landscape: false", ""}},
+        // An iPhone 4-size Android phone: the iPhone 5 design is taller than the screen, the canvas is the
+        // visible height.
+        {{"--device", "iphone4", "--platform", "android"},
+         {"", "------------------------------", "frame size: 640.00, 960.00", "visible size: 640.00, 960.00",
+          "canvas origin: 0.00, 0.00", "canvas size: 640.00, 960.00", "canvas scale factor: 1.00",
+          "------------------------------", "Android device, using iphone5 size graphics",
+          "is orientation landscape: false", ""}},
+    };
+    for (const Case& c : cases) {
+        Outcome run = play("", c.args);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        ASSERT_GE(run.log.size(), c.lines.size());
+        EXPECT_EQ(Lines(run.log.begin(), run.log.begin() + c.lines.size()), c.lines) << c.args.size();
+        Lines after;
+        if (c.ios) after = {"total 7 CSV lines in file app.csv", "ConfigCSV: CSV parsed in 0.00 seconds"};
+        after.push_back("loaded 0 images, 0 sounds and 0 musics in 0.00 seconds");
+        after.push_back("loaded 0 images, 0 sounds and 0 musics in 0.00 seconds");
+        if (c.ios)
+            after.push_back(
+                "analytics: session started with key PLACEHOLDER-ANALYTICS-KEY (nothing is sent)");
+        EXPECT_EQ(Lines(run.log.begin() + c.lines.size(), run.log.end()), after);
+    }
+}
+
+TEST_F(GameRun, TapOnAGirlAndScreenshot) {
+    Outcome run = play(
+        "expect-scene scene_first\n"
+        "tap-image home/character-4.png\n"
+        "tap 5 5\n"
+        "wait 0.5\n"  // her hop is over
+        "screenshot " +
+        (dir / "shot.png") + "\n");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.log.back(), "scene_first: girl 4 tapped");
+
+    // The girl's picture is on the frame where the layout puts her (330, 500 on this device); her
+    // lowest 160 rows are behind girl 2, so the probes stay above them.
+    std::optional<engine::Image> shot = engine::loadImage(dir / "shot.png");
+    std::optional<engine::Image> girl =
+        engine::loadImage(TV_BINARY_DIR "/res/assets/iPhone/home/character-4.png");
+    ASSERT_TRUE(shot && girl);
+    ASSERT_EQ(shot->width(), 640);
+    ASSERT_EQ(shot->height(), 1136);
+    int probes = 0;
+    for (int gy = 20; gy < girl->height() - 160; gy += 47) {
+        for (int gx = 40; gx < girl->width(); gx += 53) {
+            engine::Color4B g = girl->pixel(gx, gy);
+            if (g.a != 255) continue;  // opaque texels only: the background shows through the others
+            engine::Color4B s = shot->pixel(330 + gx, 1136 - (500 + girl->height() - gy));
+            EXPECT_NEAR(s.r, g.r, 2) << gx << "," << gy;
+            EXPECT_NEAR(s.g, g.g, 2) << gx << "," << gy;
+            EXPECT_NEAR(s.b, g.b, 2) << gx << "," << gy;
+            ++probes;
+        }
+    }
+    EXPECT_GT(probes, 5);
+}
+
+TEST_F(GameRun, ExitStatuses) {
+    Outcome failed = play("wait 0.1\nexpect-scene scene_home\nstate\n");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.errors, "script line 2: expect-scene scene_home: the running scene is 'scene_first'\n");
+    EXPECT_EQ(failed.log.back().rfind("loaded ", 0), 0u) << "the script went on after the failure";
+
+    Outcome bad = play("wait 1\n\ntap-image\n");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.errors, "script line 3: tap-image takes 1 or 3 arguments, not 0\n");
+    EXPECT_TRUE(bad.log.empty()) << "a bad script starts nothing";
+}
+
+// A failing start-up step reaches the error handler and the later steps are skipped: no preloading,
+// no first scene. The driver still runs.
+TEST_F(GameRun, StartUpErrorStopsTheSequence) {
+    testing_io::TempFolder res;
+    res.write("assets/iPhone/app.csv", "key,a,b,c\n\"appstore id,1\n");
+    Outcome run = play("state\nexpect-scene scene_first\n", {"--platform", "ios", "--assets", res.path()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("the running scene is (none)"), std::string::npos) << run.errors;
+    auto has = [&](std::string_view prefix) {
+        return std::any_of(run.log.begin(), run.log.end(),
+                           [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_TRUE(has("GAME LOGIC ERROR: "));
+    EXPECT_TRUE(has("iOS device: iphone5"));
+    EXPECT_FALSE(has("loaded "));
+    EXPECT_TRUE(has("state {\"scene\":\"\","));
+}
+
+TEST_F(GameRun, SameScriptSameLog) {
+    const std::string script =
+        "tap-image home/character-1.png\nwait 0.25\ndrag 100 100 500 600\nbackground\nforeground\n"
+        "tap-image home/character-3.png\nstate\nwhere home/character-2.png\n";
+    Outcome first = play(script, {"--trace", "audio"});
+    Outcome second = play(script, {"--trace", "audio"});
+    EXPECT_EQ(first.status, 0) << first.errors;
+    EXPECT_EQ(first.log, second.log);
+    // Sound goes on at start-up, as the audio trace shows.
+    EXPECT_NE(std::find(first.log.begin(), first.log.end(), "audio: setMusicVolume 0.60"), first.log.end());
+}
+
+}  // namespace
