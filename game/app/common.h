@@ -12,6 +12,7 @@
 #include "game/app/GameLog.h"
 #include "game/app/ProcessorClock.h"
 #include "game/app/Resources.h"
+#include "game/app/ScreenOperations.h"
 #include "game/app/Sound.h"
 
 namespace G {
