@@ -27,6 +27,7 @@
 #include "game/app/Analytics.h"
 #include "game/app/ConfigCSV.h"
 #include "game/app/FirstScene.h"
+#include "game/app/OutfitState.h"
 #include "game/app/UtilsDesktop.h"
 #include "game/app/common.h"
 #include "game/app/config_preload.h"
@@ -461,6 +462,7 @@ int runGame(std::span<const std::string> args) {
     installBridges(o);
     G::setImageLoader(
         [](const std::string& path) { return engine::TextureCache::shared().addImage(path) != nullptr; });
+    OutfitState::registerStateProviders();
 
     int status = o.headless ? runHeadless(o, script) : runWindow(o);
     std::fflush(stdout);

@@ -6,6 +6,7 @@ void resetCommon() {
     resetDeviceProfile();
     resetSound();
     resetResources();
+    OutfitState::reset();
     setProcessorClock(nullptr);
     isBackground = false;
     AppStoreID.clear();

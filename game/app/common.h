@@ -1,7 +1,7 @@
 #pragma once
 // The game's process-wide spine: the device profile and canvas, the selectors, the log function, the
-// error handler, the sound state, resource preloading, and the values the native host and the
-// resume cover share. Every other part of the game includes this one header.
+// error handler, the sound state, resource preloading, the outfit state, and the values the native
+// host and the resume cover share. Every other part of the game includes this one header.
 //
 // Main thread only. resetCommon() puts every value back to its start value (tests).
 #include <functional>
@@ -10,6 +10,7 @@
 #include "game/app/DeviceProfile.h"
 #include "game/app/ErrorHandler.h"
 #include "game/app/GameLog.h"
+#include "game/app/OutfitState.h"
 #include "game/app/ProcessorClock.h"
 #include "game/app/Resources.h"
 #include "game/app/ScreenOperations.h"
