@@ -21,7 +21,8 @@
 // the boy table by a boy model; a number outside 1-4 throws std::out_of_range before anything is
 // changed (the engine hands it to the error handler).
 //
-// Main thread only. reset() puts every value back to its start value; resetCommon() calls it.
+// Main thread only. reset() puts every value back to its start value; resetCommon() calls it. A
+// node still held at exit would outlive the engine: the end of a run (shutdownGame) resets first.
 #include <memory>
 #include <optional>
 #include <string>

@@ -309,7 +309,6 @@ TEST_F(OutfitStateTest, NewGameResetStartsOverWithTheChosenGirlsHairstyle) {
 
         EXPECT_FALSE(G::isShowGroom);
         EXPECT_EQ(publicDatas, (GirlOutfit{.up = -1, .hair = hair}));
-        EXPECT_EQ(publicDatas.dress, 0);
         EXPECT_EQ(publicMan, (BoyOutfit{.modle = -1,
                                         .shirt = -1,
                                         .pants = -1,
