@@ -161,17 +161,15 @@ nlohmann::ordered_json toJson(const BoyOutfit& o) {
 }
 
 void registerStateProviders() {
-    // The driver's providers give nlohmann::json; go through the text as it does.
-    auto plain = [](const nlohmann::ordered_json& j) { return nlohmann::json::parse(j.dump()); };
-    app::setStateProvider("characterId", [] { return nlohmann::json(G::characterId); });
-    app::setStateProvider("publicDatas", [plain] { return plain(toJson(publicDatas)); });
-    app::setStateProvider("publicMan", [plain] { return plain(toJson(publicMan)); });
-    app::setStateProvider("sceneId", [] { return nlohmann::json(G::sceneId); });
-    app::setStateProvider("isShowGroom", [] { return nlohmann::json(G::isShowGroom); });
+    app::setStateProvider("characterId", [] { return nlohmann::ordered_json(G::characterId); });
+    app::setStateProvider("publicDatas", [] { return toJson(publicDatas); });
+    app::setStateProvider("publicMan", [] { return toJson(publicMan); });
+    app::setStateProvider("sceneId", [] { return nlohmann::ordered_json(G::sceneId); });
+    app::setStateProvider("isShowGroom", [] { return nlohmann::ordered_json(G::isShowGroom); });
     app::setStateProvider("saveImageName", [] {
-        return G::saveImageName ? nlohmann::json(*G::saveImageName) : nlohmann::json(nullptr);
+        return G::saveImageName ? nlohmann::ordered_json(*G::saveImageName) : nlohmann::ordered_json(nullptr);
     });
-    app::setStateProvider("designToDress", [] { return nlohmann::json(G::designToDress); });
+    app::setStateProvider("designToDress", [] { return nlohmann::ordered_json(G::designToDress); });
 }
 
 void reset() {

@@ -179,8 +179,8 @@ Providers& providers() {
 
 void installBuiltInProviders() {
     Providers& p = providers();
-    p.byKey["scene"] = [] { return nlohmann::json(runningSceneModule()); };
-    p.byKey["isSoundMute"] = [] { return nlohmann::json(G::isSoundMute); };
+    p.byKey["scene"] = [] { return nlohmann::ordered_json(runningSceneModule()); };
+    p.byKey["isSoundMute"] = [] { return nlohmann::ordered_json(G::isSoundMute); };
 }
 
 bool isStandardKey(const std::string& key) {
@@ -266,8 +266,7 @@ nlohmann::ordered_json stateReport() {
     auto value = [&](const std::string& key) -> nlohmann::ordered_json {
         auto it = p.byKey.find(key);
         if (it == p.byKey.end() || !it->second) return nullptr;
-        // nlohmann::json and ordered_json differ only in their object map: go through the text.
-        return nlohmann::ordered_json::parse(it->second().dump());
+        return it->second();
     };
     for (const char* key : kStateKeys) report[key] = value(key);
     for (const std::string& key : p.extraKeys) report[key] = value(key);

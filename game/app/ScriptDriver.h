@@ -102,7 +102,7 @@ struct DriverServices {
 // value comes from the provider registered under its key; a key without one reports null. The
 // scene and isSoundMute providers are built in; the modules that own the other values register
 // theirs. Keys outside this list are reported after it, in the order registered.
-using StateProvider = std::function<nlohmann::json()>;
+using StateProvider = std::function<nlohmann::ordered_json()>;
 void setStateProvider(const std::string& key, StateProvider provider);  // nullptr removes it
 nlohmann::ordered_json stateReport();
 // Only the built-in providers again.

@@ -259,15 +259,15 @@ TEST_F(DriverTest, ServicesReceiveTheCommands) {
 
 TEST_F(DriverTest, StateReportsProvidersInTheirOrder) {
     testing_app::LogCapture log;
-    app::setStateProvider("characterId", [] { return nlohmann::json(3); });
-    app::setStateProvider("zExtra", [] { return nlohmann::json("x"); });
-    app::setStateProvider("publicDatas", [] { return nlohmann::json{{"b", 1}, {"a", 2}}; });
+    app::setStateProvider("characterId", [] { return nlohmann::ordered_json(3); });
+    app::setStateProvider("zExtra", [] { return nlohmann::ordered_json("x"); });
+    app::setStateProvider("publicDatas", [] { return nlohmann::ordered_json{{"b", 1}, {"a", 2}}; });
     EXPECT_EQ(run("state"), 0);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(
         log.lines[0],
         "state "
-        "{\"scene\":\"scene_test\",\"characterId\":3,\"publicDatas\":{\"a\":2,\"b\":1},\"publicMan\":null,"
+        "{\"scene\":\"scene_test\",\"characterId\":3,\"publicDatas\":{\"b\":1,\"a\":2},\"publicMan\":null,"
         "\"sceneId\":null,\"isShowGroom\":null,\"saveImageName\":null,\"designToDress\":null,"
         "\"isSoundMute\":false,\"zExtra\":\"x\"}");
     app::setStateProvider("zExtra", nullptr);
