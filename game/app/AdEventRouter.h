@@ -1,0 +1,54 @@
+#pragma once
+// The ad event router that start-up registers with the ad service (on the devices, not in the
+// desktop preview). For each event:
+//   1. "interstitialDidShow" and "interstitialDidDismiss" go to the running scene's AD_EVENT_HANDER
+//      first, if it has one;
+//   2. it logs "++++++ AdsPopupManager event: <event> ++++++";
+//   3. on a show ("interstitialDidShow", "newsblastDidShow", "willPresentModalViewForBanner"):
+//      Android sets adPresented, iOS pauses the game through the utility bridge;
+//   4. on a dismiss ("interstitialDidDismiss", "newsblastDidClickOK", "newsblastDidClickCancel",
+//      "didDismissModalViewForBanner"): Android clears adPresented, iOS resumes the game; then the
+//      touch the ad may have swallowed is repaired. On iOS, when the running scene has exactly one
+//      child (alert overlays left out) and that child has a touch in progress, the child gets an
+//      "ended" touch at the canvas's half width and height; in every other case (Android always) the global
+//      touch-intercept flag is set, so that the next began ends the stale touch first.
+//
+// The router only knows engine nodes; what a widget is belongs to the widget toolkit, which fills
+// the hooks (setHooks). Without hooks no scene has a handler, no child has a touch in progress, and
+// setting the intercept flag does nothing.
+#include <functional>
+#include <string>
+
+namespace engine {
+class Node;
+class Scene;
+}  // namespace engine
+
+namespace AdEventRouter {
+
+using EventHandler = std::function<void(const std::string& event)>;
+
+struct Hooks {
+    // The scene's AD_EVENT_HANDER operation, or an empty function when it has none.
+    std::function<EventHandler(engine::Scene& scene)> adEventHandler;
+    // The node's touchHasBegan (false for a node that is no widget).
+    std::function<bool(engine::Node& node)> touchHasBegan;
+    // Sends the node's onTouch(event, x, y), world coordinates.
+    std::function<void(engine::Node& node, const std::string& event, float x, float y)> onTouch;
+    // Sets the global touch-intercept flag.
+    std::function<void(bool intercepted)> setGlobalTouchIntercepted;
+};
+
+// Android only: an ad's own screen covers the game (read by the foreground hook).
+inline bool adPresented = false;
+
+void setHooks(Hooks hooks);
+const Hooks& hooks();
+
+// Routes one event; the second value is not used.
+void route(const std::string& event, const std::string& value = {});
+
+// Back to the start state: no hooks, adPresented false.
+void reset();
+
+}  // namespace AdEventRouter

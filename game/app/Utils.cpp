@@ -1,0 +1,56 @@
+#include "game/app/Utils.h"
+
+#include "game/app/UtilsDesktop.h"
+
+namespace {
+
+std::shared_ptr<Utils>& installed() {
+    static std::shared_ptr<Utils> utils;
+    return utils;
+}
+
+}  // namespace
+
+Utils* Utils::sharedUtils() {
+    auto& u = installed();
+    if (!u) u = std::make_shared<DesktopUtils>();
+    return u.get();
+}
+
+std::shared_ptr<Utils> Utils::install(std::shared_ptr<Utils> utils) {
+    std::shared_ptr<Utils> old = std::move(installed());
+    installed() = std::move(utils);
+    return old;
+}
+
+bool Utils::isFileExist(const std::string& path) {
+    return sharedUtils()->doIsFileExist(path);
+}
+
+std::shared_ptr<Utils::FileData> Utils::getFileData(const std::string& path) {
+    return sharedUtils()->doGetFileData(path);
+}
+
+std::shared_ptr<Utils::HttpRequest> Utils::new_() {
+    return sharedUtils()->doNew();
+}
+
+void Utils::rateUsGP() {
+    sharedUtils()->doRateUsGP();
+}
+
+std::string Utils::moreGamesURL() {
+    return sharedUtils()->doMoreGamesURL();
+}
+
+bool Utils::transparentHitTest(engine::Node* node, engine::Vec2 point) {
+    return sharedUtils()->doTransparentHitTest(node, point);
+}
+
+void Utils::pauseGame() {
+    sharedUtils()->doPauseGame();
+}
+
+void Utils::resumeGame() {
+    sharedUtils()->doResumeGame();
+}
