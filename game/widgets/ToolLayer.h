@@ -49,14 +49,14 @@ class ToolLayer : public ButtonLayer {
     ToolLayer();
 
     // --- members ---
-    bool canPickUp = true;                 // follows the finger and glides back when released
-    float scaleOnPickUp = 1;               // scale while held
-    float rotateOnPickUp = 0;              // degrees, clockwise: rotation while held
-    float pickUpAnimationDuraton = 0.2f;   // seconds: the turn on pick-up, the scale and turn back on release
+    bool canPickUp = true;                // follows the finger and glides back when released
+    float scaleOnPickUp = 1;              // scale while held
+    float rotateOnPickUp = 0;             // degrees, clockwise: rotation while held
+    float pickUpAnimationDuraton = 0.2f;  // seconds: the turn on pick-up, the scale and turn back on release
     std::optional<std::string> spriteStateOnPickUp;  // state shown while held
-    engine::Vec2 toolPointLocal;           // the working point, the tool's own unscaled coordinates
-    engine::Vec2 toolPoint;                // where it lies (world), updated at every touch event
-    std::weak_ptr<ToolBench> benchParent;  // the bench that holds the tool; absent when none
+    engine::Vec2 toolPointLocal;                     // the working point, the tool's own unscaled coordinates
+    engine::Vec2 toolPoint;                          // where it lies (world), updated at every touch event
+    std::weak_ptr<ToolBench> benchParent;            // the bench that holds the tool; absent when none
     std::vector<Action> touchBeganActions, touchMovedActions, touchEndedActions;  // run in order added
 
     void addTouchBeganAction(Action action) { touchBeganActions.push_back(std::move(action)); }
