@@ -39,20 +39,22 @@ template <class W>
 inline constexpr WidgetClass widget{[]() -> std::shared_ptr<Layer> { return W::create(); }};
 
 struct LayoutRecord {
-    WidgetClass class_;
-    std::optional<std::string> image;
-    std::optional<std::string> spriteFrameName;
-    std::optional<float> width, height;
-    std::optional<float> x, y;
-    std::optional<engine::Color3B> color;
-    std::optional<float> opacity;
-    std::optional<bool> visible;
-    std::optional<float> scale;
+    // Every field has an initialiser, so that records written with designated initialisers
+    // may leave any of them out.
+    WidgetClass class_{};
+    std::optional<std::string> image{};
+    std::optional<std::string> spriteFrameName{};
+    std::optional<float> width{}, height{};
+    std::optional<float> x{}, y{};
+    std::optional<engine::Color3B> color{};
+    std::optional<float> opacity{};
+    std::optional<bool> visible{};
+    std::optional<float> scale{};
     int z = 0;
     int tag = -1;
-    std::optional<int> touch;
-    std::function<void(Layer& element)> attributes;
-    std::vector<LayoutRecord> layout;
+    std::optional<int> touch{};
+    std::function<void(Layer& element)> attributes{};
+    std::vector<LayoutRecord> layout{};
 };
 
 // Attributes for elements of class W: the element is handed over as a W (an element of another
