@@ -43,8 +43,8 @@ class ToolLayer : public ButtonLayer {
 
     // The image (a sprite or an image path) is the "normal" state; the tool takes its size and its
     // working point is the image's centre; then the options are applied; with canPickUp it follows
-    // the finger and glides back when released. An image path that makes no sprite throws a
-    // GameError.
+    // the finger and glides back when released. No image, or an image path that makes no sprite,
+    // throws a GameError.
     static Ptr create(SpriteSource image, const Options& options = {});
     ToolLayer();
 

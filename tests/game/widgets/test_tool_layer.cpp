@@ -8,6 +8,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/nodes_support.h"
 #include "engine/platform/HeadlessHost.h"
+#include "game/app/ErrorHandler.h"
 #include "game/widgets/ToolLayer.h"
 
 using namespace engine;
@@ -74,6 +75,7 @@ TEST_F(ToolLayerTest, DefaultsAndCreation) {
                                    [](ToolLayer& t) { t.canPickUp = false; });
     EXPECT_FALSE(fixed->moveOnTouch);
     EXPECT_FALSE(fixed->restoreOnTouchEnded);
+    EXPECT_THROW(ToolLayer::create({}), G::GameError);
 }
 
 TEST_F(ToolLayerTest, WorkingPointUnderThePickUpTurnAndAtATip) {
