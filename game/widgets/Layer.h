@@ -128,6 +128,7 @@ class Layer : public engine::Layer {
     void setTouchPriority(int priority);
     int getTouchPriority() const { return touchPriority_; }
     void addToTouchResponders(const Ptr& widget);
+    // Also drops the widget's part in a touch in progress (it would never hear the end of it).
     void removeFromTouchResponders(const Ptr& widget);
     void removeAllTouchResponders();
     void reorderTouchResponders();
