@@ -1,0 +1,59 @@
+#include "game/widgets/Popup.h"
+
+#include "engine/core/Actions.h"
+#include "game/app/AdsPopupManager.h"
+#include "game/app/common.h"
+
+namespace G {
+namespace {
+
+constexpr int kPopupPriority = 1000000;
+constexpr int kPopupZOrder = 1000000;
+constexpr double kCloseDelay = 0.1;
+
+}  // namespace
+
+Layer::Ptr showPopup(const PopupFactory& factory, Layer& parent, std::optional<bool> hideBanner) {
+    const bool hide = hideBanner ? *hideBanner : AdsPopupManager::sharedManager()->bannerIsShowing();
+
+    // The close operation exists before the popup does; it learns the popup once made.
+    struct Shared {
+        std::weak_ptr<Layer> popup;
+        std::weak_ptr<Layer> parent;
+        bool closing = false;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->parent = std::static_pointer_cast<Layer>(parent.shared_from_this());
+
+    PopupClose close = [shared, hide] {
+        auto popup = shared->popup.lock();
+        if (!popup || shared->closing) return;
+        shared->closing = true;
+        Layer* raw = popup.get();
+        popup->scheduleOnce(
+            [shared, raw, hide] {
+                if (auto owner = shared->parent.lock()) {
+                    owner->removeFromTouchResponders(
+                        std::static_pointer_cast<Layer>(raw->shared_from_this()));
+                }
+                raw->removeFromParent(true);
+                if (hide) AdsPopupManager::sharedManager()->showBannerAd();
+            },
+            kCloseDelay);
+    };
+
+    Layer::Ptr popup = factory(close);
+    if (!popup) return nullptr;
+    shared->popup = popup;
+
+    popup->setPosition({canvasSize.width / 2, canvasSize.height / 2});
+    popup->setTouchPriority(kPopupPriority);
+    parent.addChild(popup, kPopupZOrder);
+    parent.addToTouchResponders(popup);
+    if (hide) AdsPopupManager::sharedManager()->hideBannerAd();
+    popup->runAction(
+        engine::Sequence::create(engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 1.0f)));
+    return popup;
+}
+
+}  // namespace G

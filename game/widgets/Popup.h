@@ -1,0 +1,26 @@
+#pragma once
+// The popup presenter: shows a dialog widget over a layer, modal through touch priority.
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "game/widgets/Layer.h"
+
+namespace G {
+
+// Takes no meaningful argument; closes the popup it was handed to.
+using PopupClose = std::function<void()>;
+using PopupFactory = std::function<Layer::Ptr(PopupClose close)>;
+
+// Builds the popup with `factory`, places it at the canvas centre in the parent's coordinates,
+// gives it touch priority 1000000, adds it to the parent at z 1000000 and to the parent's touch
+// responders, and pops it in (scale 1.1 in 0.1 s, then 1.0 in 0.1 s). hideBanner absent: taken from
+// the ad service's bannerIsShowing(); when it holds, the banner is hidden while the popup is up and
+// shown again when it closes. The close operation waits 0.1 s (a delayed call owned by the popup),
+// then takes the popup out of the parent's responders and removes it with clean-up; calling it
+// again, or after the popup is gone, does nothing. Returns the popup (nullptr when the factory made
+// none).
+Layer::Ptr showPopup(const PopupFactory& factory, Layer& parent,
+                     std::optional<bool> hideBanner = std::nullopt);
+
+}  // namespace G
