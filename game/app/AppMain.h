@@ -47,6 +47,9 @@ void runStartup(const Options& options);
 struct StartupSeams {
     // Opens a resume cover that requests an ad of that mode (the foreground hook).
     std::function<void(const std::string& mode)> createResumeLoading;
+    // Loads the loading-scene module of the brand ("loadings/<brand>/scene_loading") and makes it
+    // the process-wide scene_loading (step 8).
+    std::function<void(const std::string& brand)> loadSceneLoading;
 };
 StartupSeams& startupSeams();
 
