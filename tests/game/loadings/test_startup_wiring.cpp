@@ -1,0 +1,101 @@
+// The program's wiring of this part, in this process: start-up's step 8 loads the brand's loading
+// scene, and the foreground hook opens the resume cover (removing one still up first, and none on
+// Android when the game comes back from an ad's own screen).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/io/TempFolder.h"
+#include "game/app/AppMain.h"
+#include "game/app/AppTestSupport.h"
+#include "game/app/scene_loading.h"
+#include "game/config/AdWait.h"
+#include "game/config/SceneAdEventHandler.h"
+#include "game/config/config_popup.h"
+#include "game/loadings/loadings.h"
+
+namespace {
+
+using testing_app::Lines;
+
+class StartupWiring : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        G::m_retried = false;
+        SceneAdEventHandler::reset();
+    }
+
+    // Runs the program on a script with the seams the program's main fills; returns the log.
+    Lines play(const std::string& script, std::vector<std::string> extra) {
+        app::startupSeams().loadSceneLoading = [this](const std::string& brand) {
+            brands.push_back(brand);
+            loadings::load(brand);
+            chosen = scene_loading::isChosen();
+        };
+        app::startupSeams().createResumeLoading = [](const std::string& mode) {
+            config_popup::createResumeLoading(mode);
+        };
+        std::string file = dir.write("script.txt", script);
+        std::vector<std::string> args = {"--headless",         "--script",   file,        "--assets",
+                                         TV_BINARY_DIR "/res", "--data-dir", dir / "data"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        testing_app::LogCapture log;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(app::runGame(args), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        G::m_retried = false;
+        return log.lines;
+    }
+
+    static int count(const Lines& lines, const std::string& prefix) {
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                              [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+    }
+
+    testing_io::TempFolder dir;
+    std::vector<std::string> brands;
+    bool chosen = false;
+};
+
+TEST_F(StartupWiring, StepEightLoadsTheBrandsLoadingScene) {
+    struct Case {
+        const char* platform;
+        const char* brand;
+    };
+    for (const Case& c : {Case{"ios", "DOV"}, Case{"android", "TAZ"}, Case{"desktop", "DOV"}}) {
+        SCOPED_TRACE(c.platform);
+        brands.clear();
+        play("wait 0.1\n", {"--platform", c.platform});
+        EXPECT_EQ(brands, std::vector<std::string>{c.brand});
+        EXPECT_TRUE(chosen);
+        EXPECT_FALSE(scene_loading::isChosen()) << "the end of the run puts it back";
+    }
+}
+
+// A second foreground while a cover is up: the first cover goes at once, before it asked for its
+// ad; the second asks, and asks once more when its wait runs out (the process's one retry).
+TEST_F(StartupWiring, AForegroundWhileACoverIsUpReplacesIt) {
+    Lines log = play("foreground\nwait 0.3\nforeground\nwait 0.1\nwhere menu/loadingbg/i5.png\nwait 6.1\n",
+                     {"--platform", "ios", "--trace", "ads"});
+    EXPECT_EQ(count(log, "remove layer-------"), 2);
+    EXPECT_EQ(count(log, "ads showInterstitial "), 2);
+    EXPECT_EQ(count(log, "where menu/loadingbg/i5.png 0.00 0.00"), 1);
+}
+
+// On Android, coming back from an ad's own screen (the ad still up) opens no cover; once the ad has
+// been dismissed, the next foreground opens one again.
+TEST_F(StartupWiring, AndroidBackFromAnAdsOwnScreenOpensNoCover) {
+    Lines log = play(
+        "foreground\nwait 1\n"                 // the cover's ad shows at 0.7 s, the cover goes at 0.8 s
+        "background\nwait 0.2\nforeground\n"   // back from the ad's screen: no cover
+        "wait 5\n"                             // the ad is dismissed at 5.7 s
+        "background\nforeground\nwait 0.6\n",  // a cover, and its request
+        {"--platform", "android", "--ads", "show=0.2,dismiss=5", "--trace", "ads"});
+    EXPECT_EQ(count(log, "ads showInterstitial "), 2);
+    EXPECT_EQ(count(log, "remove layer-------"), 1);
+    EXPECT_EQ(count(log, "++++++ AdsPopupManager event: interstitialDidDismiss"), 1);
+}
+
+}  // namespace
