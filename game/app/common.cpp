@@ -14,6 +14,7 @@ void resetCommon() {
     onApplicationDidFinishLaunching = nullptr;
     onApplicationWillEnterForeground = nullptr;
     onApplicationDidEnterBackground = nullptr;
+    moreGamesData.reset();
 }
 
 }  // namespace G
