@@ -52,6 +52,8 @@ class MoreGamesIconCycle {
 
     // The position of the shown entry, counted from 1; 0 before the first.
     int currAppIdx = 0;
+    // The entry shown now; absent before the first and while the catalogue has none.
+    std::optional<MoreGamesData::Entry> currentEntry() const { return catalogue_->entry(currAppIdx); }
 
   private:
     void showNextIcon();

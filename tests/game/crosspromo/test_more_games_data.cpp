@@ -255,6 +255,7 @@ TEST_F(MoreGamesTest, TheButtonRevolvesOneTwoThreeOneEveryFiveSeconds) {
         EXPECT_EQ(shown[i].frame - entered, host->clock().framesFor(at[i])) << i;
     }
     EXPECT_EQ(shown[1].icon, cacheFile("2.png"));
+    EXPECT_EQ(cycle->currentEntry()->name, "One");
     EXPECT_EQ(countLogged("check More Games data ready -- true"), 1u);
 
     // The director's pause holds the timers; the button's exit stops only the check.
