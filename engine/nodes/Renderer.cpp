@@ -195,9 +195,38 @@ struct Renderer::Target {
     std::vector<Op>* sink = nullptr;  // where ops go now (ops, or a stencil's lists)
 };
 
+// Rasters of still quads (see Renderer.h), keyed by the op's hash.
+struct Renderer::RasterCache {
+    struct Entry {
+        Op key;  // the op it shows, without its texture
+        Image image;
+        bool used = false;
+    };
+    std::unordered_multimap<uint64_t, std::unique_ptr<Entry>> entries;
+    int64_t pixels = 0;
+};
+
 namespace {
 
 constexpr int kTile = 64;
+// Quads smaller than this are cheap enough to sample directly.
+constexpr int64_t kMinRasterPixels = 2048;
+constexpr int kRasterBudgetFrames = 8;
+
+bool nearInt(float v) {
+    return std::fabs(v - std::round(v)) < 1e-4f;
+}
+
+// Whether a still quad pays for a raster of its own: large, composited Over, and not already on the
+// compositor's fast path (untinted, unscaled, integer offset).
+bool worthRaster(const Renderer::Op& op) {
+    if (op.kind != Renderer::Op::Kind::Quad || requireBlendOp(op.blend) != BlendOp::Over) return false;
+    if (int64_t(op.bounds.width) * op.bounds.height < kMinRasterPixels) return false;
+    const AffineTransform& t = op.toPixel;
+    const bool fast = t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 && nearInt(t.tx) && nearInt(t.ty) &&
+                      op.tint == Color3B::white() && op.opacity >= 1;
+    return !fast;
+}
 
 // Whether the op paints every pixel of `tile` opaque (so nothing drawn before it shows there).
 bool coversTile(const Renderer::Op& op, const PixelRect& tile) {
@@ -219,6 +248,16 @@ bool coversTile(const Renderer::Op& op, const PixelRect& tile) {
 // Carries out ops on `target`, with pixel coordinates shifted by (-dx, -dy), within the
 // compositor's current clip.
 void runOps(Compositor& comp, const std::vector<Renderer::Op>& ops, int dx, int dy);
+
+// Composites an op's still raster (its pixels over transparent, covering its bounds).
+void runRaster(Compositor& comp, const Renderer::Op& op, const Image& raster) {
+    if (op.bounds.intersect(comp.clip()).empty()) return;
+    QuadDraw q;
+    q.image = &raster;
+    q.transform = AffineTransform::translation(float(op.bounds.x), float(op.bounds.y));
+    q.sampling = Sampling::Nearest;
+    comp.draw(q);
+}
 
 void runOp(Compositor& comp, const Renderer::Op& op, int dx, int dy) {
     using Kind = Renderer::Op::Kind;
@@ -277,13 +316,15 @@ void releaseTextures(std::vector<Renderer::Op>& ops) {
 
 }  // namespace
 
-Renderer::Renderer(const View& view) : frame_(std::make_unique<Surface>(1, 1)) {
+Renderer::Renderer(const View& view)
+    : frame_(std::make_unique<Surface>(1, 1)), rasters_(std::make_unique<RasterCache>()) {
     setView(view);
 }
 
 Renderer::Renderer(int width, int height)
     : frame_(std::make_unique<Surface>(std::max(1, width), std::max(1, height))),
-      frameMapping_{1, 0, 0, -1, 0, float(std::max(1, height))} {}
+      frameMapping_{1, 0, 0, -1, 0, float(std::max(1, height))},
+      rasters_(std::make_unique<RasterCache>()) {}
 
 Renderer::~Renderer() {
     if (g_current == this) g_current = nullptr;
@@ -310,6 +351,7 @@ void Renderer::syncView(const View& view) {
 void Renderer::invalidate() {
     previous_.clear();
     havePrevious_ = false;
+    if (rasters_) rasters_->entries.clear(), rasters_->pixels = 0;
 }
 
 void Renderer::setClearColor(Color4B straight) {
@@ -557,6 +599,7 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
     const PixelRect whole{0, 0, img.width(), img.height()};
     std::vector<PixelRect> damage;
     bool full = !damageTracking_ || !havePrevious_;
+    std::vector<char> keep;  // ops unchanged since the previous frame
     if (!full) {
         const std::vector<Op>& now = t->ops;
         // Match every op with an equal one of the previous frame; an op that matched but moved in
@@ -587,7 +630,7 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
                 tailVal[size_t(pos)] = match[i], tailIdx[size_t(pos)] = long(i);
             parent[i] = pos > 0 ? tailIdx[size_t(pos) - 1] : -1;
         }
-        std::vector<char> keep(now.size(), 0);
+        keep.assign(now.size(), 0);
         for (long i = tailIdx.empty() ? -1 : tailIdx.back(); i >= 0; i = parent[size_t(i)])
             keep[size_t(i)] = 1;
         for (size_t i = 0; i < now.size(); ++i)
@@ -610,12 +653,57 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
             for (int tx = r.x / kTile; tx <= (r.right() - 1) / kTile; ++tx)
                 marked[size_t(ty * cols + tx)] = 1;
     }
+    // Still rasters for the kept ops that pay for one and lie in a damaged tile; the others are
+    // dropped.
+    const std::vector<Op>& ops = t->ops;
+    std::vector<const Image*> raster(ops.size(), nullptr);
+    RasterCache& cache = *rasters_;
+    for (auto& [h, e] : cache.entries) e->used = false;
+    if (!keep.empty()) {
+        const int64_t budget = int64_t(kRasterBudgetFrames) * img.width() * img.height();
+        auto touchesMarked = [&](const PixelRect& r) {
+            for (int ty = r.y / kTile; ty <= (r.bottom() - 1) / kTile; ++ty)
+                for (int tx = r.x / kTile; tx <= (r.right() - 1) / kTile; ++tx)
+                    if (marked[size_t(ty * cols + tx)]) return true;
+            return false;
+        };
+        for (size_t i = 0; i < ops.size(); ++i) {
+            if (!keep[i] || !worthRaster(ops[i])) continue;
+            RasterCache::Entry* found = nullptr;
+            auto range = cache.entries.equal_range(ops[i].hash);
+            for (auto it = range.first; it != range.second && !found; ++it)
+                if (!it->second->used && it->second->key.sameAs(ops[i])) found = it->second.get();
+            const PixelRect b = ops[i].bounds.intersect(whole);
+            if (!found && !b.empty() && touchesMarked(b) &&
+                cache.pixels + int64_t(ops[i].bounds.width) * ops[i].bounds.height <= budget) {
+                auto e = std::make_unique<RasterCache::Entry>();
+                e->key = ops[i];
+                e->key.texture.reset();
+                e->image = Image(ops[i].bounds.width, ops[i].bounds.height);
+                Compositor comp(e->image);
+                comp.setOrigin(ops[i].bounds.x, ops[i].bounds.y);
+                comp.setPool(pool_);
+                runOp(comp, ops[i], 0, 0);
+                cache.pixels += int64_t(ops[i].bounds.width) * ops[i].bounds.height;
+                found = cache.entries.emplace(ops[i].hash, std::move(e))->second.get();
+            }
+            if (found) found->used = true, raster[i] = &found->image;
+        }
+    }
+    for (auto it = cache.entries.begin(); it != cache.entries.end();) {
+        if (it->second->used) {
+            ++it;
+        } else {
+            cache.pixels -= int64_t(it->second->image.width()) * it->second->image.height();
+            it = cache.entries.erase(it);
+        }
+    }
+
     std::vector<PixelRect> tiles;
     for (int ty = 0; ty < rows; ++ty)
         for (int tx = 0; tx < cols; ++tx)
             if (marked[size_t(ty * cols + tx)])
                 tiles.push_back(PixelRect{tx * kTile, ty * kTile, kTile, kTile}.intersect(whole));
-    const std::vector<Op>& ops = t->ops;
     auto drawTile = [&](int i) {
         const PixelRect& r = tiles[size_t(i)];
         size_t start = 0;
@@ -631,7 +719,12 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
         if (!covered) frame_->clear(r, clearColor_);
         Compositor comp(img);
         comp.pushClip(r);
-        for (size_t k = start; k < ops.size(); ++k) runOp(comp, ops[k], 0, 0);
+        for (size_t k = start; k < ops.size(); ++k) {
+            if (raster[k])
+                runRaster(comp, ops[k], *raster[k]);
+            else
+                runOp(comp, ops[k], 0, 0);
+        }
     };
     if (tiles.size() > 1 && pool_)
         pool_->run(int(tiles.size()), drawTile);

@@ -594,7 +594,7 @@ void runRows(const SpanJob& job, Image& target, int rowBegin, int rowEnd) {
             solve(v, stepV, ivLo, ivHi, i0, i1);
             if (i0 >= i1) i0 = i1 = k1;
         }
-        uint32_t* dstRow = target.row(y) + x0;
+        uint32_t* dstRow = target.row(y - job.originY) + (x0 - job.originX);
         for (int64_t k = k0; k < k1;) {
             int n = int(std::min<int64_t>(kChunk, k1 - k));
             if (translated) {
@@ -647,7 +647,7 @@ void runSolidRows(const SolidJob& job, Image& target, int rowBegin, int rowEnd) 
         int64_t k0 = 0, k1 = job.area.width;
         solve(u, stepU, 0, uHi, k0, k1);
         solve(v, stepV, 0, vHi, k0, k1);
-        uint32_t* dstRow = target.row(y) + x0;
+        uint32_t* dstRow = target.row(y - job.originY) + (x0 - job.originX);
         for (int64_t k = k0; k < k1;) {
             int n = int(std::min<int64_t>(kChunk, k1 - k));
             combineOps(job.op, dstRow + k, buffer, n);
