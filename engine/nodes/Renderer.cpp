@@ -245,6 +245,49 @@ bool coversTile(const Renderer::Op& op, const PixelRect& tile) {
     return true;
 }
 
+// The pixels whose centres lie where the op surely paints opaque: for ops that map their own space to
+// pixels without turning (empty otherwise), one pixel inside the exact edge, within the op's clip.
+PixelRect opaquePixels(const Renderer::Op& op) {
+    if (op.opaque.size.width <= 0 || op.opaque.size.height <= 0) return {};
+    const AffineTransform& t = op.toPixel;
+    if (t.b != 0 || t.c != 0) return {};
+    const Rect p = t.applyToRect(op.opaque);
+    const int x0 = int(std::ceil(double(p.minX()) - 0.5)) + 1,
+              y0 = int(std::ceil(double(p.minY()) - 0.5)) + 1;
+    const int x1 = int(std::floor(double(p.maxX()) - 0.5)) - 1,
+              y1 = int(std::floor(double(p.maxY()) - 0.5)) - 1;
+    if (x1 < x0 || y1 < y0) return {};
+    return PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1}.intersect(op.clip).intersect(op.bounds);
+}
+
+// Shrinks `vis` by the opaque rectangles of the ops above (`above`, n of them) where one spans it
+// across and reaches an edge, so that the rest stays a rectangle; empty when one covers it.
+PixelRect visibleRect(PixelRect vis, const std::vector<PixelRect>& solid, const uint32_t* above, size_t n) {
+    for (int pass = 0; pass < 2; ++pass) {
+        bool shrunk = false;
+        for (size_t j = 0; j < n && !vis.empty(); ++j) {
+            const PixelRect& o = solid[above[j]];
+            if (o.empty()) continue;
+            const PixelRect c = o.intersect(vis);
+            if (c.empty()) continue;
+            if (c == vis) return {};
+            if (c.x == vis.x && c.width == vis.width) {  // spans it across
+                if (c.y == vis.y)
+                    vis.height -= c.height, vis.y += c.height, shrunk = true;
+                else if (c.bottom() == vis.bottom())
+                    vis.height -= c.height, shrunk = true;
+            } else if (c.y == vis.y && c.height == vis.height) {  // spans it down
+                if (c.x == vis.x)
+                    vis.width -= c.width, vis.x += c.width, shrunk = true;
+                else if (c.right() == vis.right())
+                    vis.width -= c.width, shrunk = true;
+            }
+        }
+        if (!shrunk) break;
+    }
+    return vis;
+}
+
 // Carries out ops on `target`, with pixel coordinates shifted by (-dx, -dy), within the
 // compositor's current clip.
 void runOps(Compositor& comp, const std::vector<Renderer::Op>& ops, int dx, int dy);
@@ -700,17 +743,45 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
     }
 
     std::vector<PixelRect> tiles;
+    std::vector<int> tileAt(marked.size(), -1);
     for (int ty = 0; ty < rows; ++ty)
         for (int tx = 0; tx < cols; ++tx)
-            if (marked[size_t(ty * cols + tx)])
+            if (marked[size_t(ty * cols + tx)]) {
+                tileAt[size_t(ty * cols + tx)] = int(tiles.size());
                 tiles.push_back(PixelRect{tx * kTile, ty * kTile, kTile, kTile}.intersect(whole));
+            }
+    // The ops touching each damaged tile, in drawing order (binned: tile i's are
+    // binOps[binStart[i], binStart[i + 1])).
+    std::vector<uint32_t> binStart(tiles.size() + 1, 0), binOps;
+    auto forTiles = [&](const Op& op, auto&& f) {
+        const PixelRect b = op.bounds.intersect(whole);
+        if (b.empty()) return;
+        for (int ty = b.y / kTile; ty <= (b.bottom() - 1) / kTile; ++ty)
+            for (int tx = b.x / kTile; tx <= (b.right() - 1) / kTile; ++tx)
+                if (int i = tileAt[size_t(ty * cols + tx)]; i >= 0) f(i);
+    };
+    for (const Op& op : ops) forTiles(op, [&](int i) { ++binStart[size_t(i) + 1]; });
+    for (size_t i = 0; i < tiles.size(); ++i) binStart[i + 1] += binStart[i];
+    binOps.resize(binStart.back());
+    {
+        std::vector<uint32_t> fill(binStart.begin(), binStart.end() - 1);
+        for (size_t k = 0; k < ops.size(); ++k)
+            forTiles(ops[k], [&](int i) { binOps[fill[size_t(i)]++] = uint32_t(k); });
+    }
+    // Where each op surely paints opaque pixels, as a pixel rectangle (axis-aligned ops only).
+    std::vector<PixelRect> solid(ops.size());
+    if (occlusion_)
+        for (size_t k = 0; k < ops.size(); ++k) solid[k] = opaquePixels(ops[k]);
+
     auto drawTile = [&](int i) {
         const PixelRect& r = tiles[size_t(i)];
+        const uint32_t* bin = binOps.data() + binStart[size_t(i)];
+        const size_t n = binStart[size_t(i) + 1] - binStart[size_t(i)];
         size_t start = 0;
         bool covered = false;
         if (occlusion_) {
-            for (size_t k = ops.size(); k-- > 0;) {
-                if (coversTile(ops[k], r)) {
+            for (size_t k = n; k-- > 0;) {
+                if (coversTile(ops[bin[k]], r)) {
                     start = k, covered = true;
                     break;
                 }
@@ -719,11 +790,18 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
         if (!covered) frame_->clear(r, clearColor_);
         Compositor comp(img);
         comp.pushClip(r);
-        for (size_t k = start; k < ops.size(); ++k) {
-            if (raster[k])
-                runRaster(comp, ops[k], *raster[k]);
+        for (size_t k = start; k < n; ++k) {
+            const Op& op = ops[bin[k]];
+            // What the opaque pixels of the ops above leave of this one, as far as a rectangle shows it.
+            PixelRect vis = op.bounds.intersect(r);
+            if (occlusion_ && k > start) vis = visibleRect(vis, solid, bin + k + 1, n - k - 1);
+            if (vis.empty()) continue;
+            comp.pushClip(vis);
+            if (raster[bin[k]])
+                runRaster(comp, op, *raster[bin[k]]);
             else
-                runOp(comp, ops[k], 0, 0);
+                runOp(comp, op, 0, 0);
+            comp.popClip();
         }
     };
     if (tiles.size() > 1 && pool_)
