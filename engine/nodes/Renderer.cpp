@@ -12,6 +12,7 @@
 #include "engine/core/View.h"
 #include "engine/render/Compositor.h"
 #include "engine/render/RenderPool.h"
+#include "engine/render/SpanRaster.h"
 
 namespace engine {
 
@@ -293,13 +294,12 @@ PixelRect visibleRect(PixelRect vis, const std::vector<PixelRect>& solid, const 
 void runOps(Compositor& comp, const std::vector<Renderer::Op>& ops, int dx, int dy);
 
 // Composites an op's still raster (its pixels over transparent, covering its bounds).
-void runRaster(Compositor& comp, const Renderer::Op& op, const Image& raster) {
-    if (op.bounds.intersect(comp.clip()).empty()) return;
-    QuadDraw q;
-    q.image = &raster;
-    q.transform = AffineTransform::translation(float(op.bounds.x), float(op.bounds.y));
-    q.sampling = Sampling::Nearest;
-    comp.draw(q);
+void runRaster(Compositor& comp, const Renderer::Op& op, const Image& pixels) {
+    const PixelRect area = op.bounds.intersect(comp.clip());
+    Image& target = comp.target();
+    for (int y = area.y; y < area.bottom(); ++y)
+        raster::overRow(target.row(y) + area.x, pixels.row(y - op.bounds.y) + (area.x - op.bounds.x),
+                        area.width);
 }
 
 void runOp(Compositor& comp, const Renderer::Op& op, int dx, int dy) {

@@ -549,6 +549,10 @@ bool isIdentity(const uint16_t mul[4]) {
 
 }  // namespace
 
+void overRow(uint32_t* dst, const uint32_t* src, int n) {
+    combineOver(dst, src, n);
+}
+
 bool useAvx2(bool on) {
 #if defined(__x86_64__)
     bool was = kHasAvx2;

@@ -52,6 +52,9 @@ struct SolidJob {
 };
 void runSolidRows(const SolidJob& job, Image& target, int rowBegin, int rowEnd);
 
+// Composites a row of premultiplied pixels Over another, in place (the span loop's own combine).
+void overRow(uint32_t* dst, const uint32_t* src, int n);
+
 // Exposed for tests: switches the AVX2 loops on (where the CPU has AVX2) or off, so that the
 // portable loops can be checked against them; returns the previous setting. They give
 // identical pixels.
