@@ -6,6 +6,8 @@
 // additive dot, a life of about a second, emitters moving along circles as a tool dragged about.
 //   typical: every frame 6 sprites move (2 of them rotated ones, which also turn), the particles run;
 //   worst:   every frame all 60 sprites move, the particles run;
+//   particlesOnly: the background and the two particle systems alone (what damage tracking costs
+//            where it cannot pay);
 //   still:   nothing changed (the director's frame step, and a forced redraw of an unchanged scene).
 // Baselines redraw everything every frame: directly with pixman, and with SDL2's software renderer;
 // they run the same particle simulation (ParticleEmitter, the same seeds and emitter paths) and draw
@@ -39,7 +41,7 @@ namespace {
 
 constexpr int kParticles = 150, kSystems = 2, kDot = 32;
 constexpr float kDt = 1.0f / 60;
-enum class Motion { Typical, Worst };
+enum class Motion { Typical, Worst, ParticlesOnly };
 
 // Sparks from a moving tool: 150 particles living about a second, thrown out in every direction.
 ParticleConfig sparks() {
@@ -70,7 +72,9 @@ struct World {
     int frame = 0;
 
     explicit World(Motion m) {
-        if (m == Motion::Worst) {
+        if (m == Motion::ParticlesOnly) {
+            sprites.clear();  // the background and the particles alone
+        } else if (m == Motion::Worst) {
             for (int i = 0; i < kSprites; ++i) moving.push_back(i);
         } else {
             // Two of the rotated ones (every sixth sprite is rotated) and four upright ones.
@@ -343,6 +347,10 @@ FRAME(BM_SceneFrame, worst_damage_4threads, Motion::Worst, true, 4);
 FRAME(BM_SceneFrame, worst_fullRedraw_4threads, Motion::Worst, false, 4);
 FRAME(BM_NaivePixman, worst, Motion::Worst);
 FRAME(BM_NaiveSDL, worst, Motion::Worst);
+// The cost of damage tracking where it cannot pay: nothing but the particles changes, over a plain
+// background.
+FRAME(BM_SceneFrame, particlesOnly_damage, Motion::ParticlesOnly, true, 1);
+FRAME(BM_SceneFrame, particlesOnly_fullRedraw, Motion::ParticlesOnly, false, 1);
 BENCHMARK(BM_StillFrameDirector)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StillFrameForcedRedraw)
     ->Repetitions(5)
