@@ -640,9 +640,16 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
 
     Image& img = frame_->image();
     const PixelRect whole{0, 0, img.width(), img.height()};
-    std::vector<PixelRect> damage;
+    // What changed: the bounds of ops that are new (or changed, or moved in the order) by their index
+    // now, and of ops that went by their index in the previous frame.
+    struct Change {
+        PixelRect rect;
+        long now = -1, old = -1;
+    };
+    std::vector<Change> damage;
     bool full = !damageTracking_ || !havePrevious_;
-    std::vector<char> keep;  // ops unchanged since the previous frame
+    std::vector<char> keep;   // ops unchanged since the previous frame
+    std::vector<long> match;  // their index in the previous frame
     if (!full) {
         const std::vector<Op>& now = t->ops;
         // Match every op with an equal one of the previous frame; an op that matched but moved in
@@ -651,7 +658,7 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
         byHash.reserve(previous_.size());
         for (size_t j = 0; j < previous_.size(); ++j) byHash.emplace(previous_[j].hash, j);
         std::vector<char> oldUsed(previous_.size(), 0);
-        std::vector<long> match(now.size(), -1);
+        match.assign(now.size(), -1);
         for (size_t i = 0; i < now.size(); ++i) {
             auto range = byHash.equal_range(now[i].hash);
             long best = -1;
@@ -677,28 +684,53 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
         for (long i = tailIdx.empty() ? -1 : tailIdx.back(); i >= 0; i = parent[size_t(i)])
             keep[size_t(i)] = 1;
         for (size_t i = 0; i < now.size(); ++i)
-            if (!keep[i]) damage.push_back(now[i].bounds);
+            if (!keep[i]) damage.push_back({now[i].bounds, long(i), -1});
         for (size_t i = 0; i < now.size(); ++i)
             if (!keep[i] && match[i] >= 0) oldUsed[size_t(match[i])] = 0;
         for (size_t j = 0; j < previous_.size(); ++j)
-            if (!oldUsed[j]) damage.push_back(previous_[j].bounds);
-        for (PixelRect& r : damage) r = r.intersect(whole);
-        std::erase_if(damage, [](const PixelRect& r) { return r.empty(); });
+            if (!oldUsed[j]) damage.push_back({previous_[j].bounds, -1, long(j)});
+        for (Change& c : damage) c.rect = c.rect.intersect(whole);
+        std::erase_if(damage, [](const Change& c) { return c.rect.empty(); });
     }
-    if (full) damage.assign(1, whole);
+    if (full) damage.assign(1, {whole, -1, -1});
 
     // Redraw the damaged tiles. In each, drawing starts at the topmost op that covers the whole tile
     // with opaque pixels (what lies under it cannot show); without one the tile is cleared first.
     const int cols = (img.width() + kTile - 1) / kTile, rows = (img.height() + kTile - 1) / kTile;
     std::vector<char> marked(size_t(cols) * size_t(rows), 0);
-    for (const PixelRect& r : damage) {
+    std::vector<long> topNow(marked.size(), -1), topOld(marked.size(), -1);
+    for (const Change& c : damage) {
+        const PixelRect& r = c.rect;
         for (int ty = r.y / kTile; ty <= (r.bottom() - 1) / kTile; ++ty)
-            for (int tx = r.x / kTile; tx <= (r.right() - 1) / kTile; ++tx)
-                marked[size_t(ty * cols + tx)] = 1;
+            for (int tx = r.x / kTile; tx <= (r.right() - 1) / kTile; ++tx) {
+                const size_t i = size_t(ty * cols + tx);
+                marked[i] = 1;
+                topNow[i] = std::max(topNow[i], c.now), topOld[i] = std::max(topOld[i], c.old);
+            }
+    }
+    const std::vector<Op>& ops = t->ops;
+    auto tileRect = [&](int tx, int ty) {
+        return PixelRect{tx * kTile, ty * kTile, kTile, kTile}.intersect(whole);
+    };
+    if (!full && occlusion_) {
+        // A tile where every change lies under an unchanged op that covered it then and covers it now
+        // shows the same pixels: it is left as it is.
+        std::vector<long> cover(marked.size(), -1);
+        for (size_t k = 0; k < ops.size(); ++k) {
+            if (!keep[k] || ops[k].opaque.size.width <= 0 || ops[k].opaque.size.height <= 0) continue;
+            const PixelRect b = ops[k].bounds.intersect(whole);
+            if (b.empty()) continue;
+            for (int ty = b.y / kTile; ty <= (b.bottom() - 1) / kTile; ++ty)
+                for (int tx = b.x / kTile; tx <= (b.right() - 1) / kTile; ++tx)
+                    if (const size_t i = size_t(ty * cols + tx);
+                        marked[i] && coversTile(ops[k], tileRect(tx, ty)))
+                        cover[i] = long(k);
+        }
+        for (size_t i = 0; i < marked.size(); ++i)
+            if (marked[i] && cover[i] > topNow[i] && match[size_t(cover[i])] > topOld[i]) marked[i] = 0;
     }
     // Still rasters for the kept ops that pay for one and lie in a damaged tile; the others are
     // dropped.
-    const std::vector<Op>& ops = t->ops;
     std::vector<const Image*> raster(ops.size(), nullptr);
     RasterCache& cache = *rasters_;
     for (auto& [h, e] : cache.entries) e->used = false;
@@ -748,7 +780,7 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
         for (int tx = 0; tx < cols; ++tx)
             if (marked[size_t(ty * cols + tx)]) {
                 tileAt[size_t(ty * cols + tx)] = int(tiles.size());
-                tiles.push_back(PixelRect{tx * kTile, ty * kTile, kTile, kTile}.intersect(whole));
+                tiles.push_back(tileRect(tx, ty));
             }
     // The ops touching each damaged tile, in drawing order (binned: tile i's are
     // binOps[binStart[i], binStart[i + 1])).
@@ -809,16 +841,16 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
     else
         for (size_t i = 0; i < tiles.size(); ++i) drawTile(int(i));
     // Reported as runs of tiles along each row.
-    damage.clear();
+    std::vector<PixelRect> runs;
     for (const PixelRect& r : tiles) {
-        if (!damage.empty() && damage.back().y == r.y && damage.back().right() == r.x &&
-            damage.back().height == r.height)
-            damage.back().width += r.width;
+        if (!runs.empty() && runs.back().y == r.y && runs.back().right() == r.x &&
+            runs.back().height == r.height)
+            runs.back().width += r.width;
         else
-            damage.push_back(r);
+            runs.push_back(r);
     }
 
-    lastDamage_ = std::move(damage);
+    lastDamage_ = std::move(runs);
     lastFull_ = full;
     previous_ = std::move(t->ops);
     havePrevious_ = true;
