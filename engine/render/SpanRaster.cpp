@@ -14,6 +14,7 @@ namespace {
 constexpr int64_t kOne = 1 << 16;
 constexpr int64_t kHalf = 1 << 15;
 constexpr int kChunk = 256;
+constexpr int64_t kMinInterior = 16;
 
 int64_t toFixed(double v) {
     // Far-off positions only decide that a pixel is outside; clamp them before converting.
@@ -593,7 +594,11 @@ void runRows(const SpanJob& job, Image& target, int rowBegin, int rowEnd) {
         solve(v, stepV, vLo, vHi, k0, k1);
         if (k0 >= k1) continue;
         int64_t i0 = k0, i1 = k1;
-        if (bilinear) {
+        // A short span is fetched whole by the bounds-checked fetch (the same samples); only a
+        // longer one pays for finding its interior.
+        if (bilinear && k1 - k0 < kMinInterior) {
+            i0 = i1 = k1;
+        } else if (bilinear) {
             solve(u, stepU, iuLo, iuHi, i0, i1);
             solve(v, stepV, ivLo, ivHi, i0, i1);
             if (i0 >= i1) i0 = i1 = k1;
