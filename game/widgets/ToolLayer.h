@@ -1,0 +1,86 @@
+#pragma once
+// ToolLayer: a tool the player picks up from a bench, drags over the character and lets go (a
+// sponge, a brush, tweezers, a lipstick). A ButtonLayer that follows the finger and glides back when
+// released, grows and turns while held, comes to the front, and works out at every touch event
+// where its working point lies on the screen (toolPoint). What a tool does is attached as three
+// ordered lists of actions, for touch began, moved and ended.
+//
+//   auto tool = ToolLayer::create("tools/brush.png", [](ToolLayer& t) {
+//       t.toolPointLocal = {12, 90};   // the tip
+//       t.rotateOnPickUp = 30;
+//   });
+//   tool->addTouchMovedAction([](ToolLayer& t, float, float) { paintAt(t.toolPoint); });
+//
+// Widget rules (making, members, class values, replacing operations): Layer.h.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Action.h"
+#include "engine/core/Geometry.h"
+#include "game/widgets/ButtonLayer.h"
+
+// The z-order of a tool while it is held.
+inline constexpr int TOOL_MAX_ZORDER = 100860;
+
+// What a tool needs of the bench that holds it (the bench widget implements it).
+class ToolBench {
+  public:
+    virtual ~ToolBench() = default;
+    // Shows or hides the resting shadow of the tool with that tag; a bench without shadows ignores it.
+    virtual void toggleToolShadow(int tag, bool visible) = 0;
+};
+
+class ToolLayer : public ButtonLayer {
+  public:
+    using Ptr = std::shared_ptr<ToolLayer>;
+    // One operation of a behaviour: the tool and the touch point (world coordinates).
+    using Action = std::function<void(ToolLayer& tool, float x, float y)>;
+    // Set on the new tool after its defaults, before pick-up is wired (the options of create).
+    using Options = std::function<void(ToolLayer& tool)>;
+
+    // The image (a sprite or an image path) is the "normal" state; the tool takes its size and its
+    // working point is the image's centre; then the options are applied; with canPickUp it follows
+    // the finger and glides back when released. An image path that makes no sprite throws a
+    // GameError.
+    static Ptr create(SpriteSource image, const Options& options = {});
+    ToolLayer();
+
+    // --- members ---
+    bool canPickUp = true;                 // follows the finger and glides back when released
+    float scaleOnPickUp = 1;               // scale while held
+    float rotateOnPickUp = 0;              // degrees, clockwise: rotation while held
+    float pickUpAnimationDuraton = 0.2f;   // seconds: the turn on pick-up, the scale and turn back on release
+    std::optional<std::string> spriteStateOnPickUp;  // state shown while held
+    engine::Vec2 toolPointLocal;           // the working point, the tool's own unscaled coordinates
+    engine::Vec2 toolPoint;                // where it lies (world), updated at every touch event
+    std::weak_ptr<ToolBench> benchParent;  // the bench that holds the tool; absent when none
+    std::vector<Action> touchBeganActions, touchMovedActions, touchEndedActions;  // run in order added
+
+    void addTouchBeganAction(Action action) { touchBeganActions.push_back(std::move(action)); }
+    void addTouchMovedAction(Action action) { touchMovedActions.push_back(std::move(action)); }
+    void addTouchEndedAction(Action action) { touchEndedActions.push_back(std::move(action)); }
+
+    // toolPoint for a touch at (x, y) (world): the screen point the working point covers when the
+    // tool is turned by rotateOnPickUp.
+    void updateToolPoint(float x, float y);
+
+    // Pick-up, working point and actions around ButtonLayer's handling (see the .cpp for the order).
+    bool onTouchBegan(float x, float y) override;
+    void onTouchMoved(float x, float y) override;
+    void onTouchEnded(float x, float y) override;
+
+  private:
+    void runActions(const std::vector<Action>& actions, float x, float y);
+    void toggleShadow(bool visible);
+    void startTurn(engine::FiniteActionPtr action);
+
+    std::optional<int> savedZOrder_;
+    engine::ActionPtr turn_;  // the pick-up turn, or the scale and turn back
+};
+
+TV_REPLACEABLE_ALIAS(&ToolLayer::onTouchBegan, &Layer::onTouchBegan);
+TV_REPLACEABLE_ALIAS(&ToolLayer::onTouchMoved, &Layer::onTouchMoved);
+TV_REPLACEABLE_ALIAS(&ToolLayer::onTouchEnded, &Layer::onTouchEnded);
