@@ -217,6 +217,12 @@ void Layer::addToTouchResponders(const Ptr& widget) {
 
 void Layer::removeFromTouchResponders(const Ptr& widget) {
     if (!widget) return;
+    // Taken out while it owns the touch, it would never hear the end: drop that touch now, so
+    // that it does not come back holding the owner's priority.
+    if (widget->touchPriority_ == MAX_TOUCH_PRIORITY && widget->touchDispatcher.lock().get() == this) {
+        widget->touchPriority_ = widget->oldTouchPriority;
+        widget->abandonTouch();
+    }
     widget->isTouchEnabled = false;
     widget->touchDispatcher.reset();
     std::erase_if(touchResponders, [&](const std::weak_ptr<Layer>& w) {

@@ -42,7 +42,16 @@
 // rule for a widget class that overrides a replaceable operation or declares a new one; a new
 // operation is registered with TV_REPLACEABLE(&Class::name) after the class (Replaceable.h), an
 // override may register its own name with TV_REPLACEABLE_ALIAS. replace<> of anything not
-// registered does not compile, nor does a replacement of the wrong signature.
+// registered does not compile, nor does a replacement of the wrong signature. A new operation:
+//     class MenuLayer : public Layer { public: virtual void onForward(); ... };
+//     TV_REPLACEABLE(&MenuLayer::onForward);
+//     void MenuLayer::onForward() {
+//         if (auto r = replacementFor<&MenuLayer::onForward>()) return r();
+//         ...
+//     }
+// Replaceable so far: Layer's onEnter, onExit, onEnterTransitionFinish, onExitTransitionStart,
+// onCleanup, touchHit, onTouchBegan, onTouchMoved, onTouchEnded, onTouch (aliases for the touch
+// handlers of SpriteLayer and ButtonLayer); ButtonLayer's setState and onTouchAnimation.
 //
 // Node events. The engine's node events call onEnter, onExit and onCleanup (the same virtuals) and
 // onEnterTransitionFinish, onExitTransitionStart (through the engine's enter-transition-finished
@@ -53,7 +62,9 @@
 // (began, moved, ended, cancelled, world coordinates) through onTouch; the layer passes them down its
 // responders (addToTouchResponders), and those down theirs. When the engine's began is not claimed
 // it sends nothing more of that touch, so the layer then drops the touch state of its tree (touch in
-// progress, raised priorities) without calling any handler; the next touch starts clean.
+// progress, raised priorities) without calling any handler; the next touch starts clean. (The same
+// happens to a touch in progress when a second began is refused: the engine has given up the
+// first one and will not send its end.)
 //
 // The ad event router's hooks (touch in progress and onTouch of the running scene's single child,
 // the global touch-intercept flag) are filled by installAdEventHooks, which the first widget made
@@ -128,6 +139,7 @@ class Layer : public engine::Layer {
     void setTouchPriority(int priority);
     int getTouchPriority() const { return touchPriority_; }
     void addToTouchResponders(const Ptr& widget);
+    // Also drops the widget's part in a touch in progress (it would never hear the end of it).
     void removeFromTouchResponders(const Ptr& widget);
     void removeAllTouchResponders();
     void reorderTouchResponders();

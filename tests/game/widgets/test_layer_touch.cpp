@@ -253,6 +253,22 @@ TEST_F(LayerTouch, EqualPrioritiesTheLastAddedWins) {
     EXPECT_EQ(root->touchResponders[2].lock(), b);
 }
 
+TEST_F(LayerTouch, OwnerTakenOutMidTouchComesBackClean) {
+    Log log;
+    auto a = box(0, 0, 100, 100, 2);
+    auto b = box(0, 0, 300, 300, 1);
+    record(*a, "a", log);
+    record(*b, "b", log);
+    host->touchBegan({50, 50});
+    root->removeFromTouchResponders(a);
+    host->touchEnded({50, 50});
+    EXPECT_EQ(a->getTouchPriority(), 2);
+    host->tap({200, 200});
+    root->addToTouchResponders(a);
+    host->tap({50, 50});
+    EXPECT_EQ(log, (Log{"a began", "b began", "b ended", "b tap", "a began", "a ended", "a tap"}));
+}
+
 TEST_F(LayerTouch, ResponderListsDoNotKeepWidgetsAlive) {
     std::weak_ptr<Layer> gone;
     {
