@@ -3,6 +3,9 @@
 //
 //   scripts/bench bench_scratch
 //
+// BM_ScratchLayer: the scratch layer's own stamps (scratch out: one erase draw into the surface;
+// scratch in: the brush and the piece of the image into the brush target, then that into the
+// surface), with the same brush and zigzag.
 // BM_Painter: brush painter strokes with a soft round 64 x 64 brush, stamping every 16 pixels
 // along a zigzag over the surface, one stroke per pass (per_stamp is the time of one stamp).
 // BM_Fraction: the transparent fraction of a 512 x 512 surface, half erased.
@@ -13,6 +16,7 @@
 #include "engine/nodes/Sprite.h"
 #include "game/app/BrushPainterDesktop.h"
 #include "game/app/DrawableSurface.h"
+#include "game/widgets/ScratchLayer.h"
 
 using namespace engine;
 
@@ -30,6 +34,25 @@ Vec2 zigzag(int n) {
     float x = -224 + 16.0f * float(row % 2 ? 27 - col : col);
     return {x, -208 + 32.0f * float(row)};
 }
+
+void BM_ScratchLayer(benchmark::State& state, bool out) {
+    auto layer = ScratchLayer::create();
+    layer->scratchOut = out;
+    layer->scratchSprite = makeSprite(benchscene::softSprite(kSide, kSide));
+    layer->brushSprite = makeSprite(benchscene::softRound(kBrush));
+    layer->setupScratch(true);
+    layer->reset();
+    int n = 0;
+    for (auto _ : state) {
+        Vec2 p = zigzag(n++);
+        layer->scratchPoint = {p.x + kSide / 2, p.y + kSide / 2};
+        layer->doScratch();
+    }
+    state.counters["per_stamp"] = benchmark::Counter(
+        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_CAPTURE(BM_ScratchLayer, scratch_out, true);
+BENCHMARK_CAPTURE(BM_ScratchLayer, scratch_in, false);
 
 void BM_Painter(benchmark::State& state, BrushPainter::Type type, bool blend, uint8_t opacity) {
     auto surface = DrawableSurface::create(kSide, kSide);

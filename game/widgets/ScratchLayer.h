@@ -38,14 +38,14 @@ class ScratchLayer : public Layer {
     ~ScratchLayer() override;
 
     // --- members ---
-    bool scratchOut = true;             // true: strokes erase; false: strokes paint the scratch image in
-    engine::Sprite::Ptr scratchSprite;  // the scratch image (not a child)
-    engine::Sprite::Ptr brushSprite;    // the brush whose shape and alpha make each stamp
-    engine::Size brushSize;             // the brush's content size times its scale (resetBrush)
-    DrawableSurface::Ptr renderTexture;         // what the layer shows (setupScratch)
-    engine::RenderTexture::Ptr brushTexture;    // scratch in: where one stamp is prepared
-    engine::Vec2 scratchPoint;          // layer coordinates: where the next stamp goes
-    bool scratchBegan = false;          // a stroke is in progress
+    bool scratchOut = true;              // true: strokes erase; false: strokes paint the scratch image in
+    engine::Sprite::Ptr scratchSprite;   // the scratch image (not a child)
+    engine::Sprite::Ptr brushSprite;     // the brush whose shape and alpha make each stamp
+    engine::Size brushSize;              // the brush's content size times its scale (resetBrush)
+    DrawableSurface::Ptr renderTexture;  // what the layer shows (setupScratch)
+    engine::RenderTexture::Ptr brushTexture;  // scratch in: where one stamp is prepared
+    engine::Vec2 scratchPoint;                // layer coordinates: where the next stamp goes
+    bool scratchBegan = false;                // a stroke is in progress
 
     // The layer takes the scratch image's size; the surface is made (centred in the layer, as a
     // child) the first time only, and keeps that size. Throws std::logic_error without a scratch
@@ -72,6 +72,11 @@ class ScratchLayer : public Layer {
 
   private:
     void requireSurface(const char* what) const;
+    // An unscaled, unturned brush whose picture is exactly the target's size: the stamp is then
+    // prepared in the target by one loop (cutUnderBrush) instead of the clear and two draws.
+    bool unscaledBrush(int bw, int bh) const;
+    void cutUnderBrush(const engine::Image& image, const engine::PixelRect& wanted,
+                       const engine::PixelRect& cut);
     engine::Sprite::Ptr piece_;  // scratch in: the piece of the image under the brush
 };
 

@@ -4,8 +4,11 @@
 #include <numbers>
 
 #include "engine/core/Actions.h"
+#include "game/app/ErrorHandler.h"
 
 ToolLayer::Ptr ToolLayer::create(SpriteSource image, const Options& options) {
+    if (std::holds_alternative<std::monostate>(image))
+        throw G::GameError("ToolLayer: create without an image");
     Ptr tool = engine::make<ToolLayer>();
     // 1. The image is the "normal" state; the tool takes its size.
     if (const auto* path = std::get_if<std::string>(&image))

@@ -43,20 +43,20 @@ class ToolLayer : public ButtonLayer {
 
     // The image (a sprite or an image path) is the "normal" state; the tool takes its size and its
     // working point is the image's centre; then the options are applied; with canPickUp it follows
-    // the finger and glides back when released. An image path that makes no sprite throws a
-    // GameError.
+    // the finger and glides back when released. No image, or an image path that makes no sprite,
+    // throws a GameError.
     static Ptr create(SpriteSource image, const Options& options = {});
     ToolLayer();
 
     // --- members ---
-    bool canPickUp = true;                 // follows the finger and glides back when released
-    float scaleOnPickUp = 1;               // scale while held
-    float rotateOnPickUp = 0;              // degrees, clockwise: rotation while held
-    float pickUpAnimationDuraton = 0.2f;   // seconds: the turn on pick-up, the scale and turn back on release
+    bool canPickUp = true;                // follows the finger and glides back when released
+    float scaleOnPickUp = 1;              // scale while held
+    float rotateOnPickUp = 0;             // degrees, clockwise: rotation while held
+    float pickUpAnimationDuraton = 0.2f;  // seconds: the turn on pick-up, the scale and turn back on release
     std::optional<std::string> spriteStateOnPickUp;  // state shown while held
-    engine::Vec2 toolPointLocal;           // the working point, the tool's own unscaled coordinates
-    engine::Vec2 toolPoint;                // where it lies (world), updated at every touch event
-    std::weak_ptr<ToolBench> benchParent;  // the bench that holds the tool; absent when none
+    engine::Vec2 toolPointLocal;                     // the working point, the tool's own unscaled coordinates
+    engine::Vec2 toolPoint;                          // where it lies (world), updated at every touch event
+    std::weak_ptr<ToolBench> benchParent;            // the bench that holds the tool; absent when none
     std::vector<Action> touchBeganActions, touchMovedActions, touchEndedActions;  // run in order added
 
     void addTouchBeganAction(Action action) { touchBeganActions.push_back(std::move(action)); }

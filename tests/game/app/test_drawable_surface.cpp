@@ -49,6 +49,7 @@ TEST_F(DrawableSurfaceTest, FractionOfPixelsAtOrBelowTheThreshold) {
         {"odd size", 7, 3, 5, 10, 200, 0.1f, 5.0f / 21},
         {"one pixel", 1, 1, 1, 25, 0, 0.1f, 1},
         {"half alpha", 9, 9, 40, 127, 128, 0.5f, 40.0f / 81},
+        {"more pixels than one run of lane counters", 1100, 1000, 600001, 0, 255, 0.1f, 600001.0f / 1100000},
     };
     for (const auto& c : cases) {
         auto s = split(c.w, c.h, c.low, c.a, c.b);

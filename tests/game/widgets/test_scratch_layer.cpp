@@ -22,7 +22,7 @@ class ScratchLayerTest : public ::testing::Test {
         useFrame(200, 200, 200, 200);
         host = std::make_unique<HeadlessHost>();
         scene = Scene::create();
-        root = Layer::create();
+        root = ::Layer::create();
         root->enableTouchDispatching(true);
         scene->addChild(root);
         layer = ScratchLayer::create();
@@ -46,9 +46,10 @@ class ScratchLayerTest : public ::testing::Test {
     }
     const Image& surfacePixels() const { return layer->renderTexture->getTexture()->image(); }
 
+    testing_app::LogCapture quiet;
     std::unique_ptr<HeadlessHost> host;
     std::shared_ptr<Scene> scene;
-    Layer::Ptr root;
+    ::Layer::Ptr root;
     ScratchLayer::Ptr layer;
 };
 
@@ -141,12 +142,22 @@ TEST_F(ScratchLayerTest, ScratchInBringsTheImageUnderTheBrush) {
         EXPECT_PIXEL(surfacePixels(), s.px, s.py, s.want);
         EXPECT_PIXEL(surfacePixels(), s.px, s.py + 6, kClear);  // outside the brush
     }
-    // Half off the image's corner: only the part over the image comes in, nothing beyond it.
-    layer->reset();
-    layer->scratchPoint = {0, 64};
-    layer->doScratch();
-    EXPECT_PIXEL(surfacePixels(), 1, 1, kRed);
-    EXPECT_NEAR(layer->getPercentageTransparent(), 1 - 16.0f / (64 * 64), 1e-6);
+    // Half off the image's corner: only the part over the image comes in, nothing beyond it; the
+    // same with a brush drawn scaled (the stamp then prepared by drawing into the brush target).
+    auto scaled = Sprite::createWithTexture(solidTexture(4, 4, kWhite));
+    scaled->setScale(2);
+    for (const auto& brush : {layer->brushSprite, scaled}) {
+        layer->resetBrush(brush);
+        layer->reset();
+        layer->scratchPoint = {0, 64};
+        layer->doScratch();
+        EXPECT_PIXEL(surfacePixels(), 1, 1, kRed);
+        EXPECT_NEAR(layer->getPercentageTransparent(), 1 - 16.0f / (64 * 64), 1e-6);
+        layer->scratchPoint = {16, 16};
+        layer->doScratch();
+        EXPECT_PIXEL(surfacePixels(), 16, 48, kBlue);
+        EXPECT_PIXEL(surfacePixels(), 16, 54, kClear);
+    }
 }
 
 TEST_F(ScratchLayerTest, SetupWithAnImageOfAnotherSizeKeepsTheSurface) {
@@ -202,7 +213,8 @@ TEST_F(ScratchLayerTest, PainterStrokeOnTheLayer) {
     painter->setType(BrushPainter::Type::Brush, true);
     painter->saveCanvas(*layer->renderTexture);
     // The layer spans world x 68..132 at y 100.
-    for (float x : {80.0f, 120.0f, 80.0f}) painter->paint(*layer->scratchSprite, *layer->renderTexture, {x, 100});
+    for (float x : {80.0f, 120.0f, 80.0f})
+        painter->paint(*layer->scratchSprite, *layer->renderTexture, {x, 100});
     painter->free();
     EXPECT_PIXEL(surfacePixels(), 32, 24, (Color4B{0, 0, 153, 153}));
     EXPECT_GT(layer->getPercentageTransparent(), 0.5f);
