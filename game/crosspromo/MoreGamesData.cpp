@@ -284,18 +284,7 @@ void MoreGamesData::clickEntry(int position, engine::Node* owner) {
 }
 
 bool MoreGamesData::isWebAddress(std::string_view address) {
-    size_t colon = address.find(':');
-    if (colon == std::string_view::npos) return false;
-    std::string scheme;
-    for (char c : address.substr(0, colon)) scheme += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (scheme != "http" && scheme != "https") return false;
-    std::string_view rest = address.substr(colon + 1);
-    if (!rest.starts_with("//")) return false;
-    rest.remove_prefix(2);
-    if (rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#') return false;
-    for (unsigned char c : address)
-        if (c <= 0x20 || c == 0x7f) return false;
-    return true;
+    return Utils::isWebAddress(address);
 }
 
 std::string MoreGamesData::unicode2UTF8(unsigned codePoint) {
