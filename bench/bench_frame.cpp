@@ -2,18 +2,23 @@
 // picture. Run: scripts/bench bench_frame
 //
 // The scene (bench_scene.h): a 640 x 1136 frame, 60 soft sprites of 200 x 300 at scale 1.2, 10 of
-// them rotated, and two particle systems of 150 particles each. Until the particle system node is
-// in, each system is stood in for by 150 small (16 x 16) soft additive sprites that move every frame
-// (30 to 120 px/s, turning, a life of one second), spread over about 150 x 150 pixels each.
+// them rotated, and two particle systems (ParticleSystem nodes) of 150 particles each: a soft 32 x 32
+// additive dot, a life of about a second, emitters moving along circles as a tool dragged about.
 //   typical: every frame 6 sprites move (2 of them rotated ones, which also turn), the particles run;
 //   worst:   every frame all 60 sprites move, the particles run;
+//   particlesOnly: the background and the two particle systems alone (what damage tracking costs
+//            where it cannot pay);
 //   still:   nothing changed (the director's frame step, and a forced redraw of an unchanged scene).
-// Baselines redraw everything every frame: directly with pixman, and with SDL2's software renderer.
-// Every figure is the median of 5 repetitions, in ms per frame.
+// Baselines redraw everything every frame: directly with pixman, and with SDL2's software renderer;
+// they run the same particle simulation (ParticleEmitter, the same seeds and emitter paths) and draw
+// each particle tinted and turned, additive.
+// Every figure is the median of 5 repetitions, in ms per frame (the frame step included: sprites
+// placed, particles advanced).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -22,6 +27,9 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/ColorLayer.h"
+#include "engine/nodes/ParticleConfig.h"
+#include "engine/nodes/ParticleEmitter.h"
+#include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Renderer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/RenderPool.h"
@@ -31,34 +39,47 @@ using namespace benchscene;
 
 namespace {
 
-constexpr int kParticles = 150, kSystems = 2, kDot = 16;
-enum class Motion { Typical, Worst };
+constexpr int kParticles = 150, kSystems = 2, kDot = 32;
+constexpr float kDt = 1.0f / 60;
+enum class Motion { Typical, Worst, ParticlesOnly };
+
+// Sparks from a moving tool: 150 particles living about a second, thrown out in every direction.
+ParticleConfig sparks() {
+    ParticleConfig c;
+    c.maxParticles = kParticles;
+    c.life = {1.0f, 0.25f};
+    c.emissionRate = float(kParticles);
+    c.angle = {90, 180};
+    c.speed = {50, 25};
+    c.gravity = {0, -30};
+    c.startSize = {18, 6};
+    c.finishSize = {8, 3};
+    c.startSpin = {0, 90};
+    c.finishSpin = {180, 90};
+    c.startColor = {1, 0.8f, 0.5f, 1};
+    c.startColorVariance = {0, 0.2f, 0.2f, 0};
+    c.finishColor = {1, 0.4f, 0.8f, 0.2f};
+    c.blendSource = blend::kOne;
+    c.blendDestination = blend::kOne;
+    return c;
+}
+constexpr uint64_t kSeed = 4242;
 
 // Positions of everything in frame pixels (y down, top-left of each picture), stepped per frame.
 struct World {
     std::vector<Placement> sprites = scene(Variant::SceneRotated);
     std::vector<int> moving;  // indices of the sprites that move
-    struct Dot {
-        float x, y, vx, vy, degrees;
-    };
-    std::vector<Dot> dots;
     int frame = 0;
 
     explicit World(Motion m) {
-        if (m == Motion::Worst) {
+        if (m == Motion::ParticlesOnly) {
+            sprites.clear();  // the background and the particles alone
+        } else if (m == Motion::Worst) {
             for (int i = 0; i < kSprites; ++i) moving.push_back(i);
         } else {
             // Two of the rotated ones (every sixth sprite is rotated) and four upright ones.
             moving = {0, 6, 1, 2, 3, 4};
         }
-        Lcg rng;
-        rng.s = 777;
-        for (int s = 0; s < kSystems; ++s)
-            for (int i = 0; i < kParticles; ++i) {
-                float cx = s ? 460.0f : 180.0f, cy = s ? 300.0f : 850.0f;
-                dots.push_back({cx + rng.next() * 120 - 60, cy + rng.next() * 120 - 60, rng.next() * 2 - 1,
-                                -0.5f - rng.next() * 1.5f, rng.next() * 360});
-            }
     }
     void step() {
         ++frame;
@@ -69,20 +90,17 @@ struct World {
             p.y += std::sin(phase) * 3;
             if (p.degrees != 0) p.degrees += 1.5f;
         }
-        for (size_t i = 0; i < dots.size(); ++i) {
-            Dot& d = dots[i];
-            d.x += d.vx, d.y += d.vy, d.degrees += 4;
-            // Particles live about 60 frames, then start again at their emitter.
-            const float cx = i < size_t(kParticles) ? 180.0f : 460.0f,
-                        cy = i < size_t(kParticles) ? 850.0f : 300.0f;
-            if ((frame + int(i)) % 60 == 0)
-                d.x = cx + float(i % 11) * 10 - 50, d.y = cy + float(i % 7) * 10 - 30;
-        }
+    }
+    // Where emitter s is now, in design units (= frame pixels, y up): circling as a tool does.
+    Vec2 emitter(int s) const {
+        const float phase = float(frame) * 0.04f + float(s) * 2;
+        const float cx = s ? 460.0f : 180.0f, cy = float(kFrameH) - (s ? 300.0f : 850.0f);
+        return {cx + 80 * std::cos(phase), cy + 60 * std::sin(phase)};
     }
 };
 
 const Image& dotImage() {
-    static Image img = softRound(kDot, {255, 200, 120});
+    static Image img = softRound(kDot, {255, 220, 170});
     return img;
 }
 
@@ -94,7 +112,8 @@ void report(benchmark::State& state) {
 
 struct SceneGraph {
     std::shared_ptr<Scene> scene = Scene::create();
-    std::vector<Sprite::Ptr> sprites, dots;
+    std::vector<Sprite::Ptr> sprites;
+    std::vector<std::shared_ptr<ParticleSystem>> systems;
 
     SceneGraph(const World& w) {
         auto tex = Texture::create(sprite().clone());
@@ -106,11 +125,11 @@ struct SceneGraph {
             scene->addChild(s);
             sprites.push_back(s);
         }
-        for (size_t i = 0; i < w.dots.size(); ++i) {
-            auto d = Sprite::createWithTexture(dotTex);
-            d->setBlendFunc(BlendFunc::additive());
-            scene->addChild(d, 1);
-            dots.push_back(d);
+        for (int s = 0; s < kSystems; ++s) {
+            auto ps = ParticleSystem::create(sparks(), dotTex);
+            ps->setSeed(kSeed + uint64_t(s));
+            scene->addChild(ps, 1);
+            systems.push_back(ps);
         }
         sync(w);
     }
@@ -122,19 +141,33 @@ struct SceneGraph {
                                     float(kFrameH) - (p.y + kSpriteH * kScale / 2));
             sprites[i]->setRotation(p.degrees);
         }
-        for (size_t i = 0; i < w.dots.size(); ++i) {
-            dots[i]->setPosition(w.dots[i].x + kDot / 2.0f, float(kFrameH) - (w.dots[i].y + kDot / 2.0f));
-            dots[i]->setRotation(w.dots[i].degrees);
-        }
+        for (size_t s = 0; s < systems.size(); ++s) systems[s]->setPosition(w.emitter(int(s)));
     }
 };
 
+// The director runs the scene (the particle systems tick in its frame step); the Renderer under test
+// draws it.
+void startDirector(const std::shared_ptr<Scene>& scene) {
+    Director& d = Director::shared();
+    d.getView().setFrameSize({float(kFrameW), float(kFrameH)});
+    d.getView().setDesignResolutionSize({float(kFrameW), float(kFrameH)}, ResolutionPolicy::ExactFit);
+    d.runWithScene(scene);
+}
+
+// Runs the particle systems a second, to their steady state.
+void warmUp(World& w, SceneGraph& g) {
+    for (int i = 0; i < 60; ++i) {
+        w.step();
+        g.sync(w);
+        Director::shared().step(kDt);
+    }
+}
+
 void BM_SceneFrame(benchmark::State& state, Motion m, bool damage, int threads) {
-    Director::shared().getView().setFrameSize({float(kFrameW), float(kFrameH)});
-    Director::shared().getView().setDesignResolutionSize({float(kFrameW), float(kFrameH)},
-                                                         ResolutionPolicy::ExactFit);
     World w(m);
     SceneGraph g(w);
+    startDirector(g.scene);
+    warmUp(w, g);
     std::unique_ptr<RenderPool> pool = threads > 1 ? std::make_unique<RenderPool>(threads - 1) : nullptr;
     Renderer r(Director::shared().getView());
     r.setPool(pool.get());
@@ -144,6 +177,7 @@ void BM_SceneFrame(benchmark::State& state, Motion m, bool damage, int threads) 
     for (auto _ : state) {
         w.step();
         g.sync(w);
+        Director::shared().step(kDt);
         r.renderScene(*g.scene);
         pixels += r.lastDamagedPixels();
         benchmark::DoNotOptimize(r.frame().data());
@@ -164,7 +198,11 @@ void BM_StillFrameDirector(benchmark::State& state) {
     Renderer r(d.getView());
     r.installAsRenderHook();
     d.runWithScene(g.scene);
-    d.step(1.0 / 60);  // the first frame draws everything
+    // The sparks stop and die out; the first frame after draws everything.
+    for (auto& ps : g.systems) ps->stop();
+    for (int i = 0; i < 120; ++i) d.step(kDt);
+    for (auto& ps : g.systems)
+        if (!ps->isIdle()) state.SkipWithError("the particles did not die out");
     int drawn = 0;
     for (auto _ : state) drawn += d.step(1.0 / 60) ? 1 : 0;
     if (drawn) state.SkipWithError("an unchanged frame was drawn");
@@ -188,8 +226,38 @@ void BM_StillFrameForcedRedraw(benchmark::State& state) {
 
 // ---- naive baselines: everything, every frame --------------------------------------------
 
+// The particles of both systems, run as the nodes run them (same config, seeds and emitter path),
+// without the scene graph.
+struct Sparks {
+    std::vector<ParticleEmitter> emitters;
+    Sparks() {
+        for (int s = 0; s < kSystems; ++s) emitters.emplace_back(sparks(), kSeed + uint64_t(s));
+    }
+    void step(const World& w) {
+        for (size_t s = 0; s < emitters.size(); ++s) emitters[s].update(kDt, w.emitter(int(s)));
+    }
+    // Each live particle: its square's centre in frame pixels (y down), edge, clockwise turn, colour.
+    template <typename F>
+    void each(F&& f) const {
+        for (const ParticleEmitter& e : emitters)
+            for (const Particle& p : e.particles())
+                if (p.size > 0 && p.color.a > 0)
+                    f(p.position.x, float(kFrameH) - p.position.y, p.size, p.rotation, p.color);
+    }
+};
+
+void warmUp(World& w, Sparks& sp) {
+    for (int i = 0; i < 60; ++i) w.step(), sp.step(w);
+}
+
+uint16_t channel16(float v) {
+    return uint16_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535));
+}
+
 void BM_NaivePixman(benchmark::State& state, Motion m) {
     World w(m);
+    Sparks sp;
+    warmUp(w, sp);
     Image frame(kFrameW, kFrameH);
     pixman_image_t* dst = pixmanWrap(frame);
     pixman_image_t* src = pixmanWrap(sprite());
@@ -198,17 +266,23 @@ void BM_NaivePixman(benchmark::State& state, Motion m) {
     pixman_box32_t all{0, 0, kFrameW, kFrameH};
     for (auto _ : state) {
         w.step();
+        sp.step(w);
         pixman_image_fill_boxes(PIXMAN_OP_SRC, dst, &bg, 1, &all);
         for (const Placement& p : w.sprites)
             pixmanDraw(dst, src, kSpriteW, kSpriteH, placementTransform(p, kScale), PIXMAN_FILTER_BILINEAR);
-        for (const World::Dot& d : w.dots) {
-            // Additive, as the particles are drawn.
-            float r = d.degrees * float(M_PI) / 180;
-            AffineTransform t{std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0};
-            Vec2 c = t.apply({kDot / 2.0f, kDot / 2.0f});
-            t.tx = d.x + kDot / 2.0f - c.x, t.ty = d.y + kDot / 2.0f - c.y;
-            pixmanDraw(dst, dot, kDot, kDot, t, PIXMAN_FILTER_BILINEAR);
-        }
+        sp.each([&](float x, float y, float size, float degrees, Color4F c) {
+            // Additive; the colour (tint and opacity) as a component-alpha solid mask.
+            const float k = size / kDot, r = degrees * float(M_PI) / 180;
+            AffineTransform t{std::cos(r) * k, std::sin(r) * k, -std::sin(r) * k, std::cos(r) * k, 0, 0};
+            Vec2 centre = t.apply({kDot / 2.0f, kDot / 2.0f});
+            t.tx = x - centre.x, t.ty = y - centre.y;
+            pixman_color_t tint{channel16(c.r * c.a), channel16(c.g * c.a), channel16(c.b * c.a),
+                                channel16(c.a)};
+            pixman_image_t* mask = pixman_image_create_solid_fill(&tint);
+            pixman_image_set_component_alpha(mask, 1);
+            pixmanDraw(dst, dot, kDot, kDot, t, PIXMAN_FILTER_BILINEAR, PIXMAN_OP_ADD, mask);
+            pixman_image_unref(mask);
+        });
         benchmark::DoNotOptimize(frame.data());
     }
     pixman_image_unref(dot);
@@ -219,6 +293,8 @@ void BM_NaivePixman(benchmark::State& state, Motion m) {
 
 void BM_NaiveSDL(benchmark::State& state, Motion m) {
     World w(m);
+    Sparks sp;
+    warmUp(w, sp);
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, kFrameW, kFrameH, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(frame);
     if (!renderer) {
@@ -230,16 +306,20 @@ void BM_NaiveSDL(benchmark::State& state, Motion m) {
     SDL_SetTextureBlendMode(dot, SDL_BLENDMODE_ADD);
     for (auto _ : state) {
         w.step();
+        sp.step(w);
         SDL_SetRenderDrawColor(renderer, 0x30, 0x50, 0x70, 0xff);
         SDL_RenderClear(renderer);
         for (const Placement& p : w.sprites) {
             SDL_FRect dst{p.x, p.y, kSpriteW * kScale, kSpriteH * kScale};
             SDL_RenderCopyExF(renderer, tex, nullptr, &dst, p.degrees, nullptr, SDL_FLIP_NONE);
         }
-        for (const World::Dot& d : w.dots) {
-            SDL_FRect dst{d.x, d.y, float(kDot), float(kDot)};
-            SDL_RenderCopyExF(renderer, dot, nullptr, &dst, d.degrees, nullptr, SDL_FLIP_NONE);
-        }
+        sp.each([&](float x, float y, float size, float degrees, Color4F c) {
+            auto byte = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+            SDL_SetTextureColorMod(dot, byte(c.r), byte(c.g), byte(c.b));
+            SDL_SetTextureAlphaMod(dot, byte(c.a));
+            SDL_FRect dst{x - size / 2, y - size / 2, size, size};
+            SDL_RenderCopyExF(renderer, dot, nullptr, &dst, degrees, nullptr, SDL_FLIP_NONE);
+        });
         SDL_RenderFlush(renderer);
         benchmark::DoNotOptimize(frame->pixels);
     }
@@ -267,6 +347,10 @@ FRAME(BM_SceneFrame, worst_damage_4threads, Motion::Worst, true, 4);
 FRAME(BM_SceneFrame, worst_fullRedraw_4threads, Motion::Worst, false, 4);
 FRAME(BM_NaivePixman, worst, Motion::Worst);
 FRAME(BM_NaiveSDL, worst, Motion::Worst);
+// The cost of damage tracking where it cannot pay: nothing but the particles changes, over a plain
+// background.
+FRAME(BM_SceneFrame, particlesOnly_damage, Motion::ParticlesOnly, true, 1);
+FRAME(BM_SceneFrame, particlesOnly_fullRedraw, Motion::ParticlesOnly, false, 1);
 BENCHMARK(BM_StillFrameDirector)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StillFrameForcedRedraw)
     ->Repetitions(5)

@@ -105,9 +105,11 @@ inline const Image& sprite() {
 
 // ---- naive drawing ------------------------------------------------------------------------
 
-// Composites `src` Over `dst` with the transform (source pixels -> frame pixels), directly with pixman.
+// Composites `src` (through `mask`, when given) onto `dst` with `op` (Over unless told) and the transform
+// (source pixels -> frame pixels), directly with pixman.
 inline void pixmanDraw(pixman_image_t* dst, pixman_image_t* src, int srcW, int srcH, const AffineTransform& t,
-                       pixman_filter_t filter) {
+                       pixman_filter_t filter, pixman_op_t op = PIXMAN_OP_OVER,
+                       pixman_image_t* mask = nullptr) {
     Rect box = t.applyToRect(Rect(0, 0, float(srcW), float(srcH)));
     int x0 = int(std::floor(box.minX())), y0 = int(std::floor(box.minY()));
     int x1 = int(std::ceil(box.maxX())), y1 = int(std::ceil(box.maxY()));
@@ -120,7 +122,7 @@ inline void pixmanDraw(pixman_image_t* dst, pixman_image_t* src, int srcW, int s
     m.matrix[1][2] = pixman_double_to_fixed(inv.ty);
     pixman_image_set_transform(src, &m);
     pixman_image_set_filter(src, filter, nullptr, 0);
-    pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, x0, y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+    pixman_image_composite32(op, src, mask, dst, x0, y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
 }
 
 inline pixman_image_t* pixmanWrap(const Image& img) {

@@ -12,6 +12,7 @@
 #include "engine/core/View.h"
 #include "engine/render/Compositor.h"
 #include "engine/render/RenderPool.h"
+#include "engine/render/SpanRaster.h"
 
 namespace engine {
 
@@ -195,9 +196,38 @@ struct Renderer::Target {
     std::vector<Op>* sink = nullptr;  // where ops go now (ops, or a stencil's lists)
 };
 
+// Rasters of still quads (see Renderer.h), keyed by the op's hash.
+struct Renderer::RasterCache {
+    struct Entry {
+        Op key;  // the op it shows, without its texture
+        Image image;
+        bool used = false;
+    };
+    std::unordered_multimap<uint64_t, std::unique_ptr<Entry>> entries;
+    int64_t pixels = 0;
+};
+
 namespace {
 
 constexpr int kTile = 64;
+// Quads smaller than this are cheap enough to sample directly.
+constexpr int64_t kMinRasterPixels = 2048;
+constexpr int kRasterBudgetFrames = 8;
+
+bool nearInt(float v) {
+    return std::fabs(v - std::round(v)) < 1e-4f;
+}
+
+// Whether a still quad pays for a raster of its own: large, composited Over, and not already on the
+// compositor's fast path (untinted, unscaled, integer offset).
+bool worthRaster(const Renderer::Op& op) {
+    if (op.kind != Renderer::Op::Kind::Quad || requireBlendOp(op.blend) != BlendOp::Over) return false;
+    if (int64_t(op.bounds.width) * op.bounds.height < kMinRasterPixels) return false;
+    const AffineTransform& t = op.toPixel;
+    const bool fast = t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 && nearInt(t.tx) && nearInt(t.ty) &&
+                      op.tint == Color3B::white() && op.opacity >= 1;
+    return !fast;
+}
 
 // Whether the op paints every pixel of `tile` opaque (so nothing drawn before it shows there).
 bool coversTile(const Renderer::Op& op, const PixelRect& tile) {
@@ -216,9 +246,61 @@ bool coversTile(const Renderer::Op& op, const PixelRect& tile) {
     return true;
 }
 
+// The pixels whose centres lie where the op surely paints opaque: for ops that map their own space to
+// pixels without turning (empty otherwise), one pixel inside the exact edge, within the op's clip.
+PixelRect opaquePixels(const Renderer::Op& op) {
+    if (op.opaque.size.width <= 0 || op.opaque.size.height <= 0) return {};
+    const AffineTransform& t = op.toPixel;
+    if (t.b != 0 || t.c != 0) return {};
+    const Rect p = t.applyToRect(op.opaque);
+    const int x0 = int(std::ceil(double(p.minX()) - 0.5)) + 1,
+              y0 = int(std::ceil(double(p.minY()) - 0.5)) + 1;
+    const int x1 = int(std::floor(double(p.maxX()) - 0.5)) - 1,
+              y1 = int(std::floor(double(p.maxY()) - 0.5)) - 1;
+    if (x1 < x0 || y1 < y0) return {};
+    return PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1}.intersect(op.clip).intersect(op.bounds);
+}
+
+// Shrinks `vis` by the opaque rectangles of the ops above (`above`, n of them) where one spans it
+// across and reaches an edge, so that the rest stays a rectangle; empty when one covers it.
+PixelRect visibleRect(PixelRect vis, const std::vector<PixelRect>& solid, const uint32_t* above, size_t n) {
+    for (int pass = 0; pass < 2; ++pass) {
+        bool shrunk = false;
+        for (size_t j = 0; j < n && !vis.empty(); ++j) {
+            const PixelRect& o = solid[above[j]];
+            if (o.empty()) continue;
+            const PixelRect c = o.intersect(vis);
+            if (c.empty()) continue;
+            if (c == vis) return {};
+            if (c.x == vis.x && c.width == vis.width) {  // spans it across
+                if (c.y == vis.y)
+                    vis.height -= c.height, vis.y += c.height, shrunk = true;
+                else if (c.bottom() == vis.bottom())
+                    vis.height -= c.height, shrunk = true;
+            } else if (c.y == vis.y && c.height == vis.height) {  // spans it down
+                if (c.x == vis.x)
+                    vis.width -= c.width, vis.x += c.width, shrunk = true;
+                else if (c.right() == vis.right())
+                    vis.width -= c.width, shrunk = true;
+            }
+        }
+        if (!shrunk) break;
+    }
+    return vis;
+}
+
 // Carries out ops on `target`, with pixel coordinates shifted by (-dx, -dy), within the
 // compositor's current clip.
 void runOps(Compositor& comp, const std::vector<Renderer::Op>& ops, int dx, int dy);
+
+// Composites an op's still raster (its pixels over transparent, covering its bounds).
+void runRaster(Compositor& comp, const Renderer::Op& op, const Image& pixels) {
+    const PixelRect area = op.bounds.intersect(comp.clip());
+    Image& target = comp.target();
+    for (int y = area.y; y < area.bottom(); ++y)
+        raster::overRow(target.row(y) + area.x, pixels.row(y - op.bounds.y) + (area.x - op.bounds.x),
+                        area.width);
+}
 
 void runOp(Compositor& comp, const Renderer::Op& op, int dx, int dy) {
     using Kind = Renderer::Op::Kind;
@@ -277,13 +359,15 @@ void releaseTextures(std::vector<Renderer::Op>& ops) {
 
 }  // namespace
 
-Renderer::Renderer(const View& view) : frame_(std::make_unique<Surface>(1, 1)) {
+Renderer::Renderer(const View& view)
+    : frame_(std::make_unique<Surface>(1, 1)), rasters_(std::make_unique<RasterCache>()) {
     setView(view);
 }
 
 Renderer::Renderer(int width, int height)
     : frame_(std::make_unique<Surface>(std::max(1, width), std::max(1, height))),
-      frameMapping_{1, 0, 0, -1, 0, float(std::max(1, height))} {}
+      frameMapping_{1, 0, 0, -1, 0, float(std::max(1, height))},
+      rasters_(std::make_unique<RasterCache>()) {}
 
 Renderer::~Renderer() {
     if (g_current == this) g_current = nullptr;
@@ -310,6 +394,7 @@ void Renderer::syncView(const View& view) {
 void Renderer::invalidate() {
     previous_.clear();
     havePrevious_ = false;
+    if (rasters_) rasters_->entries.clear(), rasters_->pixels = 0;
 }
 
 void Renderer::setClearColor(Color4B straight) {
@@ -555,8 +640,16 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
 
     Image& img = frame_->image();
     const PixelRect whole{0, 0, img.width(), img.height()};
-    std::vector<PixelRect> damage;
+    // What changed: the bounds of ops that are new (or changed, or moved in the order) by their index
+    // now, and of ops that went by their index in the previous frame.
+    struct Change {
+        PixelRect rect;
+        long now = -1, old = -1;
+    };
+    std::vector<Change> damage;
     bool full = !damageTracking_ || !havePrevious_;
+    std::vector<char> keep;   // ops unchanged since the previous frame
+    std::vector<long> match;  // their index in the previous frame
     if (!full) {
         const std::vector<Op>& now = t->ops;
         // Match every op with an equal one of the previous frame; an op that matched but moved in
@@ -565,7 +658,7 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
         byHash.reserve(previous_.size());
         for (size_t j = 0; j < previous_.size(); ++j) byHash.emplace(previous_[j].hash, j);
         std::vector<char> oldUsed(previous_.size(), 0);
-        std::vector<long> match(now.size(), -1);
+        match.assign(now.size(), -1);
         for (size_t i = 0; i < now.size(); ++i) {
             auto range = byHash.equal_range(now[i].hash);
             long best = -1;
@@ -587,42 +680,140 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
                 tailVal[size_t(pos)] = match[i], tailIdx[size_t(pos)] = long(i);
             parent[i] = pos > 0 ? tailIdx[size_t(pos) - 1] : -1;
         }
-        std::vector<char> keep(now.size(), 0);
+        keep.assign(now.size(), 0);
         for (long i = tailIdx.empty() ? -1 : tailIdx.back(); i >= 0; i = parent[size_t(i)])
             keep[size_t(i)] = 1;
         for (size_t i = 0; i < now.size(); ++i)
-            if (!keep[i]) damage.push_back(now[i].bounds);
+            if (!keep[i]) damage.push_back({now[i].bounds, long(i), -1});
         for (size_t i = 0; i < now.size(); ++i)
             if (!keep[i] && match[i] >= 0) oldUsed[size_t(match[i])] = 0;
         for (size_t j = 0; j < previous_.size(); ++j)
-            if (!oldUsed[j]) damage.push_back(previous_[j].bounds);
-        for (PixelRect& r : damage) r = r.intersect(whole);
-        std::erase_if(damage, [](const PixelRect& r) { return r.empty(); });
+            if (!oldUsed[j]) damage.push_back({previous_[j].bounds, -1, long(j)});
+        for (Change& c : damage) c.rect = c.rect.intersect(whole);
+        std::erase_if(damage, [](const Change& c) { return c.rect.empty(); });
     }
-    if (full) damage.assign(1, whole);
+    if (full) damage.assign(1, {whole, -1, -1});
 
     // Redraw the damaged tiles. In each, drawing starts at the topmost op that covers the whole tile
     // with opaque pixels (what lies under it cannot show); without one the tile is cleared first.
     const int cols = (img.width() + kTile - 1) / kTile, rows = (img.height() + kTile - 1) / kTile;
     std::vector<char> marked(size_t(cols) * size_t(rows), 0);
-    for (const PixelRect& r : damage) {
+    std::vector<long> topNow(marked.size(), -1), topOld(marked.size(), -1);
+    for (const Change& c : damage) {
+        const PixelRect& r = c.rect;
         for (int ty = r.y / kTile; ty <= (r.bottom() - 1) / kTile; ++ty)
-            for (int tx = r.x / kTile; tx <= (r.right() - 1) / kTile; ++tx)
-                marked[size_t(ty * cols + tx)] = 1;
+            for (int tx = r.x / kTile; tx <= (r.right() - 1) / kTile; ++tx) {
+                const size_t i = size_t(ty * cols + tx);
+                marked[i] = 1;
+                topNow[i] = std::max(topNow[i], c.now), topOld[i] = std::max(topOld[i], c.old);
+            }
     }
+    const std::vector<Op>& ops = t->ops;
+    auto tileRect = [&](int tx, int ty) {
+        return PixelRect{tx * kTile, ty * kTile, kTile, kTile}.intersect(whole);
+    };
+    if (!full && occlusion_) {
+        // A tile where every change lies under an unchanged op that covered it then and covers it now
+        // shows the same pixels: it is left as it is.
+        std::vector<long> cover(marked.size(), -1);
+        for (size_t k = 0; k < ops.size(); ++k) {
+            if (!keep[k] || ops[k].opaque.size.width <= 0 || ops[k].opaque.size.height <= 0) continue;
+            const PixelRect b = ops[k].bounds.intersect(whole);
+            if (b.empty()) continue;
+            for (int ty = b.y / kTile; ty <= (b.bottom() - 1) / kTile; ++ty)
+                for (int tx = b.x / kTile; tx <= (b.right() - 1) / kTile; ++tx)
+                    if (const size_t i = size_t(ty * cols + tx);
+                        marked[i] && coversTile(ops[k], tileRect(tx, ty)))
+                        cover[i] = long(k);
+        }
+        for (size_t i = 0; i < marked.size(); ++i)
+            if (marked[i] && cover[i] > topNow[i] && match[size_t(cover[i])] > topOld[i]) marked[i] = 0;
+    }
+    // Still rasters for the kept ops that pay for one and lie in a damaged tile; the others are
+    // dropped.
+    std::vector<const Image*> raster(ops.size(), nullptr);
+    RasterCache& cache = *rasters_;
+    for (auto& [h, e] : cache.entries) e->used = false;
+    if (!keep.empty()) {
+        const int64_t budget = int64_t(kRasterBudgetFrames) * img.width() * img.height();
+        auto touchesMarked = [&](const PixelRect& r) {
+            for (int ty = r.y / kTile; ty <= (r.bottom() - 1) / kTile; ++ty)
+                for (int tx = r.x / kTile; tx <= (r.right() - 1) / kTile; ++tx)
+                    if (marked[size_t(ty * cols + tx)]) return true;
+            return false;
+        };
+        for (size_t i = 0; i < ops.size(); ++i) {
+            if (!keep[i] || !worthRaster(ops[i])) continue;
+            RasterCache::Entry* found = nullptr;
+            auto range = cache.entries.equal_range(ops[i].hash);
+            for (auto it = range.first; it != range.second && !found; ++it)
+                if (!it->second->used && it->second->key.sameAs(ops[i])) found = it->second.get();
+            const PixelRect b = ops[i].bounds.intersect(whole);
+            if (!found && !b.empty() && touchesMarked(b) &&
+                cache.pixels + int64_t(ops[i].bounds.width) * ops[i].bounds.height <= budget) {
+                auto e = std::make_unique<RasterCache::Entry>();
+                e->key = ops[i];
+                e->key.texture.reset();
+                e->image = Image(ops[i].bounds.width, ops[i].bounds.height);
+                Compositor comp(e->image);
+                comp.setOrigin(ops[i].bounds.x, ops[i].bounds.y);
+                comp.setPool(pool_);
+                runOp(comp, ops[i], 0, 0);
+                cache.pixels += int64_t(ops[i].bounds.width) * ops[i].bounds.height;
+                found = cache.entries.emplace(ops[i].hash, std::move(e))->second.get();
+            }
+            if (found) found->used = true, raster[i] = &found->image;
+        }
+    }
+    for (auto it = cache.entries.begin(); it != cache.entries.end();) {
+        if (it->second->used) {
+            ++it;
+        } else {
+            cache.pixels -= int64_t(it->second->image.width()) * it->second->image.height();
+            it = cache.entries.erase(it);
+        }
+    }
+
     std::vector<PixelRect> tiles;
+    std::vector<int> tileAt(marked.size(), -1);
     for (int ty = 0; ty < rows; ++ty)
         for (int tx = 0; tx < cols; ++tx)
-            if (marked[size_t(ty * cols + tx)])
-                tiles.push_back(PixelRect{tx * kTile, ty * kTile, kTile, kTile}.intersect(whole));
-    const std::vector<Op>& ops = t->ops;
+            if (marked[size_t(ty * cols + tx)]) {
+                tileAt[size_t(ty * cols + tx)] = int(tiles.size());
+                tiles.push_back(tileRect(tx, ty));
+            }
+    // The ops touching each damaged tile, in drawing order (binned: tile i's are
+    // binOps[binStart[i], binStart[i + 1])).
+    std::vector<uint32_t> binStart(tiles.size() + 1, 0), binOps;
+    auto forTiles = [&](const Op& op, auto&& f) {
+        const PixelRect b = op.bounds.intersect(whole);
+        if (b.empty()) return;
+        for (int ty = b.y / kTile; ty <= (b.bottom() - 1) / kTile; ++ty)
+            for (int tx = b.x / kTile; tx <= (b.right() - 1) / kTile; ++tx)
+                if (int i = tileAt[size_t(ty * cols + tx)]; i >= 0) f(i);
+    };
+    for (const Op& op : ops) forTiles(op, [&](int i) { ++binStart[size_t(i) + 1]; });
+    for (size_t i = 0; i < tiles.size(); ++i) binStart[i + 1] += binStart[i];
+    binOps.resize(binStart.back());
+    {
+        std::vector<uint32_t> fill(binStart.begin(), binStart.end() - 1);
+        for (size_t k = 0; k < ops.size(); ++k)
+            forTiles(ops[k], [&](int i) { binOps[fill[size_t(i)]++] = uint32_t(k); });
+    }
+    // Where each op surely paints opaque pixels, as a pixel rectangle (axis-aligned ops only).
+    std::vector<PixelRect> solid(ops.size());
+    if (occlusion_)
+        for (size_t k = 0; k < ops.size(); ++k) solid[k] = opaquePixels(ops[k]);
+
     auto drawTile = [&](int i) {
         const PixelRect& r = tiles[size_t(i)];
+        const uint32_t* bin = binOps.data() + binStart[size_t(i)];
+        const size_t n = binStart[size_t(i) + 1] - binStart[size_t(i)];
         size_t start = 0;
         bool covered = false;
         if (occlusion_) {
-            for (size_t k = ops.size(); k-- > 0;) {
-                if (coversTile(ops[k], r)) {
+            for (size_t k = n; k-- > 0;) {
+                if (coversTile(ops[bin[k]], r)) {
                     start = k, covered = true;
                     break;
                 }
@@ -631,23 +822,35 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
         if (!covered) frame_->clear(r, clearColor_);
         Compositor comp(img);
         comp.pushClip(r);
-        for (size_t k = start; k < ops.size(); ++k) runOp(comp, ops[k], 0, 0);
+        for (size_t k = start; k < n; ++k) {
+            const Op& op = ops[bin[k]];
+            // What the opaque pixels of the ops above leave of this one, as far as a rectangle shows it.
+            PixelRect vis = op.bounds.intersect(r);
+            if (occlusion_ && k > start) vis = visibleRect(vis, solid, bin + k + 1, n - k - 1);
+            if (vis.empty()) continue;
+            comp.pushClip(vis);
+            if (raster[bin[k]])
+                runRaster(comp, op, *raster[bin[k]]);
+            else
+                runOp(comp, op, 0, 0);
+            comp.popClip();
+        }
     };
     if (tiles.size() > 1 && pool_)
         pool_->run(int(tiles.size()), drawTile);
     else
         for (size_t i = 0; i < tiles.size(); ++i) drawTile(int(i));
     // Reported as runs of tiles along each row.
-    damage.clear();
+    std::vector<PixelRect> runs;
     for (const PixelRect& r : tiles) {
-        if (!damage.empty() && damage.back().y == r.y && damage.back().right() == r.x &&
-            damage.back().height == r.height)
-            damage.back().width += r.width;
+        if (!runs.empty() && runs.back().y == r.y && runs.back().right() == r.x &&
+            runs.back().height == r.height)
+            runs.back().width += r.width;
         else
-            damage.push_back(r);
+            runs.push_back(r);
     }
 
-    lastDamage_ = std::move(damage);
+    lastDamage_ = std::move(runs);
     lastFull_ = full;
     previous_ = std::move(t->ops);
     havePrevious_ = true;

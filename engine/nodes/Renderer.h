@@ -16,9 +16,17 @@
 // damaged-region drawing: the frame's list is compared with the previous frame's, and only the
 // pixels under operations that appeared, disappeared, changed or moved in the drawing order are
 // cleared and drawn again, in tiles of 64 x 64 pixels with the clip set to the tile (see
-// renderScene()). In each tile, drawing starts at the topmost operation that covers the whole tile
-// with opaque pixels. The picture is the same as a full redraw, pixel for pixel. Tiles are spread
-// over the threads of a RenderPool when one is given.
+// renderScene()). A damaged tile is left alone when an unchanged operation, above every change
+// there, covers it with opaque pixels now as it did before. In each tile, drawing starts at the
+// topmost operation that covers the whole tile with opaque pixels, and an operation is clipped off
+// where the opaque pixels of one above it cover a band across it. The picture is the same as a full
+// redraw, pixel for pixel. Tiles are spread over the threads of a RenderPool when one is given.
+//
+// Still rasters: a large textured quad that is scaled, turned, tinted or faded (slow to sample) and
+// stood still since the previous frame is rasterised once, exactly as it would be drawn, into an
+// image of its bounds; redrawn tiles then composite that image at an integer offset (the fast
+// unscaled path) until the quad changes or goes. Cached rasters are kept within a budget of eight
+// frames' worth of pixels.
 //
 // What a draw reads at the time it runs: the texture's pixels. A texture whose pixels change
 // behind the scene graph's back (a render texture drawn into, a painted canvas) must be reported
@@ -158,6 +166,7 @@ class Renderer {
 
   private:
     struct Target;
+    struct RasterCache;
     void record(Op op);
     Target& top();
     void beginTarget(Image& image, const AffineTransform& mapping, std::shared_ptr<Texture> texture);
@@ -175,6 +184,7 @@ class Renderer {
     bool occlusion_ = true;
     std::vector<PixelRect> lastDamage_;
     bool lastFull_ = true;
+    std::unique_ptr<RasterCache> rasters_;
 };
 
 }  // namespace engine

@@ -96,6 +96,11 @@ Compositor::Compositor(Surface& target) : Compositor(target.image()) {}
 
 Compositor::Compositor(Image& target) : target_(&target), clips_{{0, 0, target.width(), target.height()}} {}
 
+void Compositor::setOrigin(int x, int y) {
+    originX_ = x, originY_ = y;
+    clips_.assign(1, {x, y, target_->width(), target_->height()});
+}
+
 void Compositor::pushClip(const PixelRect& rect) {
     clips_.push_back(clip().intersect(rect));
 }
@@ -157,8 +162,8 @@ void Compositor::draw(const QuadDraw& q) {
         forRowBands(pool_, area, long(area.width) * area.height, [&](int y0, int y1) {
             PixmanImage s = wrap(*image, source), m = opacityMask(opacity),
                         t = wrap(target, {0, 0, target.width(), target.height()});
-            pixman_image_composite32(pixmanOp(op), s.p, m.p, t.p, area.x - ox, y0 - oy, 0, 0, area.x, y0,
-                                     area.width, y1 - y0);
+            pixman_image_composite32(pixmanOp(op), s.p, m.p, t.p, area.x - ox, y0 - oy, 0, 0,
+                                     area.x - originX_, y0 - originY_, area.width, y1 - y0);
         });
         return;
     }
@@ -190,8 +195,8 @@ void Compositor::draw(const QuadDraw& q) {
             pixman_image_set_transform(s.p, &m);
             pixman_image_set_filter(s.p, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr,
                                     0);
-            pixman_image_composite32(pixmanOp(op), s.p, mk.p, t.p, area.x, r0, 0, 0, area.x, r0, area.width,
-                                     r1 - r0);
+            pixman_image_composite32(pixmanOp(op), s.p, mk.p, t.p, area.x, r0, 0, 0, area.x - originX_,
+                                     r0 - originY_, area.width, r1 - r0);
         });
         return;
     }
@@ -221,6 +226,7 @@ void Compositor::draw(const QuadDraw& q) {
     }
     job.area = clampRect(x0, y0, x1, y1, clip());
     if (job.area.empty()) return;
+    job.originX = originX_, job.originY = originY_;
     const long work = long(std::fabs(det) * (w + 2 * e) * (h + 2 * e));
     forRowBands(pool_, job.area, work, [&](int r0, int r1) { raster::runRows(job, target, r0, r1); });
 }
@@ -254,6 +260,7 @@ void Compositor::fillRect(const Rect& rect, const AffineTransform& toTarget, Col
     }
     job.area = clampRect(x0, y0, x1, y1, clip());
     if (job.area.empty()) return;
+    job.originX = originX_, job.originY = originY_;
     Image& target = *target_;
     forRowBands(pool_, job.area, long(job.area.width) * job.area.height,
                 [&](int r0, int r1) { raster::runSolidRows(job, target, r0, r1); });
@@ -272,7 +279,7 @@ void Compositor::drawMasked(const Image& content, const Image& mask, int x, int 
     PixmanImage s = wrap(content, {0, 0, w, h}), m = wrap(mask, {0, 0, w, h});
     PixmanImage t = wrap(*target_, {0, 0, target_->width(), target_->height()});
     pixman_image_composite32(PIXMAN_OP_OVER, s.p, m.p, t.p, area.x - x, area.y - y, area.x - x, area.y - y,
-                             area.x, area.y, area.width, area.height);
+                             area.x - originX_, area.y - originY_, area.width, area.height);
 }
 
 void thresholdAlpha(Image& image, float threshold) {

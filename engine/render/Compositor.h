@@ -66,6 +66,10 @@ class Compositor {
     Compositor& operator=(const Compositor&) = delete;
 
     Image& target() { return *target_; }
+    // The target holds the pixels from (x, y) on of a larger plane: coordinates, transforms and
+    // clips stay those of the plane, and every pixel comes out exactly as drawn into the plane
+    // (a window of it, drawn alone). Resets the clip to the window.
+    void setOrigin(int x, int y);
 
     // Draws a textured quad. Throws UnsupportedBlendFunc for a pair outside BlendFunc.h's list.
     void draw(const QuadDraw& quad);
@@ -92,6 +96,7 @@ class Compositor {
 
   private:
     Image* target_;
+    int originX_ = 0, originY_ = 0;
     std::vector<PixelRect> clips_;
     RenderPool* pool_ = nullptr;
 };

@@ -14,6 +14,7 @@ namespace {
 constexpr int64_t kOne = 1 << 16;
 constexpr int64_t kHalf = 1 << 15;
 constexpr int kChunk = 256;
+constexpr int64_t kMinInterior = 16;
 
 int64_t toFixed(double v) {
     // Far-off positions only decide that a pixel is outside; clamp them before converting.
@@ -549,6 +550,10 @@ bool isIdentity(const uint16_t mul[4]) {
 
 }  // namespace
 
+void overRow(uint32_t* dst, const uint32_t* src, int n) {
+    combineOver(dst, src, n);
+}
+
 bool useAvx2(bool on) {
 #if defined(__x86_64__)
     bool was = kHasAvx2;
@@ -589,12 +594,16 @@ void runRows(const SpanJob& job, Image& target, int rowBegin, int rowEnd) {
         solve(v, stepV, vLo, vHi, k0, k1);
         if (k0 >= k1) continue;
         int64_t i0 = k0, i1 = k1;
-        if (bilinear) {
+        // A short span is fetched whole by the bounds-checked fetch (the same samples); only a
+        // longer one pays for finding its interior.
+        if (bilinear && k1 - k0 < kMinInterior) {
+            i0 = i1 = k1;
+        } else if (bilinear) {
             solve(u, stepU, iuLo, iuHi, i0, i1);
             solve(v, stepV, ivLo, ivHi, i0, i1);
             if (i0 >= i1) i0 = i1 = k1;
         }
-        uint32_t* dstRow = target.row(y) + x0;
+        uint32_t* dstRow = target.row(y - job.originY) + (x0 - job.originX);
         for (int64_t k = k0; k < k1;) {
             int n = int(std::min<int64_t>(kChunk, k1 - k));
             if (translated) {
@@ -647,7 +656,7 @@ void runSolidRows(const SolidJob& job, Image& target, int rowBegin, int rowEnd) 
         int64_t k0 = 0, k1 = job.area.width;
         solve(u, stepU, 0, uHi, k0, k1);
         solve(v, stepV, 0, vHi, k0, k1);
-        uint32_t* dstRow = target.row(y) + x0;
+        uint32_t* dstRow = target.row(y - job.originY) + (x0 - job.originX);
         for (int64_t k = k0; k < k1;) {
             int n = int(std::min<int64_t>(kChunk, k1 - k));
             combineOps(job.op, dstRow + k, buffer, n);

@@ -32,6 +32,8 @@ struct SpanJob {
     uint16_t mul[4] = {256, 256, 256, 256};
     // The target pixels to consider (the quad's bounding box within the clip).
     PixelRect area;
+    // The target image holds the pixels from (originX, originY) on; area and rows are absolute.
+    int originX = 0, originY = 0;
 };
 
 // Runs the job on rows [rowBegin, rowEnd) of `area` (absolute target rows).
@@ -46,8 +48,12 @@ struct SolidJob {
     double v0 = 0, dvx = 0, dvy = 1;
     BlendOp op = BlendOp::Over;
     PixelRect area;
+    int originX = 0, originY = 0;  // as in SpanJob
 };
 void runSolidRows(const SolidJob& job, Image& target, int rowBegin, int rowEnd);
+
+// Composites a row of premultiplied pixels Over another, in place (the span loop's own combine).
+void overRow(uint32_t* dst, const uint32_t* src, int n);
 
 // Exposed for tests: switches the AVX2 loops on (where the CPU has AVX2) or off, so that the
 // portable loops can be checked against them; returns the previous setting. They give

@@ -341,6 +341,8 @@ std::optional<std::string> findDefaultResourceRoot() {
 void runStartup(const Options& o) {
     const bool ios = o.platform == G::TargetPlatform::ios;
     const bool android = o.platform == G::TargetPlatform::android;
+    // As common loads: the More Games catalogue and its first refresh.
+    if (startupSeams().createMoreGamesData) engine::guarded([] { startupSeams().createMoreGamesData(); });
     engine::guarded([&] {
         // 1-2: the canvas for the class and orientation, and the profile's log lines.
         engine::Size design = G::designResolution();

@@ -47,6 +47,9 @@ void runStartup(const Options& options);
 struct StartupSeams {
     // Opens a resume cover that requests an ad of that mode (the foreground hook).
     std::function<void(const std::string& mode)> createResumeLoading;
+    // Makes the More Games catalogue (G::moreGamesData) and starts its first refresh, as common
+    // loads, before the first start-up step.
+    std::function<void()> createMoreGamesData;
     // Loads the loading-scene module of the brand ("loadings/<brand>/scene_loading") and makes it
     // the process-wide scene_loading (step 8).
     std::function<void(const std::string& brand)> loadSceneLoading;

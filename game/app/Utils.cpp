@@ -23,6 +23,22 @@ std::shared_ptr<Utils> Utils::install(std::shared_ptr<Utils> utils) {
     return old;
 }
 
+bool Utils::isWebAddress(std::string_view url) {
+    size_t colon = url.find(':');
+    if (colon == std::string_view::npos) return false;
+    std::string scheme;
+    for (char c : url.substr(0, colon)) scheme += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (scheme != "http" && scheme != "https") return false;
+    std::string_view rest = url.substr(colon + 1);
+    if (!rest.starts_with("//")) return false;
+    rest.remove_prefix(2);
+    // A host must follow.
+    if (rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#') return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f) return false;
+    return true;
+}
+
 bool Utils::isFileExist(const std::string& path) {
     return sharedUtils()->doIsFileExist(path);
 }

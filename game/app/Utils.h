@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Geometry.h"
 
@@ -96,6 +97,9 @@ class Utils {
     virtual bool closeMessageBox() = 0;
 
     // --- on the class ---
+    // An address the game may open or request: http or https, "://", a host, no white space or
+    // control characters.
+    static bool isWebAddress(std::string_view url);
     // A resource name (search paths apply) or a full path.
     static bool isFileExist(const std::string& path);
     // Absent when the file cannot be read.

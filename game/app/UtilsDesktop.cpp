@@ -100,22 +100,6 @@ DesktopUtils::~DesktopUtils() {
     reapChildren();
 }
 
-bool DesktopUtils::isOpenableURL(std::string_view url) {
-    size_t colon = url.find(':');
-    if (colon == std::string_view::npos) return false;
-    std::string scheme;
-    for (char c : url.substr(0, colon)) scheme += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (scheme != "http" && scheme != "https") return false;
-    std::string_view rest = url.substr(colon + 1);
-    if (!rest.starts_with("//")) return false;
-    rest.remove_prefix(2);
-    // A host must follow.
-    if (rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#') return false;
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7f) return false;
-    return true;
-}
-
 bool DesktopUtils::spawnDetached(const std::vector<std::string>& argv) {
     reapChildren();
     if (argv.empty()) return false;
@@ -192,7 +176,7 @@ void DesktopUtils::messageBox(const std::string& title, const std::string& messa
 
 void DesktopUtils::openURL(const std::string& url) {
     trace("openURL " + printable(url));
-    if (!isOpenableURL(url)) {
+    if (!isWebAddress(url)) {
         G::log("openURL: refused \"%s\": only http and https addresses are opened", printable(url).c_str());
         return;
     }

@@ -59,9 +59,6 @@ class DesktopUtils : public Utils {
     Settings& settings() { return settings_; }
     AlertStack& alerts() { return alerts_; }
 
-    // An address openURL hands on: http or https, "://", a host, no white space or control
-    // characters.
-    static bool isOpenableURL(std::string_view url);
     // posix_spawnp of argv[0] with argv, stdin from /dev/null; the child is reaped later without
     // blocking. False (with a log line) when it could not be started.
     static bool spawnDetached(const std::vector<std::string>& argv);

@@ -15,6 +15,7 @@ void resetCommon() {
     onApplicationDidFinishLaunching = nullptr;
     onApplicationWillEnterForeground = nullptr;
     onApplicationDidEnterBackground = nullptr;
+    moreGamesData.reset();
 }
 
 }  // namespace G

@@ -5,6 +5,7 @@
 //
 // Main thread only. resetCommon() puts every value back to its start value (tests).
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "game/app/DeviceProfile.h"
@@ -16,7 +17,13 @@
 #include "game/app/ScreenOperations.h"
 #include "game/app/Sound.h"
 
+class MoreGamesData;
+
 namespace G {
+
+// The More Games catalogue every More Games button shares (game/crosspromo/MoreGamesData.h);
+// absent until start-up makes it, as common loads.
+inline std::shared_ptr<MoreGamesData> moreGamesData;
 
 // True from the host's background report until its foreground report.
 inline bool isBackground = false;

@@ -1,0 +1,51 @@
+#pragma once
+// BenchLayer: the paginated horizontal bench of tools (a ScrollLayer). Its scroll view does not
+// clip, so a held tool and the shadows stay visible outside the view. Each tool may have a resting
+// shadow, a sprite under it (z-order -1, tag kShadowTagBase + the tool's tag) that marks its place
+// while it is held: the tool hides it when picked up and shows it again when released
+// (toggleToolShadow). The bench keeps one list of tools per page in the order added; the lists do
+// not keep the tools alive.
+//
+//   auto bench = BenchLayer::create(G::canvasSize.width, 350, 5);
+//   bench->addTool(ToolLayer::create("spa/tools/3a.png"), 12, 1, 120, 40, 1);
+//   bench->getTool(1, 1);   // the first tool added to page 1
+//
+// Widget rules (making, members, class values, replacing operations): Layer.h.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "game/widgets/ButtonLayer.h"
+#include "game/widgets/ScrollLayer.h"
+#include "game/widgets/ToolLayer.h"
+
+class BenchLayer : public ScrollLayer, public ToolBench {
+  public:
+    using Ptr = std::shared_ptr<BenchLayer>;
+    // A shadow: absent, a sprite, or an image path.
+    using ShadowSource = ButtonLayer::SpriteSource;
+    static constexpr int kShadowTagBase = 246800000;
+
+    // width x height, `pages` pages, set up, not clipping, one empty tool list per page.
+    static Ptr create(float width, float height, int pages);
+    BenchLayer();
+
+    // The tool's lower-left corner at ((page - 1) * bench width + x, y) in the container, touch
+    // priority 1, z-order z and the tag; a responder of the container. The shadow's lower-left
+    // corner at ((page - 1) * bench width + shadowX, shadowY), x and y standing in for those that
+    // are absent. The tool's benchParent becomes this bench and it is the next tool of its page.
+    // A page outside 1..pages, a missing tool or a shadow path that makes no sprite throws a
+    // GameError.
+    void addTool(const ToolLayer::Ptr& tool, int tag, int page, float x, float y, int z,
+                 ShadowSource shadow = {}, std::optional<float> shadowX = std::nullopt,
+                 std::optional<float> shadowY = std::nullopt);
+    // The container's child with that tag, or null.
+    engine::NodePtr getTool(int tag) const;
+    // The index-th tool (from 1) added to the page, or null.
+    ToolLayer::Ptr getTool(int page, int index) const;
+    // Shows or hides the shadow of the tool with that tag, if it has one.
+    void toggleToolShadow(int tag, bool visible) override;
+
+    // The tools of each page, in the order added (pageTools[0] is page 1).
+    std::vector<std::vector<std::weak_ptr<ToolLayer>>> pageTools;
+};
