@@ -22,10 +22,12 @@
 // bad script line.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
+#include "engine/core/Scene.h"
 #include "game/app/Options.h"
 #include "game/app/ScriptDriver.h"
 
@@ -47,6 +49,9 @@ void runStartup(const Options& options);
 struct StartupSeams {
     // Opens a resume cover that requests an ad of that mode (the foreground hook).
     std::function<void(const std::string& mode)> createResumeLoading;
+    // Builds the first scene (step 11): the home scene, filled in by the program (the scene
+    // modules sit above this library). Empty: the stand-in first scene of FirstScene.h.
+    std::function<std::shared_ptr<engine::Scene>()> createFirstScene;
 };
 StartupSeams& startupSeams();
 
