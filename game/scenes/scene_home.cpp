@@ -70,8 +70,8 @@ Placement placement(engine::Size layer) {
     const float w = layer.width, h = layer.height;
     // Centres of the four places from left to right, and the two rows' feet.
     const float step = G::iOSValue(140.0f, 140.0f, 160.0f);
-    const float front = G::iOSValue(0.0f, 20.0f, 0.0f);
-    const float back = G::iOSValue(130.0f, 200.0f, 140.0f);
+    const float front = G::iOSValue(-10.0f, 20.0f, 0.0f);
+    const float back = G::iOSValue(100.0f, 200.0f, 115.0f);
     auto place = [&](int slot, float y) {
         const float centre = w / 2 + (float(slot) - 1.5f) * step;
         return engine::Vec2{centre - kGirlWidth / 2, y};
@@ -82,7 +82,7 @@ Placement placement(engine::Size layer) {
     p.girl[0] = place(2, front);  // girl 1
     p.girl[3] = place(3, back);   // girl 4
     p.titleScale = G::iOSValue2(0.8f, 1.0f);
-    p.title = {w / 2, h - G::iOSValue(112.0f, 120.0f, 140.0f)};
+    p.title = {w / 2, h - G::iOSValue(108.0f, 120.0f, 135.0f)};
     const float margin = 10;
     p.soundToggle = {margin, h - margin - kButtonSize};
     p.moreGames = {margin, h - 2 * (margin + kButtonSize)};
