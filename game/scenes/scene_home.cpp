@@ -325,8 +325,12 @@ std::shared_ptr<engine::Scene> create() {
 
     SpriteLayer::Ptr layer =
         SpriteLayer::create(G::iOSValue("home/bgi4.png", "home/bgi5.png", "home/bgipad.png"));
+    // Centred on the canvas; a canvas smaller than the picture (landscape, a short Android screen)
+    // shows all of it, smaller.
     const engine::Size size = layer->getContentSize();
-    layer->setPosition(G::canvasOrigin.x + G::canvasSize.width / 2, G::canvasOrigin.y + size.height / 2);
+    layer->setPosition(G::canvasCenter);
+    const float fit = std::min({1.0f, G::canvasSize.width / size.width, G::canvasSize.height / size.height});
+    if (fit > 0 && fit < 1) layer->setScale(fit);
 
     // What the handlers share lives as long as the layer: its enter and exit replacements hold it.
     auto home = std::make_shared<Home>(*layer);
