@@ -186,11 +186,13 @@ void Home::build() {
     }
 
     // Buttons made here press with the click sound; those made later elsewhere are left alone.
-    ButtonLayer::classValues.defaultTouchSound = kClickSound;
-    struct ClearSound {
-        ~ClearSound() { ButtonLayer::classValues.defaultTouchSound.reset(); }
-    } clearSound;
-    layer_.layout(records);
+    {
+        ButtonLayer::classValues.defaultTouchSound = kClickSound;
+        struct ClearSound {
+            ~ClearSound() { ButtonLayer::classValues.defaultTouchSound.reset(); }
+        } clearSound;  // also when the layout throws
+        layer_.layout(records);
+    }
 
     if (const MoreGamesButtonFactory& factory = moreGamesButtonFactory()) {
         if (Layer::Ptr button = factory()) {

@@ -240,6 +240,32 @@ TEST_F(HomeScene, SoundToggleShowsTheMuteState) {
     EXPECT_EQ(texture(), engine::TextureCache::shared().get("menu/15.png"));
 }
 
+// The More Games button comes from its factory, beside the sound toggle; without one, no button.
+TEST_F(HomeScene, MoreGamesButtonFromItsFactory) {
+    enterHome();
+    EXPECT_FALSE(home().getChildByTag(scene_home::kMoreGamesTag));
+
+    int clicks = 0;
+    scene_home::setMoreGamesButtonFactory([&clicks] {
+        ButtonLayer::Ptr b = ButtonLayer::create(std::string("moregames/mg.png"));
+        b->clickHandler = [&clicks](ButtonLayer&) { ++clicks; };
+        return b;
+    });
+    enterHome();
+    scene_home::setMoreGamesButtonFactory(nullptr);
+    engine::NodePtr button = home().getChildByTag(scene_home::kMoreGamesTag);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->getLocalZOrder(), 11);
+    EXPECT_FALSE(dynamic_cast<ButtonLayer&>(*button).defaultTouchSound) << "it keeps its own press sound";
+    const engine::Rect toggle = home().getChildByTag(scene_home::kSoundToggleTag)->getBoundingBox();
+    const engine::Rect box = button->getBoundingBox();
+    EXPECT_FALSE(box.intersects(toggle));
+    EXPECT_NEAR(box.midX(), toggle.midX(), 10) << "right below the toggle";
+    host->tap(button->getParent()->convertToWorldSpace({box.midX(), box.midY()}));
+    host->advance(0.3);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(HomeScene, NewsBlastOncePerProcessThreeSecondsAfterTheFirstEntry) {
     enterHome();
     EXPECT_FALSE(G::isHomeInit) << "cleared at once";
