@@ -31,6 +31,7 @@
 #include "game/app/UtilsDesktop.h"
 #include "game/app/common.h"
 #include "game/app/config_preload.h"
+#include "game/app/scene_loading.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -369,7 +370,9 @@ void runStartup(const Options& o) {
         // 7: the native host's hooks.
         defineLifecycleHooks(o);
 
-        // 8: the loading scene of the brand comes with its module (TAZ on Android, DOV elsewhere).
+        // 8: the brand's loading scene (TAZ on Android, DOV elsewhere) becomes the process-wide
+        // scene_loading.
+        if (startupSeams().loadSceneLoading) startupSeams().loadSceneLoading(android ? "TAZ" : "DOV");
         // 9: the bridge's shared instance, once.
         Utils::sharedUtils();
         // 10: the scene modules are linked into the program, which hands start-up the first one.
@@ -409,6 +412,7 @@ void shutdownGame() {
     Analytics::install(nullptr);
     AdEventRouter::reset();
     startupSeams() = {};
+    scene_loading::reset();
     seedValue() = 0;
     resetStateProviders();
     G::resetCommon();

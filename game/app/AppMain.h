@@ -49,6 +49,9 @@ void runStartup(const Options& options);
 struct StartupSeams {
     // Opens a resume cover that requests an ad of that mode (the foreground hook).
     std::function<void(const std::string& mode)> createResumeLoading;
+    // Loads the loading-scene module of the brand ("loadings/<brand>/scene_loading") and makes it
+    // the process-wide scene_loading (step 8).
+    std::function<void(const std::string& brand)> loadSceneLoading;
     // Builds the first scene (step 11): the home scene, filled in by the program (the scene
     // modules sit above this library). Empty: the stand-in first scene of FirstScene.h.
     std::function<std::shared_ptr<engine::Scene>()> createFirstScene;

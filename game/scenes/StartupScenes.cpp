@@ -1,12 +1,19 @@
 #include "game/scenes/StartupScenes.h"
 
+#include <string>
+
 #include "game/app/AppMain.h"
+#include "game/config/config_popup.h"
+#include "game/loadings/loadings.h"
 #include "game/scenes/scene_home.h"
 
 namespace scenes {
 
 void installStartupScenes() {
-    app::startupSeams().createFirstScene = [] { return scene_home::create(); };
+    app::StartupSeams& seams = app::startupSeams();
+    seams.loadSceneLoading = [](const std::string& brand) { loadings::load(brand); };
+    seams.createResumeLoading = [](const std::string& mode) { config_popup::createResumeLoading(mode); };
+    seams.createFirstScene = [] { return scene_home::create(); };
 }
 
 }  // namespace scenes

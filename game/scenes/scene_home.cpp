@@ -12,6 +12,7 @@
 #include "engine/render/TextureCache.h"
 #include "game/app/AdsPopupManager.h"
 #include "game/app/common.h"
+#include "game/app/scene_loading.h"
 #include "game/scenes/HandOverFlags.h"
 #include "game/scenes/scene_map_placeholder.h"
 #include "game/widgets/ButtonLayer.h"
@@ -98,14 +99,6 @@ engine::Vec2 bubbleCorner(engine::Vec2 girl, float layerWidth) {
     const float bottomOfBubble = girl.y + kGirlHeight - 22;  // the top of her hair
     const float centreY = bottomOfBubble + kBubbleHeight * kBubbleScale / 2;
     return {centre - kBubbleWidth / 2, centreY - kBubbleHeight / 2};
-}
-
-// TEMPORARY until the loading scene lands: builds the next scene at once. The loading scene's
-// create(no lists, factory, mode) takes its place.
-std::shared_ptr<engine::Scene> loadingScene(const std::function<std::shared_ptr<engine::Scene>()>& next,
-                                            const std::string& mode) {
-    (void)mode;
-    return next();
 }
 
 // The home layer and what its handlers reach.
@@ -307,7 +300,9 @@ void Home::bubbleSelection(int index) {
 }
 
 void Home::leaveForMap() {
-    engine::Director::shared().replaceScene(loadingScene([] { return scene_map::create(); }, "crossPromote"));
+    engine::Director::shared().replaceScene(scene_loading::create(
+        std::nullopt, std::nullopt, std::nullopt, [] { return scene_map::create(); },
+        scene_loading::crossPromote));
 }
 
 void Home::toggleSound(ButtonLayer& button) {

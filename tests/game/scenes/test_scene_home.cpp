@@ -18,6 +18,10 @@
 #include "game/app/ScriptDriver.h"
 #include "game/app/UtilsDesktop.h"
 #include "game/app/common.h"
+#include "game/app/scene_loading.h"
+#include "game/config/AdWait.h"
+#include "game/config/SceneAdEventHandler.h"
+#include "game/loadings/loadings.h"
 #include "game/scenes/HandOverFlags.h"
 #include "game/scenes/scene_home.h"
 #include "game/widgets/ButtonLayer.h"
@@ -43,6 +47,7 @@ class HomeScene : public ::testing::Test {
         auto recording = std::make_unique<engine::RecordingAudioEngine>();
         audio = recording.get();
         engine::AudioEngine::setShared(std::move(recording));
+        loadings::load("DOV");
         host = std::make_unique<engine::HeadlessHost>();
     }
 
@@ -59,7 +64,10 @@ class HomeScene : public ::testing::Test {
         Utils::install(nullptr);
         AdsPopupManager::install(nullptr);
         AdEventRouter::reset();
+        SceneAdEventHandler::reset();
+        scene_loading::reset();
         G::resetCommon();
+        G::m_retried = false;
         resetHandOverFlags();
         Layer::setGlobalTouchIntercepted(false);
         ButtonLayer::classValues = {};
@@ -86,6 +94,13 @@ class HomeScene : public ::testing::Test {
     Vec2 onGirl(int k) { return girl(k).convertToWorldSpace({140, 220}); }
     void tapGirl(int k) { host->tap(onGirl(k)); }
     bool atHome() { return app::runningSceneModule() == scene_home::kModuleName; }
+    // After the second tap: the loading scene runs, and (no ad ever shows) builds the map.
+    void expectLoadingThenMap() {
+        host->step(2);
+        EXPECT_EQ(app::runningSceneModule(), scene_loading::kModuleName);
+        for (int i = 0; i < 20 && app::runningSceneModule() != "scene_map"; ++i) host->advance(0.5);
+        EXPECT_EQ(app::runningSceneModule(), "scene_map");
+    }
     int plays(const std::string& path) const {
         return int(std::count_if(audio->calls().begin(), audio->calls().end(), [&](const std::string& l) {
             return l.rfind("playEffect " + path + " ", 0) == 0;
@@ -168,8 +183,10 @@ TEST_F(HomeScene, LeavingWithGirl3StartsANewGameForHer) {
     host->advance(0.6);
     EXPECT_TRUE(atHome());
     tapGirl(3);
-    host->step(2);
-    EXPECT_EQ(app::runningSceneModule(), "scene_map");
+    expectLoadingThenMap();
+    EXPECT_NE(std::find(ads->calls.begin(), ads->calls.end(), "showInterstitialCrossPromote"),
+              ads->calls.end())
+        << "the loading scene asks for a cross-promotion interstitial";
     EXPECT_EQ(G::characterId, 3);
     EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "__G__characterId   -- 3"), log.lines.end());
     OutfitState::GirlOutfit fresh;
@@ -211,7 +228,7 @@ TEST_F(HomeScene, TransparentPixelOfGirl1PassesTheTouchToGirl2) {
     host->tap(*point);
     host->step(2);
     EXPECT_EQ(G::characterId, 2);
-    EXPECT_EQ(app::runningSceneModule(), "scene_map");
+    EXPECT_EQ(app::runningSceneModule(), scene_loading::kModuleName);
 }
 
 TEST_F(HomeScene, SoundToggleShowsTheMuteState) {
@@ -285,9 +302,7 @@ TEST_F(HomeScene, NewsBlastIsDroppedWhenTheSceneIsLeftWithinThreeSeconds) {
     tapGirl(1);
     host->advance(0.6);
     tapGirl(1);
-    host->step(2);
-    ASSERT_EQ(app::runningSceneModule(), "scene_map");
-    host->advance(5);
+    expectLoadingThenMap();
     EXPECT_EQ(newsBlasts(), 0);
     EXPECT_FALSE(G::isHomeInit);
 }

@@ -1,0 +1,31 @@
+#pragma once
+// A scene's AD_EVENT_HANDER: the operation that the ad event router calls on the running scene with
+// "interstitialDidShow" and "interstitialDidDismiss" (AdEventRouter.h). The loading scene gives its
+// scenes one; the resume cover puts its own on the running scene, replacing whatever it had.
+//
+// Any engine scene can have one: the handlers are kept beside the scenes, each for as long as its
+// scene lives. Giving a scene a handler also fills the router's scene hook (keeping its other hooks)
+// when it is empty.
+//
+// Main thread only.
+#include "game/app/AdEventRouter.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace SceneAdEventHandler {
+
+using Handler = AdEventRouter::EventHandler;
+
+// Gives the scene its AD_EVENT_HANDER, replacing the one it had; an empty handler takes it away.
+// The scene must be owned by a shared_ptr (every scene is).
+void set(engine::Scene& scene, Handler AD_EVENT_HANDER);
+
+// The scene's AD_EVENT_HANDER, or an empty function when it has none.
+Handler get(const engine::Scene& scene);
+
+// Every handler dropped (tests).
+void reset();
+
+}  // namespace SceneAdEventHandler
