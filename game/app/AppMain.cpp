@@ -377,11 +377,11 @@ void runStartup(const Options& o) {
         if (startupSeams().loadSceneLoading) startupSeams().loadSceneLoading(android ? "TAZ" : "DOV");
         // 9: the bridge's shared instance, once.
         Utils::sharedUtils();
-        // 10: the scene modules come with their issues; until the home scene lands, the first
-        // scene stands in for it.
+        // 10: the scene modules are linked into the program, which hands start-up the first one.
 
-        // 11: the first scene, without a transition.
-        std::shared_ptr<engine::Scene> first = FirstScene::create();
+        // 11: the first scene (the home scene), without a transition.
+        std::shared_ptr<engine::Scene> first =
+            startupSeams().createFirstScene ? startupSeams().createFirstScene() : FirstScene::create();
         engine::Director::shared().runWithScene(first);
 
         // 12: the ad service.

@@ -22,10 +22,12 @@
 // bad script line.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
+#include "engine/core/Scene.h"
 #include "game/app/Options.h"
 #include "game/app/ScriptDriver.h"
 
@@ -53,6 +55,9 @@ struct StartupSeams {
     // Loads the loading-scene module of the brand ("loadings/<brand>/scene_loading") and makes it
     // the process-wide scene_loading (step 8).
     std::function<void(const std::string& brand)> loadSceneLoading;
+    // Builds the first scene (step 11): the home scene, filled in by the program (the scene
+    // modules sit above this library). Empty: the stand-in first scene of FirstScene.h.
+    std::function<std::shared_ptr<engine::Scene>()> createFirstScene;
 };
 StartupSeams& startupSeams();
 

@@ -3,7 +3,8 @@
 # The game runs as "PROGRAM --headless --script SCRIPT --data-dir WORK/data" in the folder WORK
 # (emptied first), plus the arguments of a script line "# args: ...". The test passes when the exit
 # status is the one of a line "# exit: N" (0 without one) and every non-empty line of NAME.expect,
-# if there is one, is a whole line of the output, in the order given (other lines may come between).
+# if there is one, is a whole line of the output, in the order given (other lines may come between);
+# a line "!TEXT" of NAME.expect instead says that no line of the output is TEXT.
 foreach(var PROGRAM SCRIPT WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_e2e.cmake: ${var} is not set")
@@ -45,6 +46,14 @@ while(NOT rest STREQUAL "")
   string(SUBSTRING "${rest}" ${next} -1 rest)
   string(REGEX REPLACE "\r$" "" line "${line}")
   if(line STREQUAL "")
+    continue()
+  endif()
+  if(line MATCHES "^!")
+    string(SUBSTRING "${line}" 1 -1 absent)
+    string(FIND "\n${out}" "\n${absent}\n" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "unexpected line found: ${absent}\n--- stdout\n${out}--- stderr\n${err}")
+    endif()
     continue()
   endif()
   string(FIND "${haystack}" "\n${line}\n" at)

@@ -1,0 +1,21 @@
+#include "game/scenes/StartupScenes.h"
+
+#include <string>
+
+#include "game/app/AppMain.h"
+#include "game/config/config_popup.h"
+#include "game/crosspromo/MoreGamesData.h"
+#include "game/loadings/loadings.h"
+#include "game/scenes/scene_home.h"
+
+namespace scenes {
+
+void installStartupScenes() {
+    app::StartupSeams& seams = app::startupSeams();
+    seams.createMoreGamesData = [] { MoreGamesData::createShared(); };
+    seams.loadSceneLoading = [](const std::string& brand) { loadings::load(brand); };
+    seams.createResumeLoading = [](const std::string& mode) { config_popup::createResumeLoading(mode); };
+    seams.createFirstScene = [] { return scene_home::create(); };
+}
+
+}  // namespace scenes

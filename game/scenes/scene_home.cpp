@@ -1,0 +1,349 @@
+#include "game/scenes/scene_home.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/render/TextureCache.h"
+#include "game/app/AdsPopupManager.h"
+#include "game/app/common.h"
+#include "game/app/scene_loading.h"
+#include "game/scenes/HandOverFlags.h"
+#include "game/scenes/scene_map_placeholder.h"
+#include "game/widgets/ButtonLayer.h"
+#include "game/widgets/LayoutRecord.h"
+#include "game/widgets/SpriteLayer.h"
+
+namespace scene_home {
+namespace {
+
+constexpr const char* kMusic = "sfx/bgs/scene-1.mp3";
+constexpr const char* kTitleVoice = "sfx/home/1 - Tarvennet.mp3";
+constexpr const char* kClickSound = "sfx/common/menu-item-click.mp3";
+constexpr const char* kSoundOn = "menu/14.png";
+constexpr const char* kSoundOff = "menu/15.png";
+
+constexpr int kBubbleActionTag = 1;
+constexpr float kBubbleScale = 0.8f;
+constexpr float kGirlWidth = 280, kGirlHeight = 560;
+constexpr float kBubbleWidth = 280, kBubbleHeight = 170;
+constexpr float kButtonSize = 92;
+
+MoreGamesButtonFactory& moreGamesButtonFactory() {
+    static MoreGamesButtonFactory factory;
+    return factory;
+}
+
+// What each girl is bound to, girls 1-4.
+struct Girl {
+    int characterId;
+    const char* image;
+    const char* bubble;
+    const char* voice;
+    int z;
+    int touch;
+};
+const std::array<Girl, 4> kGirls = {{
+    {1, "home/character-1.png", "home/5.png", "sfx/home/1.mp3", 5, 14},
+    {2, "home/character-2.png", "home/7.png", "sfx/home/3.mp3", 3, 3},
+    {3, "home/character-3.png", "home/6.png", "sfx/home/2.mp3", 5, 4},
+    {4, "home/character-4.png", "home/8.png", "sfx/home/4.mp3", 3, 2},
+}};
+
+// Where things rest on the running device class, in the home layer (the background's size).
+// The girls stand in a zig-zag across the width, girls 3 and 1 in front, 2 and 4 behind and higher,
+// so that each front girl overlaps the back girls beside her: left to right 3, 2, 1, 4.
+struct Placement {
+    engine::Vec2 girl[4];  // lower-left corners, girls 1-4
+    engine::Vec2 title;    // the title's centre
+    float titleScale;
+    engine::Vec2 soundToggle;  // lower-left corners of the two buttons
+    engine::Vec2 moreGames;
+    float sparkleHeight;
+};
+
+Placement placement(engine::Size layer) {
+    const float w = layer.width, h = layer.height;
+    // Centres of the four places from left to right, and the two rows' feet.
+    const float step = G::iOSValue(140.0f, 140.0f, 160.0f);
+    const float front = G::iOSValue(-10.0f, 20.0f, 0.0f);
+    const float back = G::iOSValue(100.0f, 200.0f, 115.0f);
+    auto place = [&](int slot, float y) {
+        const float centre = w / 2 + (float(slot) - 1.5f) * step;
+        return engine::Vec2{centre - kGirlWidth / 2, y};
+    };
+    Placement p{};
+    p.girl[2] = place(0, front);  // girl 3
+    p.girl[1] = place(1, back);   // girl 2
+    p.girl[0] = place(2, front);  // girl 1
+    p.girl[3] = place(3, back);   // girl 4
+    p.titleScale = G::iOSValue2(0.8f, 1.0f);
+    p.title = {w / 2, h - G::iOSValue(108.0f, 120.0f, 135.0f)};
+    const float margin = 10;
+    p.soundToggle = {margin, h - margin - kButtonSize};
+    p.moreGames = {margin, h - 2 * (margin + kButtonSize)};
+    p.sparkleHeight = G::iOSValue(836.0f, 1050.0f, 900.0f);
+    return p;
+}
+
+// A bubble's lower-left corner: its tail just above the girl's head, kept inside the width.
+engine::Vec2 bubbleCorner(engine::Vec2 girl, float layerWidth) {
+    const float half = kBubbleWidth * kBubbleScale / 2;
+    float centre = girl.x + kGirlWidth / 2;
+    centre = std::clamp(centre, half + 4, layerWidth - half - 4);
+    const float bottomOfBubble = girl.y + kGirlHeight - 22;  // the top of her hair
+    const float centreY = bottomOfBubble + kBubbleHeight * kBubbleScale / 2;
+    return {centre - kBubbleWidth / 2, centreY - kBubbleHeight / 2};
+}
+
+// The home layer and what its handlers reach.
+class Home {
+  public:
+    explicit Home(SpriteLayer& layer) : layer_(layer) {}
+
+    void build();
+    void onEnter();
+    void onExit();
+
+  private:
+    void tapGirl(int index, float x, float y);
+    void bubbleSelection(int index);
+    void restartTapBurst(engine::Vec2 at);
+    void leaveForMap();
+    void toggleSound(ButtonLayer& button);
+
+    SpriteLayer& layer_;
+    Placement place_{};
+};
+
+void Home::build() {
+    place_ = placement(layer_.getContentSize());
+    const float w = layer_.getContentSize().width;
+
+    std::vector<LayoutRecord> records;
+    const float titleOffset = 980;  // starts off the screen, above its resting place
+    records.push_back({.class_ = widget<SpriteLayer>,
+                       .image = "home/title1.png",
+                       .x = place_.title.x - 300,
+                       .y = place_.title.y - 140 + titleOffset,
+                       .scale = place_.titleScale,
+                       .z = 10,
+                       .tag = kTitleTag,
+                       .touch = -1});
+    records.push_back({.class_ = widget<ButtonLayer>,
+                       .image = G::isSoundMute ? kSoundOff : kSoundOn,
+                       .x = place_.soundToggle.x,
+                       .y = place_.soundToggle.y,
+                       .z = 11,
+                       .tag = kSoundToggleTag,
+                       .touch = 10,
+                       .attributes = attributes<ButtonLayer>([this](ButtonLayer& b) {
+                           b.minClickInterval = 0.5f;
+                           b.clickHandler = [this](ButtonLayer& button) { toggleSound(button); };
+                       })});
+    // Girls 1 and 4 come from the right, 2 and 3 from the left.
+    const float startOffset[4] = {1000, -1000, -1000, 950};
+    for (int i = 0; i < 4; ++i) {
+        const Girl& g = kGirls[size_t(i)];
+        records.push_back({.class_ = widget<SpriteLayer>,
+                           .image = g.image,
+                           .x = place_.girl[i].x + startOffset[i],
+                           .y = place_.girl[i].y,
+                           .z = g.z,
+                           .tag = kGirlTag + g.characterId,
+                           .touch = g.touch,
+                           .attributes = attributes<SpriteLayer>([this, i](SpriteLayer& girl) {
+                               girl.touchThroughTransparentStrict = true;
+                               girl.touchBeganHandler = [this, i](Layer&, float x, float y) {
+                                   tapGirl(i, x, y);
+                                   return std::optional<bool>(true);
+                               };
+                           })});
+    }
+    for (int i = 0; i < 4; ++i) {
+        const Girl& g = kGirls[size_t(i)];
+        const engine::Vec2 corner = bubbleCorner(place_.girl[i], w);
+        records.push_back({.class_ = widget<SpriteLayer>,
+                           .image = g.bubble,
+                           .x = corner.x,
+                           .y = corner.y,
+                           .scale = 0.0f,
+                           .z = 11,
+                           .tag = kBubbleTag + g.characterId,
+                           .touch = -1});
+    }
+
+    // Buttons made here press with the click sound; those made later elsewhere are left alone.
+    {
+        ButtonLayer::classValues.defaultTouchSound = kClickSound;
+        struct ClearSound {
+            ~ClearSound() { ButtonLayer::classValues.defaultTouchSound.reset(); }
+        } clearSound;  // also when the layout throws
+        layer_.layout(records);
+    }
+
+    if (const MoreGamesButtonFactory& factory = moreGamesButtonFactory()) {
+        if (Layer::Ptr button = factory()) {
+            const engine::Size size = button->getContentSize();
+            button->setPosition(place_.moreGames.x + size.width / 2, place_.moreGames.y + size.height / 2);
+            layer_.addChild(button, 11, kMoreGamesTag);
+            button->setTouchPriority(10);
+            layer_.addToTouchResponders(button);
+        }
+    }
+
+    // The ambient sparkles, both at the horizontal centre.
+    const float centreX = layer_.convertToNodeSpace({G::visibleOrigin.x + G::visibleSize.width / 2, 0}).x;
+    const engine::Vec2 sparkles{centreX, place_.sparkleHeight};
+    int tag = kStarlightTag;
+    for (const char* plist : {"particles/starlight.plist", "particles/littlestar.plist"}) {
+        if (auto system = engine::ParticleSystem::create(plist)) {
+            system->setPosition(sparkles);
+            layer_.addChild(system, 8, tag);
+        }
+        ++tag;
+    }
+
+    // The tap burst: four systems 30 points below its origin, made once and stopped.
+    auto burst = engine::Node::create();
+    for (const char* plist : {"particles/blue-bubble.plist", "particles/pink-bubble.plist",
+                              "particles/green-bubble.plist", "particles/purple-bubble.plist"}) {
+        if (auto system = engine::ParticleSystem::create(plist)) {
+            system->setPosition(0, -30);
+            system->stop();
+            burst->addChild(system);
+        }
+    }
+    layer_.addChild(burst, 13, kTapBurstTag);
+}
+
+void Home::onEnter() {
+    mapFromOtherScene = false;
+
+    engine::AudioEngine& audio = engine::AudioEngine::shared();
+    audio.stopMusic(true);
+    audio.playMusic(kMusic, true);
+    layer_.scheduleOnce([] { engine::AudioEngine::shared().playEffect(kTitleVoice, false); }, 2.5);
+
+    AdsPopupManager::sharedManager()->hideBannerAd();
+
+    // The slide-ins: a move past the resting place, then the settle back.
+    struct Slide {
+        int tag;
+        double delay;
+        engine::Vec2 first, second;
+    };
+    const Slide slides[] = {
+        {kGirlTag + 1, 0.2, {-1050, 0}, {50, 0}}, {kGirlTag + 2, 0.5, {1050, 0}, {-50, 0}},
+        {kGirlTag + 3, 1.0, {1050, 0}, {-50, 0}}, {kGirlTag + 4, 1.5, {-1000, 0}, {50, 0}},
+        {kTitleTag, 1.7, {0, -1000}, {0, 20}},
+    };
+    for (const Slide& s : slides) {
+        if (engine::NodePtr node = layer_.getChildByTag(s.tag))
+            node->runAction(engine::Sequence::create(engine::DelayTime::create(s.delay),
+                                                     engine::MoveBy::create(0.5, s.first),
+                                                     engine::MoveBy::create(0.2, s.second)));
+    }
+
+    // The news blast, once per process: left within 3 s, the scene takes the call with it.
+    if (G::isHomeInit) {
+        layer_.scheduleOnce([] { AdsPopupManager::sharedManager()->showNewsBlast(); }, 3);
+        G::isHomeInit = false;
+    }
+}
+
+void Home::onExit() {
+    G::log("__G__characterId   -- %d", G::characterId);
+    engine::TextureCache::shared().removeAll();
+    OutfitState::newGameReset();
+}
+
+void Home::tapGirl(int index, float x, float y) {
+    restartTapBurst(layer_.convertToNodeSpace({x, y}));
+    bubbleSelection(index);
+    const char* voice = kGirls[size_t(index)].voice;
+    layer_.scheduleOnce([voice] { engine::AudioEngine::shared().playEffect(voice, false); }, 0.5);
+}
+
+void Home::restartTapBurst(engine::Vec2 at) {
+    engine::NodePtr burst = layer_.getChildByTag(kTapBurstTag);
+    if (!burst) return;
+    burst->setPosition(at);
+    for (const engine::NodePtr& child : burst->getChildren())
+        if (auto* system = dynamic_cast<engine::ParticleSystem*>(child.get())) system->resetSystem();
+}
+
+void Home::bubbleSelection(int index) {
+    const Girl& girl = kGirls[size_t(index)];
+    engine::NodePtr bubble = layer_.getChildByTag(kBubbleTag + girl.characterId);
+    if (!bubble) return;
+    if (bubble->getScale() < 0.1f) {
+        for (const Girl& other : kGirls) {
+            engine::NodePtr b = layer_.getChildByTag(kBubbleTag + other.characterId);
+            if (!b) continue;
+            const float to = &other == &girl ? kBubbleScale : 0.0f;
+            b->stopActionByTag(kBubbleActionTag);
+            auto grow =
+                engine::Sequence::create(engine::DelayTime::create(0.2), engine::ScaleTo::create(0.3, to));
+            grow->setTag(kBubbleActionTag);
+            b->runAction(grow);
+        }
+        return;
+    }
+    G::characterId = girl.characterId;
+    leaveForMap();
+}
+
+void Home::leaveForMap() {
+    engine::Director::shared().replaceScene(scene_loading::create(
+        std::nullopt, std::nullopt, std::nullopt, [] { return scene_map::create(); },
+        scene_loading::crossPromote));
+}
+
+void Home::toggleSound(ButtonLayer& button) {
+    G::soundMute(!G::isSoundMute);
+    button.setStateSprite(G::isSoundMute ? kSoundOff : kSoundOn, "normal");
+}
+
+}  // namespace
+
+void setMoreGamesButtonFactory(MoreGamesButtonFactory factory) {
+    moreGamesButtonFactory() = std::move(factory);
+}
+
+std::shared_ptr<engine::Scene> create() {
+    auto scene = engine::Scene::create();
+    scene->setName(kModuleName);
+
+    SpriteLayer::Ptr layer =
+        SpriteLayer::create(G::iOSValue("home/bgi4.png", "home/bgi5.png", "home/bgipad.png"));
+    // Centred on the canvas; a canvas smaller than the picture (landscape, a short Android screen)
+    // shows all of it, smaller.
+    const engine::Size size = layer->getContentSize();
+    layer->setPosition(G::canvasCenter);
+    const float fit = std::min({1.0f, G::canvasSize.width / size.width, G::canvasSize.height / size.height});
+    if (fit > 0 && fit < 1) layer->setScale(fit);
+
+    // What the handlers share lives as long as the layer: its enter and exit replacements hold it.
+    auto home = std::make_shared<Home>(*layer);
+    home->build();
+    layer->replace<&Layer::onEnter>([home](SpriteLayer& self) {
+        self.SpriteLayer::onEnter();
+        home->onEnter();
+    });
+    layer->replace<&Layer::onExit>([home](SpriteLayer& self) {
+        home->onExit();
+        self.SpriteLayer::onExit();
+    });
+
+    layer->enableTouchDispatching(true);
+    scene->addChild(layer, 0, kHomeLayerTag);
+    return scene;
+}
+
+}  // namespace scene_home
