@@ -5,6 +5,8 @@
 
 #include "MoreGamesUiFixture.h"
 #include "engine/nodes/Label.h"
+#include "game/app/AdsPopupManagerRecording.h"
+#include "game/config/DialogBackdrop.h"
 #include "game/config/config_popup_moregames.h"
 #include "game/crosspromo/MoreGamesUI.h"
 
@@ -193,6 +195,78 @@ TEST_F(MoreGamesUi, RowsAreBuiltLastToFirstSoTheListReadsInCatalogueOrder) {
     const engine::Rect get = getButtonOf(row)->getBoundingBox();
     EXPECT_EQ(get.maxX(), r.width - 20);
     EXPECT_EQ(get.minY(), 22);
+}
+
+// The list goes into the outermost app layer above the button; hideBanner false leaves a showing
+// banner alone, absent lets the presenter hide it while the list is up.
+TEST_F(MoreGamesUi, TheListOpensInTheOutermostLayerWithTheBannerRule) {
+    std::shared_ptr<MoreGamesData> data = threeGames();
+    useRecordingBridge();
+    auto ads = std::make_shared<RecordingAdsPopupManager>();
+    AdsPopupManager::install(ads);
+    Layer::Ptr menu = Layer::create();
+    root->addChild(menu);
+    root->addToTouchResponders(menu);
+    for (std::optional<bool> hide : {std::optional<bool>(false), std::optional<bool>()}) {
+        SCOPED_TRACE(hide ? "false" : "absent");
+        ads->calls.clear();
+        ads->banner = true;
+        MoreGamesButton::Ptr button = MoreGamesUI::createButton(data, hide);
+        button->setPosition(100, 100);
+        menu->addChild(button);
+        menu->addToTouchResponders(button);
+        host->tap({100, 100});
+        host->advance(0.3);
+        Layer::Ptr dialog;
+        for (const auto& child : root->getChildren())
+            if (child->getLocalZOrder() == 1000000) dialog = std::dynamic_pointer_cast<Layer>(child);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(ads->calls, hide ? std::vector<std::string>{} : std::vector<std::string>{"hideBannerAd"});
+        auto close = std::dynamic_pointer_cast<ButtonLayer>(
+            panelOf(dialog)->getChildByTag(config_popup::kMoreGamesCloseTag));
+        host->tap(worldCentre(*close));
+        host->advance(0.5);
+        EXPECT_EQ(dialog->getParent(), nullptr);
+        menu->removeFromTouchResponders(button);
+        button->removeFromParent();
+    }
+    AdsPopupManager::install(nullptr);
+}
+
+// The brand code names the art folder: TAZ on Android, DOV elsewhere; landscape art has its own.
+TEST_F(MoreGamesUi, TheListArtFollowsBrandOrientationAndDeviceClass) {
+    std::shared_ptr<MoreGamesData> data = threeGames();
+    struct Case {
+        G::TargetPlatform platform;
+        engine::Size frame;
+        const char* brand;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {G::TargetPlatform::desktop, {640, 1136}, "DOV", "moregames/DOV/iphone/"},
+        {G::TargetPlatform::ios, {2048, 1536}, "DOV", "moregames/DOV/landscape/ipad/"},
+        {G::TargetPlatform::android, {1080, 1920}, "TAZ", "moregames/TAZ/iphone/"},
+        {G::TargetPlatform::android, {1920, 1080}, "TAZ", "moregames/TAZ/landscape/iphone/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        G::DeviceReport r;
+        r.platform = c.platform;
+        r.deviceModel = "iPad";
+        r.frameSize = r.visibleSize = c.frame;
+        G::detectDevice(r);
+        EXPECT_EQ(DialogBackdrop::brandCode(), c.brand);
+        SpriteLayer::Ptr dialog = config_popup::createMoreGames({}, data);
+        auto panel =
+            std::dynamic_pointer_cast<SpriteLayer>(dialog->getChildByTag(config_popup::kMoreGamesPanelTag));
+        EXPECT_EQ(panel->getSprite()->getTexture(), textureOf(std::string(c.folder) + "bg.png"));
+        auto list = std::dynamic_pointer_cast<config_sidebar::Sidebar>(
+            panel->getChildByTag(config_popup::kMoreGamesListTag));
+        auto row = std::dynamic_pointer_cast<SpriteLayer>(rowOf(list, 1));
+        EXPECT_EQ(row->getSprite()->getTexture(), textureOf(std::string(c.folder) + "entry.png"));
+        EXPECT_EQ(getButtonOf(row)->normalSprite()->getTexture(),
+                  textureOf(std::string(c.folder) + "free.png"));
+    }
 }
 
 // A tap on a row goes to its get button: sound, press animation, then the click.

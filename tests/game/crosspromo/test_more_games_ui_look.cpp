@@ -65,33 +65,41 @@ class MoreGamesLook : public testing_mg::MoreGamesUiTest {
     MoreGamesUI::MoreGamesButton::Ptr button;
 };
 
+struct Device {
+    const char* name;
+    Screen screen;
+    bool landscape;
+};
+constexpr Device kDevices[] = {{"phone-portrait", Screen::phone, false},
+                               {"phone-landscape", Screen::phone, true},
+                               {"ipad-portrait", Screen::ipad, false},
+                               {"ipad-landscape", Screen::ipad, true}};
+
 TEST_F(MoreGamesLook, TheButtonRevolves) {
-    stage();
-    shot("moregames-button-base");
-    const engine::Vec2 c = button->getPosition();
-    const engine::Color4B base = at(c);
-    host->advance(3.1);
-    shot("moregames-button-icon1");
-    const engine::Color4B first = at(c + engine::Vec2{0, -20});
-    EXPECT_FALSE(near(at(c), base));
-    host->advance(5);
-    shot("moregames-button-icon2");
-    EXPECT_FALSE(near(at(c + engine::Vec2{0, -20}), first));
-    // Outside the 90% icon, the backdrop shows.
-    EXPECT_TRUE(near(at(c + engine::Vec2{46, 46}), kBackdrop));
+    for (const Device& d : kDevices) {
+        SCOPED_TRACE(d.name);
+        device(d.screen, d.landscape);
+        stage();
+        const std::string name = std::string("moregames-button-") + d.name;
+        shot(name + "-base");
+        const engine::Vec2 c = button->getPosition();
+        const engine::Color4B base = at(c);
+        host->advance(3.1);
+        shot(name + "-icon1");
+        const engine::Color4B first = at(c + engine::Vec2{0, -20});
+        EXPECT_FALSE(near(at(c), base));
+        host->advance(5);
+        shot(name + "-icon2");
+        EXPECT_FALSE(near(at(c + engine::Vec2{0, -20}), first));
+        // Outside the 90% icon, the backdrop shows.
+        EXPECT_TRUE(near(at(c + engine::Vec2{46, 46}), kBackdrop));
+        root->removeAllChildren();
+        root->removeAllTouchResponders();
+    }
 }
 
 TEST_F(MoreGamesLook, TheListOnPhonesAndTablets) {
-    struct Case {
-        const char* name;
-        Screen screen;
-        bool landscape;
-    };
-    const Case cases[] = {{"phone-portrait", Screen::phone, false},
-                          {"phone-landscape", Screen::phone, true},
-                          {"ipad-portrait", Screen::ipad, false},
-                          {"ipad-landscape", Screen::ipad, true}};
-    for (const Case& k : cases) {
+    for (const Device& k : kDevices) {
         SCOPED_TRACE(k.name);
         device(k.screen, k.landscape);
         stage();
