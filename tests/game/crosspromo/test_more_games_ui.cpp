@@ -143,6 +143,39 @@ TEST_F(MoreGamesUi, AnEmptyCatalogueKeepsTheBaseImageAndTheListSaysComingSoon) {
     }
 }
 
+// The icon pass ends at an entry without an icon: it and the entries after it have no cached icon.
+// The button shows the base image without the frame for them; their rows have neither icon nor frame.
+TEST_F(MoreGamesUi, EntriesWithoutACachedIconShowTheBaseImageAndARowWithoutIcon) {
+    serveSampleIcon(1, "1.png");
+    serveCatalogue(appsDocument(
+        {appEntry("One", iconURL("1.png")), "{\"name\": \"Two\"}", appEntry("Three", iconURL("1.png"))}));
+    std::shared_ptr<MoreGamesData> data = fetchReady();
+    MoreGamesButton::Ptr button = addButton(data);
+    host->advance(3.1);
+    EXPECT_EQ(shownTexture(*button), textureOf(cacheFile("1.png")));
+    EXPECT_TRUE(button->iconFrame()->isVisible());
+    for (int position : {2, 3}) {
+        host->advance(5);
+        EXPECT_EQ(button->currAppIdx(), position);
+        EXPECT_EQ(shownTexture(*button), textureOf(MoreGamesUI::kBaseImage));
+        EXPECT_FALSE(button->iconFrame()->isVisible());
+        EXPECT_EQ(button->normalSprite()->getScaleX(), 1);
+        EXPECT_EQ(button->getContentSize(), (engine::Size{96, 96}));
+    }
+
+    useRecordingBridge();
+    Layer::Ptr dialog = openList(button);
+    config_sidebar::Sidebar::Ptr list = listOf(dialog);
+    ASSERT_EQ(list->container->getChildren().size(), 3u);
+    EXPECT_NE(rowOf(list, 1)->getChildByTag(config_popup::kMoreGamesRowIconTag), nullptr);
+    for (int position : {2, 3}) {
+        Layer::Ptr row = rowOf(list, position);
+        EXPECT_EQ(row->getChildByTag(config_popup::kMoreGamesRowIconTag), nullptr);
+        EXPECT_EQ(row->getChildByTag(config_popup::kMoreGamesRowFrameTag), nullptr);
+        EXPECT_EQ(row->getChildByTag(config_popup::kMoreGamesRowNameTag)->getBoundingBox().origin.x, 40);
+    }
+}
+
 TEST_F(MoreGamesUi, AClickBeforeTheCatalogueIsReadyShowsTheMessageBox) {
     std::shared_ptr<MoreGamesData> data = MoreGamesData::new_(server->origin() + "/apps.json");
     useRecordingBridge();
