@@ -5,6 +5,7 @@
 #include "game/app/AppMain.h"
 #include "game/config/config_popup.h"
 #include "game/crosspromo/MoreGamesData.h"
+#include "game/crosspromo/MoreGamesUI.h"
 #include "game/loadings/loadings.h"
 #include "game/scenes/scene_home.h"
 
@@ -16,6 +17,11 @@ void installStartupScenes() {
     seams.loadSceneLoading = [](const std::string& brand) { loadings::load(brand); };
     seams.createResumeLoading = [](const std::string& mode) { config_popup::createResumeLoading(mode); };
     seams.createFirstScene = [] { return scene_home::create(); };
+    // The home scene carries the More Games button; it leaves the banner alone.
+    scene_home::setMoreGamesButtonFactory([]() -> Layer::Ptr {
+        if (!G::moreGamesData) return nullptr;
+        return MoreGamesUI::createButton(G::moreGamesData, false);
+    });
 }
 
 }  // namespace scenes
