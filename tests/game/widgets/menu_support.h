@@ -2,6 +2,7 @@
 // The menu and dialog tests' fixture: the widget fixture on a screen of one device class (design
 // resolution, canvas, profile flags), a fresh scene root of that size, a stand-in loading scene that
 // records the factories it was given, and a writable folder of its own under the build tree.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ inline engine::Size designSize(Screen s) {
 inline const char* name(Screen s) {
     const char* d = s.device == Device::iPad ? "ipad" : s.device == Device::iPhone5 ? "iphone5" : "iphone4";
     static std::string n;
-    n = std::string(d) + (s.landscape ? "-landscape" : "-portrait");
+    n = std::string(d) + (s.landscape ? "_landscape" : "_portrait");
     return n.c_str();
 }
 
@@ -62,8 +63,9 @@ class MenuTest : public widgettest::WidgetTest {
         G::canvasOrigin = {};
         G::canvasCenter = {size.width / 2, size.height / 2};
         G::canvasScaleFactor = 1;
-        writable = std::filesystem::path(TV_BINARY_DIR) / "test-writable" /
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '_');
+        writable = std::filesystem::path(TV_BINARY_DIR) / "test-writable" / test;
         std::filesystem::create_directories(writable);
         engine::FileUtils::shared().setWritablePath(writable.string() + "/");
         scene = engine::Scene::create();
