@@ -33,8 +33,12 @@ SpriteLayer::Ptr dimBackdrop() {
     return backdrop;
 }
 
-ButtonLayer::Ptr dialogButton(const std::string& image, const char* sound) {
+// hitX, hitY: the hit box against the art, larger for the small close buttons so that a child's
+// finger finds them.
+ButtonLayer::Ptr dialogButton(const std::string& image, const char* sound, float hitX, float hitY) {
     ButtonLayer::Ptr b = ButtonLayer::create(image);
+    b->touchHitScaleX = hitX;
+    b->touchHitScaleY = hitY;
     b->touchSound = sound;
     b->setTouchPriority(1);
     return b;
@@ -59,7 +63,7 @@ Layer::Ptr createRateUs(G::PopupClose close) {
     const engine::Size p = panel->getContentSize();
 
     // Lower-left corners in panel coordinates.
-    ButtonLayer::Ptr closeButton = dialogButton(dir + "close.png", kCloseSound);
+    ButtonLayer::Ptr closeButton = dialogButton(dir + "close.png", kCloseSound, 1.4f, 1.4f);
     const engine::Size cs = closeButton->getContentSize();
     const engine::Vec2 closeCorner = landscape ? engine::Vec2{-20, 458} : engine::Vec2{-20, 620};
     closeButton->setPosition(closeCorner.x + cs.width / 2, closeCorner.y + cs.height / 2);
@@ -69,7 +73,7 @@ Layer::Ptr createRateUs(G::PopupClose close) {
     panel->addChild(closeButton, 2, kCloseTag);
     panel->addToTouchResponders(closeButton);
 
-    ButtonLayer::Ptr rate = dialogButton(dir + "rate.png", kButtonSound);
+    ButtonLayer::Ptr rate = dialogButton(dir + "rate.png", kButtonSound, 1.1f, 1.25f);
     const engine::Size rs = rate->getContentSize();
     // Portrait (140, 30); in landscape centred across the panel, as high above its bottom.
     const engine::Vec2 rateCorner =
@@ -139,7 +143,7 @@ Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose clo
 
     // Close at the frame's top-left corner, save under the frame; both kept on the canvas.
     constexpr float kMargin = 4;
-    ButtonLayer::Ptr closeButton = dialogButton("menu/share/1.png", kCloseSound);
+    ButtonLayer::Ptr closeButton = dialogButton("menu/share/1.png", kCloseSound, 1.4f, 1.4f);
     const engine::Size cs = closeButton->getContentSize();
     closeButton->setPosition(std::max(frameLeft, cs.width / 2 + kMargin),
                              std::min(frameTop, canvas.height - cs.height / 2 - kMargin));
@@ -149,7 +153,7 @@ Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose clo
     backdrop->addChild(closeButton, 2, kCloseTag);
     backdrop->addToTouchResponders(closeButton);
 
-    ButtonLayer::Ptr save = dialogButton("menu/share/2.png", kButtonSound);
+    ButtonLayer::Ptr save = dialogButton("menu/share/2.png", kButtonSound, 1.1f, 1.25f);
     const engine::Size bs = save->getContentSize();
     save->setPosition(canvas.width / 2, std::max(frameBottom / 2, bs.height / 2 + kMargin));
     backdrop->addChild(save, 2, kSaveTag);

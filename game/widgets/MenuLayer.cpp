@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* kMenuNormalKey = "menuButtonNormal";
 constexpr double kHomeAnswerDelay = 0.2;
+constexpr float kButtonHitScale = 1.18f;
 
 }  // namespace
 
@@ -88,6 +89,9 @@ ButtonLayer::Ptr MenuLayer::addButton(int type, const std::string& normal,
         removeFromTouchResponders(old);
         removeChild(old, true);
     }
+    // A small finger that lands in the gap still hits: the hit box reaches just short of the
+    // neighbours' (padding 9 against 92-unit art).
+    button->touchHitScaleX = button->touchHitScaleY = kButtonHitScale;
     addChild(button, 1, type);
     button->setTouchPriority(1);
     addToTouchResponders(button);

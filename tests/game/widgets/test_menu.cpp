@@ -298,6 +298,13 @@ TEST_F(Menu, TouchesBesideTheButtonsFallThrough) {
     EXPECT_EQ(below, 1);
     tapAt(kMenuPlace);
     EXPECT_EQ(below, 1);
+    EXPECT_TRUE(menu->isExpanded);
+    // A finger in the gap just below the art still hits the button above the gap.
+    host->advance(1);
+    tapAt(kMenuPlace + Vec2(0, -46 - 7));
+    EXPECT_EQ(below, 1);
+    host->advance(0.3);
+    EXPECT_FALSE(menu->isExpanded);
 }
 
 }  // namespace
