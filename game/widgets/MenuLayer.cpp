@@ -297,10 +297,12 @@ void MenuLayer::onScreenshot() {
     const auto w = static_cast<int>(G::canvasSize.width), h = static_cast<int>(G::canvasSize.height);
     engine::RenderTexture::Ptr target = engine::RenderTexture::create(w, h);
     {
-        // The picture shows the canvas: the node's place is taken relative to the canvas origin.
+        // The picture shows the canvas: the node is drawn where it is on the screen, measured from
+        // the canvas origin.
         engine::Node& node = *screenshotLayer;
         const engine::Vec2 was = node.getPosition();
-        node.setPosition(was - G::canvasOrigin);
+        const engine::Vec2 onScreen = node.getParent() ? node.getParent()->convertToWorldSpace(was) : was;
+        node.setPosition(onScreen - G::canvasOrigin);
         target->begin();
         target->drawNode(node);
         target->end();

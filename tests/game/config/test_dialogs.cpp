@@ -293,7 +293,10 @@ TEST_F(Dialogs, PreviewIsTheCompositionScaledAboveTheCentre) {
 }
 
 // The camera button of a menu variant photographs the scene's node and opens the save dialog with it.
+// The canvas starts 40 units up the screen (a taller screen); the scene root stands at its origin.
 TEST_F(Dialogs, CameraOpensTheSaveDialogWithThePicture) {
+    G::canvasOrigin = {0, 40};
+    root->setPosition(G::canvasOrigin);
     auto stage = engine::ColorLayer::create(widgettest::kGreen, G::canvasSize.width, G::canvasSize.height);
     root->addChild(stage, 0);
     menu = config_menu::createShowMenu({.screenshotLayer = stage});
@@ -314,7 +317,8 @@ TEST_F(Dialogs, CameraOpensTheSaveDialogWithThePicture) {
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->width(), int(G::canvasSize.width));
     engine::Image img = pic->newImage();
-    EXPECT_EQ(img.pixel(img.width() / 2, img.height() / 2), widgettest::kGreen);
+    for (int y : {1, img.height() / 2, img.height() - 2})
+        EXPECT_EQ(img.pixel(img.width() / 2, y), widgettest::kGreen) << y;
     EXPECT_EQ(ads->calls, (std::vector<std::string>{"hideBannerAd"}));
 }
 
