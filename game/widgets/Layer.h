@@ -51,7 +51,8 @@
 //     }
 // Replaceable so far: Layer's onEnter, onExit, onEnterTransitionFinish, onExitTransitionStart,
 // onCleanup, touchHit, onTouchBegan, onTouchMoved, onTouchEnded, onTouch (aliases for the touch
-// handlers of SpriteLayer and ButtonLayer); ButtonLayer's setState and onTouchAnimation.
+// handlers of SpriteLayer and ButtonLayer); ButtonLayer's setState and onTouchAnimation; MenuLayer's
+// onMenu, onForward, onBackward, onSound, onScreenshot, onRateUs, onHome and onReset.
 //
 // Node events. The engine's node events call onEnter, onExit and onCleanup (the same virtuals) and
 // onEnterTransitionFinish, onExitTransitionStart (through the engine's enter-transition-finished

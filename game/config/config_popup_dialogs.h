@@ -1,0 +1,49 @@
+#pragma once
+// The rating dialog and the save-picture dialog, shown through the popup presenter (G::showPopup),
+// which hands them its close operation.
+//
+// Both stand on the dim backdrop: a SpriteLayer of the canvas size with a black colour layer of
+// opacity 153 behind everything (z -100). As the presenter's responder it takes every touch on the
+// canvas: its buttons react, a touch anywhere else is claimed and does nothing.
+//
+// Rating dialog: the panel "menu/rateus/<brand>/bg.png" ("Lbg.png" in landscape) at the canvas
+// centre, the close button at its top-left, the rate button near its bottom. Rate opens the store's
+// review page 0.2 s after its press (Utils::rateUsGP on Android, otherwise Utils openURL of
+// reviewPageURL()); the dialog stays open.
+//
+// Save-picture dialog: the frame, and inside it a preview of the composition (the caller's
+// picture with the stamp "menu/share/3.png" at scale 1.5 near its bottom-right), scaled down; a
+// save and a close button. Save writes the composition, unscaled, as "screenshot.jpg" through
+// G::saveImageFile, copies it into the photo album, shows the "Photo Saved!" message box on
+// success and closes the dialog 0.2 s after the box is dismissed. A failed write or album copy
+// shows nothing and leaves the dialog open.
+#include <memory>
+#include <string>
+
+#include "engine/nodes/RenderTexture.h"
+#include "game/widgets/Popup.h"
+#include "game/widgets/SpriteLayer.h"
+
+namespace config_popup {
+
+// Tags of the dialogs' parts (children of the backdrop unless said otherwise).
+inline constexpr int kPanelTag = 1;
+inline constexpr int kCloseTag = 2;  // rating: a child of the panel
+inline constexpr int kRateTag = 3;   // a child of the panel
+inline constexpr int kFrameTag = 4;
+inline constexpr int kSaveTag = 5;
+inline constexpr int kPreviewTag = 6;      // the scaled holder
+inline constexpr int kCompositionTag = 7;  // a child of the preview
+inline constexpr int kPictureTag = 8;      // a child of the composition
+inline constexpr int kStampTag = 9;        // a child of the composition
+
+// The rating dialog's root (the dim backdrop).
+Layer::Ptr createRateUs(G::PopupClose close);
+
+// The save-picture dialog's root. `picture` is a render texture of the canvas size, already drawn.
+Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose close);
+
+// The store's review page for the app of store id G::AppStoreID.
+std::string reviewPageURL();
+
+}  // namespace config_popup
