@@ -50,3 +50,7 @@ void createResumeLoading(const std::string& mode);
 // createRateUs, createSaveImage and createMoreGames come here.
 
 }  // namespace config_popup
+
+// The rest of the module: the rating and save-picture dialogs, and the More Games list.
+#include "game/config/config_popup_dialogs.h"
+#include "game/config/config_popup_moregames.h"

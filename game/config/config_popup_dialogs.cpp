@@ -1,5 +1,7 @@
 #include "game/config/config_popup_dialogs.h"
 
+#include "game/config/config_popup.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -19,20 +21,6 @@ constexpr const char* kButtonSound = "sfx/common/bottom icon click.mp3";
 constexpr double kRateDelay = 0.2;
 constexpr double kCloseAfterMessage = 0.2;
 
-// The brand code that names the rating art's folder.
-// TODO(lead): one shared helper with the More Games dialog's backdrop.
-const char* brandCode() {
-    return G::isAndroid ? "TAZ" : "DOV";
-}
-
-// The dim backdrop every dialog stands on.
-SpriteLayer::Ptr dimBackdrop() {
-    const engine::Size canvas = G::canvasSize;
-    SpriteLayer::Ptr backdrop = SpriteLayer::create(canvas.width, canvas.height);
-    backdrop->addChild(engine::ColorLayer::create({0, 0, 0, 153}, canvas.width, canvas.height), -100);
-    return backdrop;
-}
-
 // hitX, hitY: the hit box against the art, larger for the small close buttons so that a child's
 // finger finds them.
 ButtonLayer::Ptr dialogButton(const std::string& image, const char* sound, float hitX, float hitY) {
@@ -51,7 +39,7 @@ std::string reviewPageURL() {
 }
 
 Layer::Ptr createRateUs(G::PopupClose close) {
-    SpriteLayer::Ptr backdrop = dimBackdrop();
+    SpriteLayer::Ptr backdrop = createDimBackdrop();
     const engine::Size canvas = backdrop->getContentSize();
     const std::string dir = std::string("menu/rateus/") + brandCode() + "/";
     const bool landscape = G::isOrientationLandscape;
@@ -97,7 +85,7 @@ Layer::Ptr createRateUs(G::PopupClose close) {
 
 Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose close) {
     if (!picture) throw G::GameError("createSaveImage: no picture");
-    SpriteLayer::Ptr backdrop = dimBackdrop();
+    SpriteLayer::Ptr backdrop = createDimBackdrop();
     const engine::Size canvas = backdrop->getContentSize();
     const bool landscape = G::isOrientationLandscape;
 

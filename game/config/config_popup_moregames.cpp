@@ -5,7 +5,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "game/app/DeviceProfile.h"
-#include "game/config/DialogBackdrop.h"
+#include "game/config/config_popup.h"
 #include "game/crosspromo/MoreGamesData.h"
 
 namespace config_popup {
@@ -22,7 +22,7 @@ constexpr float kRowSpacing = 30;
 
 // "moregames/DOV/" or "moregames/DOV/landscape/", then "iphone/" or "ipad/".
 std::string artFolder() {
-    std::string folder = "moregames/" + DialogBackdrop::brandCode() + "/";
+    std::string folder = "moregames/" + brandCode() + "/";
     if (G::isOrientationLandscape) folder += "landscape/";
     return folder + G::iOSValue2("iphone/", "ipad/");
 }
@@ -92,7 +92,7 @@ SpriteLayer::Ptr createMoreGames(G::PopupClose close, const std::shared_ptr<More
     const std::string folder = artFolder();
 
     // 1. The dim backdrop.
-    SpriteLayer::Ptr root = DialogBackdrop::create();
+    SpriteLayer::Ptr root = createDimBackdrop();
     const engine::Size canvas = root->getContentSize();
 
     // 2. The panel at the canvas centre.

@@ -3,7 +3,7 @@
 // button that opens the game's store page.
 //
 // Art: "moregames/<brand>/" in portrait, "moregames/<brand>/landscape/" in landscape (the brand code
-// of DialogBackdrop.h), and inside it "iphone/" or "ipad/" by device class: bg.png (the panel),
+// of config_popup.h), and inside it "iphone/" or "ipad/" by device class: bg.png (the panel),
 // entry.png (a row), free.png (the get button). "moregames/close.png" and the icon frame
 // "moregames/6.png" are shared.
 //

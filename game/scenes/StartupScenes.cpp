@@ -3,6 +3,8 @@
 #include <string>
 
 #include "game/app/AppMain.h"
+#include "game/app/scene_loading.h"
+#include "game/config/config_menu.h"
 #include "game/config/config_popup.h"
 #include "game/crosspromo/MoreGamesData.h"
 #include "game/crosspromo/MoreGamesUI.h"
@@ -21,6 +23,15 @@ void installStartupScenes() {
     scene_home::setMoreGamesButtonFactory([]() -> Layer::Ptr {
         if (!G::moreGamesData) return nullptr;
         return MoreGamesUI::createButton(G::moreGamesData, false);
+    });
+    // The activity menus: their More Games button, and their scene changes through the loading
+    // scene without preload lists or ad mode.
+    config_menu::setMoreGamesButton([]() -> ButtonLayer::Ptr {
+        if (!G::moreGamesData) return nullptr;
+        return MoreGamesUI::createButton(G::moreGamesData);
+    });
+    config_menu::setLoadingScene([](MenuLayer::SceneFactory next) {
+        return scene_loading::create({}, {}, {}, std::move(next), std::nullopt);
     });
 }
 

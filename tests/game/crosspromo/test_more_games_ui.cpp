@@ -6,7 +6,7 @@
 #include "MoreGamesUiFixture.h"
 #include "engine/nodes/Label.h"
 #include "game/app/AdsPopupManagerRecording.h"
-#include "game/config/DialogBackdrop.h"
+#include "game/config/config_popup.h"
 #include "game/config/config_popup_moregames.h"
 #include "game/crosspromo/MoreGamesUI.h"
 
@@ -288,7 +288,7 @@ TEST_F(MoreGamesUi, TheListArtFollowsBrandOrientationAndDeviceClass) {
         r.deviceModel = "iPad";
         r.frameSize = r.visibleSize = c.frame;
         G::detectDevice(r);
-        EXPECT_EQ(DialogBackdrop::brandCode(), c.brand);
+        EXPECT_EQ(config_popup::brandCode(), c.brand);
         SpriteLayer::Ptr dialog = config_popup::createMoreGames({}, data);
         auto panel =
             std::dynamic_pointer_cast<SpriteLayer>(dialog->getChildByTag(config_popup::kMoreGamesPanelTag));
