@@ -10,6 +10,7 @@
 #include "game/crosspromo/MoreGamesUI.h"
 #include "game/loadings/loadings.h"
 #include "game/scenes/scene_home.h"
+#include "game/scenes/scene_map.h"
 
 namespace scenes {
 
@@ -19,11 +20,13 @@ void installStartupScenes() {
     seams.loadSceneLoading = [](const std::string& brand) { loadings::load(brand); };
     seams.createResumeLoading = [](const std::string& mode) { config_popup::createResumeLoading(mode); };
     seams.createFirstScene = [] { return scene_home::create(); };
-    // The home scene carries the More Games button; it leaves the banner alone.
-    scene_home::setMoreGamesButtonFactory([]() -> Layer::Ptr {
+    // The home scene and the map carry the More Games button; it leaves the banner alone.
+    auto hubMoreGames = []() -> Layer::Ptr {
         if (!G::moreGamesData) return nullptr;
         return MoreGamesUI::createButton(G::moreGamesData, false);
-    });
+    };
+    scene_home::setMoreGamesButtonFactory(hubMoreGames);
+    scene_map::setMoreGamesButtonFactory(hubMoreGames);
     // The activity menus: their More Games button, and their scene changes through the loading
     // scene without preload lists or ad mode.
     config_menu::setMoreGamesButton([]() -> ButtonLayer::Ptr {

@@ -14,7 +14,7 @@
 #include "game/app/common.h"
 #include "game/app/scene_loading.h"
 #include "game/scenes/HandOverFlags.h"
-#include "game/scenes/scene_map_placeholder.h"
+#include "game/scenes/scene_map.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/LayoutRecord.h"
 #include "game/widgets/SpriteLayer.h"

@@ -1,0 +1,282 @@
+#include "game/scenes/scene_map.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "game/app/AdsPopupManager.h"
+#include "game/app/common.h"
+#include "game/app/scene_loading.h"
+#include "game/config/config_menu.h"
+#include "game/scenes/HandOverFlags.h"
+#include "game/scenes/scene_home.h"
+#include "game/scenes/scene_placeholders.h"
+#include "game/widgets/ButtonLayer.h"
+#include "game/widgets/LayoutRecord.h"
+#include "game/widgets/MenuLayer.h"
+#include "game/widgets/SpriteLayer.h"
+
+namespace scene_map {
+namespace {
+
+constexpr const char* kMusic = "sfx/bgs/scene-1.mp3";
+constexpr const char* kClickSound = "sfx/common/menu-item-click.mp3";
+constexpr const char* kHomeImage = "menu/8.png";
+
+// What each destination is bound to, in the order of Destination.
+struct Building {
+    const char* image;
+    float scale;
+    int z;
+    const char* voice;
+    double delay;
+    const char* module;  // the destination scene's module
+    void (*setState)();
+};
+const std::array<Building, 8> kBuildings = {{
+    {"map/1.png", 1.0f, 12, "sfx/map/6 - SPA.mp3", 0.75, "scene_spa", [] { spaFromMap = true; }},
+    {"map/2.png", 1.0f, 12, "sfx/map/7 - MAKE UP.mp3", 1.25, "scene_makeup", [] { makeupFromMap = true; }},
+    {"map/4.png", 1.0f, 12, "sfx/map/8 - DRESS UP.mp3", 1.25, "scene_dress", [] { dressFromMap = true; }},
+    {"map/6.png", 0.7f, 12, "sfx/map/1.mp3", 0.75, "scene_show",
+     [] {
+         G::sceneId = 1;
+         G::isShowGroom = false;
+     }},
+    {"map/8.png", 1.0f, 12, "sfx/map/3.mp3", 0.75, "scene_show",
+     [] {
+         G::sceneId = 0;
+         G::isShowGroom = false;
+     }},
+    {"map/7.png", 1.0f, 12, "sfx/map/2.mp3", 1.25, "scene_show",
+     [] {
+         G::sceneId = 2;
+         G::isShowGroom = false;
+     }},
+    {"map/3.png", 0.7f, 13, "sfx/map/8 - My Partner.mp3", 1.25, "scene_characters",
+     [] { characterSceneFromMap = true; }},
+    {"map/9.png", 1.0f, 12, "sfx/map/design.mp3", 1.25, "scene_design", [] {}},
+}};
+
+MoreGamesButtonFactory& moreGamesButtonFactory() {
+    static MoreGamesButtonFactory factory;
+    return factory;
+}
+
+// The buildings' centres on the running device class, in the map layer (the background's size),
+// in the order of Destination. The top-left corner stays free for the two buttons.
+// iPhones: four rows of two, every other row shifted a little, the three show stages together.
+// iPad: rows of three, three and two.
+std::array<engine::Vec2, 8> buildingCentres() {
+    using V = engine::Vec2;
+    using A = std::array<V, 8>;
+    if (G::iOSValue(0, 1, 2) == 2)
+        return A{V{134, 790}, V{384, 790}, V{634, 790}, V{134, 520},
+                 V{634, 520}, V{384, 520}, V{259, 250}, V{509, 250}};
+    const float r0 = G::iOSValue(745.0f, 880.0f, 0.0f), r1 = G::iOSValue(535.0f, 645.0f, 0.0f);
+    const float r2 = G::iOSValue(325.0f, 410.0f, 0.0f), r3 = G::iOSValue(125.0f, 175.0f, 0.0f);
+    return A{V{170, r0}, V{450, r0}, V{190, r1}, V{170, r2}, V{190, r3}, V{450, r2}, V{470, r3}, V{470, r1}};
+}
+
+// The map layer and what its handlers reach.
+class Map {
+  public:
+    explicit Map(SpriteLayer& layer) : layer_(layer) {}
+
+    void build();
+    void onEnter();
+
+  private:
+    void tapBuilding(size_t index, float x, float y);
+    void restartTapBurst(engine::Vec2 at);
+    void onHome();
+
+    SpriteLayer& layer_;
+    std::weak_ptr<MenuLayer> menu_;
+};
+
+void Map::build() {
+    const engine::Size size = layer_.getContentSize();
+    const std::array<engine::Vec2, 8> centres = buildingCentres();
+    const std::string hotSpotImage = std::string("map/button/") + G::iOSValue("i4.png", "i5.png", "ip.png");
+
+    // Elements are placed by their centre in the attributes (the records' corners would need each
+    // image's size).
+    auto at = [](engine::Vec2 centre) { return [centre](Layer& element) { element.setPosition(centre); }; };
+
+    std::vector<LayoutRecord> records;
+    for (size_t i = 0; i < kBuildings.size(); ++i) {
+        const Building& b = kBuildings[i];
+        const int index = int(i);
+        records.push_back({.class_ = widget<SpriteLayer>,
+                           .image = b.image,
+                           .x = 0,
+                           .y = 0,
+                           .scale = b.scale,
+                           .z = b.z,
+                           .tag = kBuildingTag + index,
+                           .touch = -1,
+                           .attributes = at(centres[i])});
+        records.push_back(
+            {.class_ = widget<ButtonLayer>,
+             .image = hotSpotImage,
+             .x = 0,
+             .y = 0,
+             .z = 11,
+             .tag = kHotSpotTag + index,
+             .touch = 1,
+             .attributes = attributes<ButtonLayer>([this, i, centre = centres[i]](ButtonLayer& spot) {
+                 spot.setPosition(centre);
+                 spot.enableOnTouchAnimation = false;
+                 spot.minClickInterval = 1;
+                 spot.replace<&Layer::onTouchBegan>([this, i](ButtonLayer& self, float x, float y) {
+                     tapBuilding(i, x, y);
+                     self.ButtonLayer::onTouchBegan(x, y);
+                     return true;
+                 });
+             })});
+    }
+
+    // The top-left corner: the home button, the More Games button to its right.
+    const float margin = 10;
+    records.push_back({.class_ = widget<ButtonLayer>,
+                       .image = kHomeImage,
+                       .x = 0,
+                       .y = 0,
+                       .z = 11,
+                       .tag = kHomeButtonTag,
+                       .touch = 2,
+                       .attributes = attributes<ButtonLayer>([this, size, margin](ButtonLayer& home) {
+                           const engine::Size s = home.getContentSize();
+                           home.setPosition(margin + s.width / 2, size.height - margin - s.height / 2);
+                           home.enableOnTouchAnimation = true;
+                           home.minClickInterval = 1;
+                           home.tapHandler = [this](Layer&) { onHome(); };
+                       })});
+
+    // Buttons made here press with the click sound; those made later elsewhere are left alone.
+    {
+        ButtonLayer::classValues.defaultTouchSound = kClickSound;
+        struct ClearSound {
+            ~ClearSound() { ButtonLayer::classValues.defaultTouchSound.reset(); }
+        } clearSound;  // also when the layout throws
+        layer_.layout(records);
+    }
+
+    if (const MoreGamesButtonFactory& factory = moreGamesButtonFactory()) {
+        if (Layer::Ptr button = factory()) {
+            const engine::NodePtr home = layer_.getChildByTag(kHomeButtonTag);
+            const engine::Size s = button->getContentSize();
+            const float left =
+                home ? home->getPositionX() + home->getContentSize().width / 2 + margin : margin;
+            button->setPosition(left + s.width / 2, size.height - margin - s.height / 2);
+            layer_.addChild(button, 12, kMoreGamesTag);
+            button->setTouchPriority(2);
+            layer_.addToTouchResponders(button);
+        }
+    }
+
+    // The menu bar whose home action the home button runs: behind the background and never a
+    // responder, so it is neither seen nor touched.
+    MenuLayer::Ptr menu =
+        config_menu::createNoBannerMenu({.homeSceneCreateFunc = [] { return scene_home::create(); }});
+    layer_.addChild(menu, -100, kMenuTag);
+    menu_ = menu;
+
+    // The ambient flowers, all at the centre of the visible size.
+    auto flowers = engine::Node::create();
+    const engine::Vec2 centre = layer_.convertToNodeSpace(
+        {G::visibleOrigin.x + G::visibleSize.width / 2, G::visibleOrigin.y + G::visibleSize.height / 2});
+    for (int k = 1; k <= 5; ++k) {
+        if (auto system = engine::ParticleSystem::create("particles/flower" + std::to_string(k) + ".plist")) {
+            system->setPosition(centre);
+            flowers->addChild(system);
+        }
+    }
+    layer_.addChild(flowers, 12, kFlowersTag);
+
+    // The tap burst: made once, stopped, restarted in place for each tap.
+    if (auto burst = engine::ParticleSystem::create("particles/tap.plist")) {
+        burst->stop();
+        layer_.addChild(burst, 13, kTapBurstTag);
+    }
+}
+
+void Map::onEnter() {
+    AdsPopupManager::sharedManager()->hideBannerAd();
+    if (mapFromOtherScene) {
+        engine::AudioEngine& audio = engine::AudioEngine::shared();
+        audio.stopMusic(true);
+        audio.playMusic(kMusic, true);
+        mapFromOtherScene = false;
+    }
+}
+
+void Map::tapBuilding(size_t index, float x, float y) {
+    const Building& b = kBuildings[index];
+    engine::AudioEngine::shared().playEffect(b.voice, false);
+    restartTapBurst(layer_.convertToNodeSpace({x, y}));
+    b.setState();
+    if (engine::NodePtr building = layer_.getChildByTag(kBuildingTag + int(index)))
+        building->runAction(engine::JumpBy::create(0.3, {0, 0}, 20, 1));
+    // Committed: no control of the map reacts any more.
+    layer_.enableTouchDispatching(false);
+    const std::string module = b.module;
+    layer_.scheduleOnce(
+        [module] {
+            engine::Director::shared().replaceScene(scene_loading::create(
+                std::nullopt, std::nullopt, std::nullopt,
+                [module] { return scene_placeholders::create(module); }, scene_loading::FULLAD));
+        },
+        b.delay);
+}
+
+void Map::restartTapBurst(engine::Vec2 at) {
+    engine::NodePtr node = layer_.getChildByTag(kTapBurstTag);
+    auto* burst = dynamic_cast<engine::ParticleSystem*>(node.get());
+    if (!burst) return;
+    burst->setPosition(at);
+    burst->resetSystem();
+}
+
+void Map::onHome() {
+    if (MenuLayer::Ptr menu = menu_.lock()) menu->onHome();
+}
+
+}  // namespace
+
+void setMoreGamesButtonFactory(MoreGamesButtonFactory factory) {
+    moreGamesButtonFactory() = std::move(factory);
+}
+
+std::shared_ptr<engine::Scene> create() {
+    auto scene = engine::Scene::create();
+    scene->setName(kModuleName);
+
+    SpriteLayer::Ptr layer = SpriteLayer::create(
+        G::iOSValue("map/background-6-3.png", "map/background-6-2.png", "map/background-6-1.png"));
+    // Centred on the canvas; a canvas smaller than the picture (landscape, a short Android screen)
+    // shows all of it, smaller.
+    const engine::Size size = layer->getContentSize();
+    layer->setPosition(G::canvasCenter);
+    const float fit = std::min({1.0f, G::canvasSize.width / size.width, G::canvasSize.height / size.height});
+    if (fit > 0 && fit < 1) layer->setScale(fit);
+
+    // What the handlers share lives as long as the layer: its enter replacement holds it.
+    auto map = std::make_shared<Map>(*layer);
+    map->build();
+    layer->replace<&Layer::onEnter>([map](SpriteLayer& self) {
+        self.SpriteLayer::onEnter();
+        map->onEnter();
+    });
+
+    layer->enableTouchDispatching(true);
+    scene->addChild(layer, 0, kMapLayerTag);
+    return scene;
+}
+
+}  // namespace scene_map
