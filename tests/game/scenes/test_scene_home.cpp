@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "SceneTestSupport.h"
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
@@ -31,48 +32,8 @@ namespace {
 
 using engine::Vec2;
 
-class HomeScene : public ::testing::Test {
+class HomeScene : public scenetest::SceneTest {
   protected:
-    void SetUp() override {
-        resetAll();
-        testing_app::runAs(testing_app::Device::iphone5);
-        G::setDesignResolutionSize(640, 1136);
-        engine::View& view = engine::Director::shared().getView();
-        view.setFrameSize({640, 1136});
-        view.setDesignResolutionSize({640, 1136}, engine::ResolutionPolicy::FixedWidth);
-        engine::FileUtils::shared().addSearchPath(TV_BINARY_DIR "/res/assets/iPhone");
-        Utils::install(std::make_shared<DesktopUtils>());
-        ads = std::make_shared<RecordingAdsPopupManager>();
-        AdsPopupManager::install(ads);
-        auto recording = std::make_unique<engine::RecordingAudioEngine>();
-        audio = recording.get();
-        engine::AudioEngine::setShared(std::move(recording));
-        loadings::load("DOV");
-        host = std::make_unique<engine::HeadlessHost>();
-    }
-
-    void TearDown() override {
-        resetAll();
-        host.reset();
-    }
-
-    static void resetAll() {
-        engine::Director::reset();
-        engine::TextureCache::resetShared();
-        engine::FileUtils::shared().clearSearchPaths();
-        engine::AudioEngine::setShared(nullptr);
-        Utils::install(nullptr);
-        AdsPopupManager::install(nullptr);
-        AdEventRouter::reset();
-        SceneAdEventHandler::reset();
-        scene_loading::reset();
-        G::resetCommon();
-        G::m_retried = false;
-        resetHandOverFlags();
-        Layer::setGlobalTouchIntercepted(false);
-        ButtonLayer::classValues = {};
-    }
-
     // Runs a new home scene (replacing the one that runs) and lets it enter.
     void enterHome() {
         if (host->director().getRunningScene())
@@ -107,10 +68,6 @@ class HomeScene : public ::testing::Test {
         }));
     }
     int newsBlasts() const { return int(std::count(ads->calls.begin(), ads->calls.end(), "showNewsBlast")); }
-
-    std::unique_ptr<engine::HeadlessHost> host;
-    std::shared_ptr<RecordingAdsPopupManager> ads;
-    engine::RecordingAudioEngine* audio = nullptr;
 };
 
 TEST_F(HomeScene, FirstTapGrowsHerBubbleAfterADelayAndPlaysHerVoice) {

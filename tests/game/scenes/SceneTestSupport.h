@@ -1,0 +1,75 @@
+#pragma once
+// The scene tests' fixture: an iPhone 5-class screen (design 640 x 1136, the width kept) under the
+// headless host, the asset pack on the search path, the desktop bridge, recording ads and audio, the
+// DOV loading scene, and every process-wide value back at its start before and after each test.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/audio/RecordingAudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/io/FileUtils.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/render/TextureCache.h"
+#include "game/app/AdEventRouter.h"
+#include "game/app/AdsPopupManagerRecording.h"
+#include "game/app/AppTestSupport.h"
+#include "game/app/UtilsDesktop.h"
+#include "game/app/common.h"
+#include "game/app/scene_loading.h"
+#include "game/config/AdWait.h"
+#include "game/config/SceneAdEventHandler.h"
+#include "game/loadings/loadings.h"
+#include "game/scenes/HandOverFlags.h"
+#include "game/widgets/ButtonLayer.h"
+
+namespace scenetest {
+
+class SceneTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        resetAll();
+        testing_app::runAs(testing_app::Device::iphone5);
+        G::setDesignResolutionSize(640, 1136);
+        engine::View& view = engine::Director::shared().getView();
+        view.setFrameSize({640, 1136});
+        view.setDesignResolutionSize({640, 1136}, engine::ResolutionPolicy::FixedWidth);
+        engine::FileUtils::shared().addSearchPath(TV_BINARY_DIR "/res/assets/iPhone");
+        Utils::install(std::make_shared<DesktopUtils>());
+        ads = std::make_shared<RecordingAdsPopupManager>();
+        AdsPopupManager::install(ads);
+        auto recording = std::make_unique<engine::RecordingAudioEngine>();
+        audio = recording.get();
+        engine::AudioEngine::setShared(std::move(recording));
+        loadings::load("DOV");
+        host = std::make_unique<engine::HeadlessHost>();
+    }
+
+    void TearDown() override {
+        resetAll();
+        host.reset();
+    }
+
+    static void resetAll() {
+        engine::Director::reset();
+        engine::TextureCache::resetShared();
+        engine::FileUtils::shared().clearSearchPaths();
+        engine::AudioEngine::setShared(nullptr);
+        Utils::install(nullptr);
+        AdsPopupManager::install(nullptr);
+        AdEventRouter::reset();
+        SceneAdEventHandler::reset();
+        scene_loading::reset();
+        G::resetCommon();
+        G::m_retried = false;
+        resetHandOverFlags();
+        Layer::setGlobalTouchIntercepted(false);
+        ButtonLayer::classValues = {};
+    }
+
+    std::unique_ptr<engine::HeadlessHost> host;
+    std::shared_ptr<RecordingAdsPopupManager> ads;
+    engine::RecordingAudioEngine* audio = nullptr;
+};
+
+}  // namespace scenetest
