@@ -46,9 +46,9 @@ void Dispatch(benchmark::State& state, Mode mode) {
     }
     director.runWithScene(scene);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(director.touchBegan({50, 50}));
-        director.touchMoved({51, 51});
-        director.touchEnded({51, 51});
+        benchmark::DoNotOptimize(director.dispatchTouch(engine::TouchPhase::Began, {50, 50}));
+        director.dispatchTouch(engine::TouchPhase::Moved, {51, 51});
+        director.dispatchTouch(engine::TouchPhase::Ended, {51, 51});
     }
     widgets.clear();
     root.reset();

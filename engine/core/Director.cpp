@@ -231,17 +231,4 @@ bool Director::dispatchTouch(TouchPhase phase, Vec2 location) {
     return touch_.dispatch(phase, location, running_.get());
 }
 
-bool Director::touchBegan(Vec2 location) {
-    return dispatchTouch(TouchPhase::Began, location);
-}
-bool Director::touchMoved(Vec2 location) {
-    return dispatchTouch(TouchPhase::Moved, location);
-}
-bool Director::touchEnded(Vec2 location) {
-    return dispatchTouch(TouchPhase::Ended, location);
-}
-bool Director::touchCancelled(Vec2 location) {
-    return dispatchTouch(TouchPhase::Cancelled, location);
-}
-
 }  // namespace engine

@@ -90,10 +90,7 @@ class Director {
     TargetPlatform getTargetPlatform() const { return platform_; }
 
     // --- Touch input from the host (world space, design units; see Touch.h) ---
-    bool touchBegan(Vec2 location);
-    bool touchMoved(Vec2 location);
-    bool touchEnded(Vec2 location);
-    bool touchCancelled(Vec2 location);
+    // For a began, whether a node claimed it; for the others, whether an owner received it.
     bool dispatchTouch(TouchPhase phase, Vec2 location);
 
   private:

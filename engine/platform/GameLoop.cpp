@@ -80,22 +80,8 @@ bool GameLoop::run() {
         v.stride = f.width() * 4;
         return v;
     };
-    cb.touch = [&](WindowHost::TouchPhase phase, Vec2 pixel) {
-        const Vec2 p = framePixelToDesign(d.getView(), pixel);
-        switch (phase) {
-            case WindowHost::TouchPhase::Began:
-                d.touchBegan(p);
-                break;
-            case WindowHost::TouchPhase::Moved:
-                d.touchMoved(p);
-                break;
-            case WindowHost::TouchPhase::Ended:
-                d.touchEnded(p);
-                break;
-            case WindowHost::TouchPhase::Cancelled:
-                d.touchCancelled(p);
-                break;
-        }
+    cb.touch = [&](TouchPhase phase, Vec2 pixel) {
+        d.dispatchTouch(phase, framePixelToDesign(d.getView(), pixel));
     };
     cb.quit = [] {};
     return window_->run(cb);

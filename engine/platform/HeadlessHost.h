@@ -45,10 +45,11 @@ class HeadlessHost {
 
     // Single events. began returns whether a node claimed the touch; the others whether its owner
     // received the event.
-    bool touchBegan(Vec2 p) { return director_.touchBegan(p); }
-    bool touchMoved(Vec2 p) { return director_.touchMoved(p); }
-    bool touchEnded(Vec2 p) { return director_.touchEnded(p); }
-    bool touchCancelled(Vec2 p) { return director_.touchCancelled(p); }
+    bool touch(TouchPhase phase, Vec2 p) { return director_.dispatchTouch(phase, p); }
+    bool touchBegan(Vec2 p) { return touch(TouchPhase::Began, p); }
+    bool touchMoved(Vec2 p) { return touch(TouchPhase::Moved, p); }
+    bool touchEnded(Vec2 p) { return touch(TouchPhase::Ended, p); }
+    bool touchCancelled(Vec2 p) { return touch(TouchPhase::Cancelled, p); }
 
     // Began at p, `holdFrames` frames, ended at p. Returns whether the began was claimed.
     bool tap(Vec2 p, int holdFrames = 1);

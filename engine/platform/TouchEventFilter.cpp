@@ -15,7 +15,7 @@ Vec2 fingerPoint(const SDL_TouchFingerEvent& f, const Letterbox& box) {
 }  // namespace
 
 std::optional<WindowTouch> TouchEventFilter::translate(const SDL_Event& event, const Letterbox& box) {
-    using Phase = WindowTouch::Phase;
+    using Phase = TouchPhase;
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN: {
             const auto& b = event.button;
@@ -75,15 +75,15 @@ std::optional<WindowTouch> TouchEventFilter::begin(Owner owner, Vec2 windowPoint
     if (!p) return std::nullopt;
     owner_ = owner;
     last_ = *p;
-    return WindowTouch{WindowTouch::Phase::Began, last_};
+    return WindowTouch{TouchPhase::Began, last_};
 }
 
 std::optional<WindowTouch> TouchEventFilter::move(Vec2 windowPoint, const Letterbox& box) {
     last_ = box.frameClamped(windowPoint);
-    return WindowTouch{WindowTouch::Phase::Moved, last_};
+    return WindowTouch{TouchPhase::Moved, last_};
 }
 
-std::optional<WindowTouch> TouchEventFilter::end(WindowTouch::Phase phase, std::optional<Vec2> windowPoint,
+std::optional<WindowTouch> TouchEventFilter::end(TouchPhase phase, std::optional<Vec2> windowPoint,
                                                  const Letterbox& box) {
     if (windowPoint) last_ = box.frameClamped(*windowPoint);
     owner_ = Owner::None;

@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "engine/core/Geometry.h"
+#include "engine/core/Touch.h"
 #include "engine/platform/Letterbox.h"
 
 namespace engine {
@@ -26,8 +27,7 @@ namespace engine {
 // One touch as the window host reports it. framePixel is in frame pixels, y down from the frame's
 // top-left corner, always inside the frame: x in [0, frame width), y in [0, frame height).
 struct WindowTouch {
-    enum class Phase { Began, Moved, Ended, Cancelled };
-    Phase phase = Phase::Began;
+    TouchPhase phase = TouchPhase::Began;
     Vec2 framePixel;
     constexpr bool operator==(const WindowTouch&) const = default;
 };
@@ -46,8 +46,7 @@ class TouchEventFilter {
 
     std::optional<WindowTouch> begin(Owner owner, Vec2 windowPoint, const Letterbox& box);
     std::optional<WindowTouch> move(Vec2 windowPoint, const Letterbox& box);
-    std::optional<WindowTouch> end(WindowTouch::Phase phase, std::optional<Vec2> windowPoint,
-                                   const Letterbox& box);
+    std::optional<WindowTouch> end(TouchPhase phase, std::optional<Vec2> windowPoint, const Letterbox& box);
     bool ownsMouse(uint32_t which) const { return owner_ == Owner::Mouse && which == mouseId_; }
     bool ownsFinger(SDL_TouchID touchId, SDL_FingerID fingerId) const {
         return owner_ == Owner::Finger && touchId == touchId_ && fingerId == fingerId_;

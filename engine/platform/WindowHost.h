@@ -50,8 +50,6 @@ struct WindowHostOptions {
 
 class WindowHost {
   public:
-    using TouchPhase = WindowTouch::Phase;
-
     // A frame as the game holds it: premultiplied RGBA bytes (R, G, B, A in memory order), opaque,
     // rows top to bottom, `stride` bytes apart. It stays valid until the next call into the game.
     struct FrameView {

@@ -62,9 +62,9 @@ TEST_F(DirectorTest, SceneReplacedFromATouchHandler) {
     });
     a.reset();
     log.clear();
-    EXPECT_TRUE(director().touchBegan({10, 10}));
+    EXPECT_TRUE(director().dispatchTouch(engine::TouchPhase::Began, {10, 10}));
     EXPECT_TRUE(log.empty());  // nothing happens inside the handler
-    EXPECT_TRUE(director().touchEnded({10, 10}));
+    EXPECT_TRUE(director().dispatchTouch(engine::TouchPhase::Ended, {10, 10}));
     frames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"a.exiting", "a.exit", "a.cleanup", "b.enter", "b.entered"}));
     EXPECT_TRUE(weakA.expired());
@@ -119,7 +119,8 @@ TEST_F(DirectorTest, FadeTransitionOrderAndTiming) {
     ASSERT_NE(fade, nullptr);
     EXPECT_TRUE(director().isInTransition());
     EXPECT_EQ(fade->getShownScene()->getName(), "a");
-    EXPECT_FALSE(director().touchBegan({1, 1}));  // no touches during a transition
+    EXPECT_FALSE(
+        director().dispatchTouch(engine::TouchPhase::Began, {1, 1}));  // no touches during a transition
 
     frames(6);  // halfway: fully covered, switching to the new scene
     EXPECT_FLOAT_EQ(fade->getCoverage(), 1.0f);

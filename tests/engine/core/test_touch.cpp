@@ -49,14 +49,14 @@ TEST_F(TouchTest, OfferedTopmostFirstAndOwnedByTheFirstClaim) {
     auto plain = Node::create();    // dispatch not enabled: never asked
     scene->addChild(plain, 10);
 
-    EXPECT_TRUE(director().touchBegan({5, 5}));
+    EXPECT_TRUE(director().dispatchTouch(engine::TouchPhase::Began, {5, 5}));
     EXPECT_EQ(log, (std::vector<std::string>{"3:began", "2:began", "1:began"}));
     log.clear();
-    EXPECT_TRUE(director().touchMoved({6, 6}));
-    EXPECT_TRUE(director().touchEnded({7, 7}));
+    EXPECT_TRUE(director().dispatchTouch(engine::TouchPhase::Moved, {6, 6}));
+    EXPECT_TRUE(director().dispatchTouch(engine::TouchPhase::Ended, {7, 7}));
     EXPECT_EQ(log, (std::vector<std::string>{"1:moved", "1:ended"}));
     log.clear();
-    EXPECT_FALSE(director().touchMoved({6, 6}));  // no touch in progress
+    EXPECT_FALSE(director().dispatchTouch(engine::TouchPhase::Moved, {6, 6}));  // no touch in progress
     EXPECT_TRUE(log.empty());
 }
 
@@ -71,7 +71,7 @@ TEST_F(TouchTest, HiddenAndThrowingTargetsDoNotTakeTheTouch) {
         bool handleTouch(const Touch&) override { throw std::runtime_error("handler failed"); }
     };
     scene->addChild(make<Thrower>(), 9);
-    EXPECT_TRUE(director().touchBegan({0, 0}));
+    EXPECT_TRUE(director().dispatchTouch(engine::TouchPhase::Began, {0, 0}));
     EXPECT_EQ(log, (std::vector<std::string>{"1:began"}));
     EXPECT_EQ(errors, (std::vector<std::string>{"handler failed"}));
 }
@@ -79,29 +79,29 @@ TEST_F(TouchTest, HiddenAndThrowingTargetsDoNotTakeTheTouch) {
 TEST_F(TouchTest, OwnerRemovedMidTouchGetsNoMoreEvents) {
     auto owner = add(scene.get(), 0, 1, true);
     add(scene.get(), -1, 2, true);
-    EXPECT_TRUE(director().touchBegan({0, 0}));
+    EXPECT_TRUE(director().dispatchTouch(engine::TouchPhase::Began, {0, 0}));
     owner->removeFromParent();
-    EXPECT_FALSE(director().touchMoved({1, 1}));
+    EXPECT_FALSE(director().dispatchTouch(engine::TouchPhase::Moved, {1, 1}));
     owner->claims_ = true;
     scene->addChild(owner);  // back in the tree: still not the owner of that touch
-    EXPECT_FALSE(director().touchEnded({1, 1}));
+    EXPECT_FALSE(director().dispatchTouch(engine::TouchPhase::Ended, {1, 1}));
     EXPECT_EQ(log, (std::vector<std::string>{"1:began"}));
 
     // Disabling dispatch mid-touch drops it the same way.
     log.clear();
-    EXPECT_TRUE(director().touchBegan({0, 0}));
+    EXPECT_TRUE(director().dispatchTouch(engine::TouchPhase::Began, {0, 0}));
     owner->setTouchDispatchEnabled(false);
-    EXPECT_FALSE(director().touchCancelled({0, 0}));
+    EXPECT_FALSE(director().dispatchTouch(engine::TouchPhase::Cancelled, {0, 0}));
     EXPECT_EQ(log, (std::vector<std::string>{"1:began"}));
 }
 
 TEST_F(TouchTest, BeganDuringATouchAbandonsTheOldOne) {
     auto t = add(scene.get(), 0, 1, true);
-    EXPECT_TRUE(director().touchBegan({0, 0}));
+    EXPECT_TRUE(director().dispatchTouch(engine::TouchPhase::Began, {0, 0}));
     int firstId = director().getTouchDispatcher().currentTouch().id;
-    EXPECT_TRUE(director().touchBegan({3, 3}));
+    EXPECT_TRUE(director().dispatchTouch(engine::TouchPhase::Began, {3, 3}));
     EXPECT_GT(director().getTouchDispatcher().currentTouch().id, firstId);
-    EXPECT_TRUE(director().touchEnded({3, 3}));
+    EXPECT_TRUE(director().dispatchTouch(engine::TouchPhase::Ended, {3, 3}));
     EXPECT_EQ(log, (std::vector<std::string>{"1:began", "1:began", "1:ended"}));
 }
 
@@ -114,9 +114,9 @@ TEST_F(TouchTest, TouchCarriesItsLocations) {
         return true;
     });
     scene->addChild(n);
-    director().touchBegan({1, 2});
-    director().touchMoved({3, 4});
-    director().touchEnded({5, 6});
+    director().dispatchTouch(engine::TouchPhase::Began, {1, 2});
+    director().dispatchTouch(engine::TouchPhase::Moved, {3, 4});
+    director().dispatchTouch(engine::TouchPhase::Ended, {5, 6});
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[2].location, Vec2(5, 6));
     EXPECT_EQ(seen[2].previousLocation, Vec2(3, 4));

@@ -20,7 +20,7 @@ static void PrintTo(const WindowTouch& t, std::ostream* os) {
 
 namespace {
 
-using Phase = WindowTouch::Phase;
+using Phase = TouchPhase;
 
 class WindowHostTest : public testing::Test {
   protected:

@@ -20,7 +20,7 @@ static void PrintTo(const WindowTouch& t, std::ostream* os) {
 
 namespace {
 
-using Phase = WindowTouch::Phase;
+using Phase = TouchPhase;
 
 SDL_Event mouseButton(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Event e{};
