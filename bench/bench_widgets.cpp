@@ -1,11 +1,9 @@
 // Cost of the widget toolkit's touch dispatch. Run: scripts/bench bench_widgets
 //
 //   Dispatch/plain        one touch (began, moved, ended) from the engine through a scene root to
-//                         the topmost of 16 overlapping responders; no replacements anywhere.
-//   Dispatch/replaced     the same with a replacement set on every widget for an operation the
-//                         dispatch does not use (onEnter): what a filled replacement table costs.
-//   Dispatch/forwarding   the same with every widget's onTouch replaced by one that only calls
-//                         the class version: the cost of running a replacement.
+//                         the topmost of 16 overlapping responders.
+//   Dispatch/subclassed   the same with every widget a subclass whose onTouch only calls the
+//                         class version: the cost of an override on the touch path.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,31 +16,27 @@
 
 namespace {
 
-enum class Mode { plain, replaced, forwarding };
+enum class Mode { plain, subclassed };
+
+struct Forwarding : Layer {
+    bool onTouch(engine::TouchPhase phase, float x, float y) override { return Layer::onTouch(phase, x, y); }
+};
 
 void Dispatch(benchmark::State& state, Mode mode) {
     engine::Director::reset();
     auto& director = engine::Director::shared();
     auto scene = engine::Scene::create();
-    auto root = Layer::create();
+    Layer::Ptr root = mode == Mode::subclassed ? engine::make<Forwarding>() : Layer::create();
     root->enableTouchDispatching(true);
     scene->addChild(root);
     std::vector<Layer::Ptr> widgets;
     for (int i = 0; i < 16; ++i) {
-        auto w = Layer::create();
+        Layer::Ptr w = mode == Mode::subclassed ? engine::make<Forwarding>() : Layer::create();
         w->setContentSize({100, 100});
         w->setTouchPriority(i);
         root->addChild(w);
         root->addToTouchResponders(w);
         widgets.push_back(w);
-    }
-    widgets.push_back(root);
-    for (auto& w : widgets) {
-        if (mode == Mode::replaced) w->replace<&Layer::onEnter>([](Layer& self) { self.Layer::onEnter(); });
-        if (mode == Mode::forwarding)
-            w->replace<&Layer::onTouch>([](Layer& self, const std::string& e, float x, float y) {
-                return self.Layer::onTouch(e, x, y);
-            });
     }
     director.runWithScene(scene);
     for (auto _ : state) {
@@ -59,6 +53,5 @@ void Dispatch(benchmark::State& state, Mode mode) {
 }  // namespace
 
 BENCHMARK_CAPTURE(Dispatch, plain, Mode::plain);
-BENCHMARK_CAPTURE(Dispatch, replaced, Mode::replaced);
-BENCHMARK_CAPTURE(Dispatch, forwarding, Mode::forwarding);
+BENCHMARK_CAPTURE(Dispatch, subclassed, Mode::subclassed);
 BENCHMARK_MAIN();

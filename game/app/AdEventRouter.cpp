@@ -7,16 +7,13 @@
 #include "game/app/Alert.h"
 #include "game/app/DeviceProfile.h"
 #include "game/app/GameLog.h"
+#include "game/app/SceneAdEventHandler.h"
 #include "game/app/Utils.h"
+#include "game/app/common.h"
 
 namespace AdEventRouter {
 
 namespace {
-
-Hooks& current() {
-    static Hooks h;
-    return h;
-}
 
 bool isShow(const std::string& e) {
     return e == "interstitialDidShow" || e == "newsblastDidShow" || e == "willPresentModalViewForBanner";
@@ -29,25 +26,16 @@ bool isDismiss(const std::string& e) {
 
 }  // namespace
 
-void setHooks(Hooks hooks) {
-    current() = std::move(hooks);
-}
-
-const Hooks& hooks() {
-    return current();
-}
-
 void reset() {
-    current() = Hooks{};
     adPresented = false;
 }
 
 void route(const std::string& event, const std::string&) {
-    const Hooks h = current();  // a copy: a hook may replace the hooks
-    std::shared_ptr<engine::Scene> scene = engine::Director::shared().getRunningScene();
+    engine::Director& director = engine::Director::shared();
+    std::shared_ptr<engine::Scene> scene = director.getRunningScene();
 
-    if ((event == "interstitialDidShow" || event == "interstitialDidDismiss") && scene && h.adEventHandler)
-        if (EventHandler handler = h.adEventHandler(*scene)) handler(event);
+    if ((event == "interstitialDidShow" || event == "interstitialDidDismiss") && scene)
+        if (EventHandler handler = SceneAdEventHandler::get(*scene)) handler(event);
 
     G::log("++++++ AdsPopupManager event: %s ++++++", event.c_str());
 
@@ -65,17 +53,19 @@ void route(const std::string& event, const std::string&) {
             Utils::resumeGame();
 
         // The handler may have replaced the scene's children: look again.
-        scene = engine::Director::shared().getRunningScene();
+        scene = director.getRunningScene();
         // An alert up over the scene is no child of it.
         engine::Node* child = scene ? AlertOverlay::soleSceneChild(*scene) : nullptr;
-        if (!G::isAndroid && child && h.touchHasBegan && h.touchHasBegan(*child)) {
+        const engine::TouchDispatcher& touch = director.getTouchDispatcher();
+        if (!G::isAndroid && child && touch.hasTouch() && touch.owner().get() == child) {
             G::log("++++++ touchEnded sent after interstitial ads / news blast dismissed ++++++");
-            if (h.onTouch) h.onTouch(*child, "ended", G::canvasSize.width / 2, G::canvasSize.height / 2);
+            director.dispatchTouch(engine::TouchPhase::Ended,
+                                   {G::canvasSize.width / 2, G::canvasSize.height / 2});
         } else {
             G::log(
                 "++++++ global touch intercepted flag set after interstitial ads / news blast dismissed "
                 "++++++");
-            if (h.setGlobalTouchIntercepted) h.setGlobalTouchIntercepted(true);
+            G::globalTouchIntercepted = true;
         }
     }
 }

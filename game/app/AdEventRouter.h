@@ -13,9 +13,9 @@
 //      "ended" touch at the canvas's half width and height; in every other case (Android always) the global
 //      touch-intercept flag is set, so that the next began ends the stale touch first.
 //
-// The router only knows engine nodes; what a widget is belongs to the widget toolkit, which fills
-// the hooks (setHooks). Without hooks no scene has a handler, no child has a touch in progress, and
-// setting the intercept flag does nothing.
+// The touch in progress is the engine's (engine::TouchDispatcher): the child "has a touch in
+// progress" when it owns the engine's current touch, and the repairing "ended" goes through the
+// director's dispatch to it.
 #include <functional>
 #include <string>
 
@@ -26,29 +26,15 @@ class Scene;
 
 namespace AdEventRouter {
 
-using EventHandler = std::function<void(const std::string& event)>;
-
-struct Hooks {
-    // The scene's AD_EVENT_HANDER operation, or an empty function when it has none.
-    std::function<EventHandler(engine::Scene& scene)> adEventHandler;
-    // The node's touchHasBegan (false for a node that is no widget).
-    std::function<bool(engine::Node& node)> touchHasBegan;
-    // Sends the node's onTouch(event, x, y), world coordinates.
-    std::function<void(engine::Node& node, const std::string& event, float x, float y)> onTouch;
-    // Sets the global touch-intercept flag.
-    std::function<void(bool intercepted)> setGlobalTouchIntercepted;
-};
+using EventHandler = std::function<void(const std::string& event)>;  // a scene's AD_EVENT_HANDER
 
 // Android only: an ad's own screen covers the game (read by the foreground hook).
 inline bool adPresented = false;
 
-void setHooks(Hooks hooks);
-const Hooks& hooks();
-
 // Routes one event; the second value is not used.
 void route(const std::string& event, const std::string& value = {});
 
-// Back to the start state: no hooks, adPresented false.
+// Back to the start state: adPresented false.
 void reset();
 
 }  // namespace AdEventRouter

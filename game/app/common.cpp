@@ -9,6 +9,7 @@ void resetCommon() {
     OutfitState::reset();
     setProcessorClock(nullptr);
     isBackground = false;
+    globalTouchIntercepted = false;
     AppStoreID.clear();
     ADLoadingCall = false;
     ADLoadingCallFunc = nullptr;

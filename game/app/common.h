@@ -34,6 +34,10 @@ inline std::string AppStoreID;
 inline bool ADLoadingCall = false;
 inline std::function<void()> ADLoadingCallFunc;
 
+// The touch-intercept flag: set after an ad closed on top of a touch in progress, it makes a
+// layer's next began end the stale touch first (Layer::onTouch).
+inline bool globalTouchIntercepted = false;
+
 // The native host's lifecycle hooks: absent until start-up defines them.
 inline std::function<void()> onApplicationDidFinishLaunching;
 inline std::function<void()> onApplicationWillEnterForeground;

@@ -5,10 +5,10 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/ColorLayer.h"
+#include "game/app/AdWait.h"
 #include "game/app/AdsPopupManager.h"
+#include "game/app/SceneAdEventHandler.h"
 #include "game/app/common.h"
-#include "game/config/AdWait.h"
-#include "game/config/SceneAdEventHandler.h"
 
 namespace config_popup {
 namespace {

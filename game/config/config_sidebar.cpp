@@ -73,30 +73,33 @@ void Sidebar::addSubLayer(const Layer::Ptr& layer, int tag, TapHandler onTap, At
     // 2. Centred on the column, a gap of `spacing` above it.
     placeCentre(*layer, {size.width / 2 + xOffset, totalItemHeight - spacing - h / 2});
 
-    // 3. Its touch handling: the sidebar's part, then the item's own behaviour.
+    // 3. Its attributes, then its touch handling: the sidebar's part runs before the item's own
+    // handlers.
+    if (attributes) attributes(*layer);
     auto touch = std::make_shared<ItemTouch>();
     std::weak_ptr<Sidebar> weakSelf = std::static_pointer_cast<Sidebar>(shared_from_this());
-    layer->replace<&Layer::onTouchBegan>([touch](Layer& self, float x, float y) {
+    layer->touchBeganHandler = [touch, own = std::move(layer->touchBeganHandler)](
+                                   Layer& item, float x, float y) -> std::optional<bool> {
         touch->moved = 0;
         touch->last = {x, y};
-        return self.onTouchBegan(x, y);
-    });
-    layer->replace<&Layer::onTouchMoved>([touch](Layer& self, float x, float y) {
+        return own ? own(item, x, y) : std::nullopt;
+    };
+    layer->touchMovedHandler = [touch, own = std::move(layer->touchMovedHandler)](Layer& item, float x,
+                                                                                  float y) {
         touch->moved += std::abs(y - touch->last.y);
         touch->last = {x, y};
-        self.onTouchMoved(x, y);
-    });
-    layer->replace<&Layer::onTouchEnded>([touch, weakSelf, onTap = std::move(onTap)](Layer& self, float x,
-                                                                                     float y) {
+        if (own) own(item, x, y);
+    };
+    layer->touchEndedHandler = [touch, weakSelf, onTap = std::move(onTap),
+                                own = std::move(layer->touchEndedHandler)](Layer& item, float x, float y) {
         // More than the threshold: the finger was scrolling.
         if (touch->moved <= G::iOSValue2(20.0f, 40.0f))
             if (auto sidebar = weakSelf.lock())
-                sidebar->itemTapped(std::static_pointer_cast<Layer>(self.shared_from_this()), onTap, x, y);
-        self.onTouchEnded(x, y);
-    });
+                sidebar->itemTapped(std::static_pointer_cast<Layer>(item.shared_from_this()), onTap, x, y);
+        if (own) own(item, x, y);
+    };
 
-    // 4. Its attributes; into the container.
-    if (attributes) attributes(*layer);
+    // 4. Into the container.
     container->addChild(layer, 1, tag);
     container->addToTouchResponders(layer);
 

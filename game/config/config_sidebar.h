@@ -13,11 +13,11 @@
 // touch on it did not scroll the list (ScrollLayer) and it moved at most 20 points up or down (40
 // on iPad-class devices): then it grows to 1.2 times the items' base scale (the one selected before
 // goes back; not with noScale), is scrolled fully into view in 0.1 s, clicks (not when silent) and
-// its onTap runs. An item keeps its own touch behaviour and handlers; the sidebar's part runs first
-// (it replaces the item's onTouchBegan, onTouchMoved and onTouchEnded, calling the class versions;
-// a replacement of those that the attributes set afterwards takes the sidebar's place).
+// its onTap runs. An item keeps its own touch behaviour and handlers: the sidebar sets its
+// touchBeganHandler, touchMovedHandler and touchEndedHandler after the attributes, each running
+// the sidebar's part first and then the handler the item had.
 //
-// Widget rules (making, members, class values, replacing operations): game/widgets/Layer.h.
+// Widget rules (making, members, class values, customising an instance): game/widgets/Layer.h.
 #include <functional>
 #include <memory>
 #include <string>

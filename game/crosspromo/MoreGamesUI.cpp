@@ -39,19 +39,16 @@ std::shared_ptr<engine::Sprite> MoreGamesButton::iconFrame() const {
 }
 
 void MoreGamesButton::onEnter() {
-    if (auto r = replacementFor<&Layer::onEnter>()) return r();
     ButtonLayer::onEnter();
     cycle.onEnter();
 }
 
 void MoreGamesButton::onExit() {
-    if (auto r = replacementFor<&Layer::onExit>()) return r();
     cycle.onExit();
     ButtonLayer::onExit();
 }
 
 void MoreGamesButton::setState(const std::string& name) {
-    if (auto r = replacementFor<&ButtonLayer::setState>()) return r(name);
     ButtonLayer::setState(name);
     if (baseSize.width <= 0 || baseSize.height <= 0) return;
     setContentSize(baseSize);

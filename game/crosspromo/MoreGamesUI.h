@@ -80,7 +80,3 @@ MoreGamesButton::Ptr createButton(std::shared_ptr<MoreGamesData> catalogue,
                                   std::optional<double> revolveInterval = std::nullopt);
 
 }  // namespace MoreGamesUI
-
-TV_REPLACEABLE_ALIAS(&MoreGamesUI::MoreGamesButton::onEnter, &Layer::onEnter);
-TV_REPLACEABLE_ALIAS(&MoreGamesUI::MoreGamesButton::onExit, &Layer::onExit);
-TV_REPLACEABLE_ALIAS(&MoreGamesUI::MoreGamesButton::setState, &ButtonLayer::setState);

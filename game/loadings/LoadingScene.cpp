@@ -7,10 +7,10 @@
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/TextureCache.h"
+#include "game/app/AdWait.h"
 #include "game/app/AdsPopupManager.h"
+#include "game/app/SceneAdEventHandler.h"
 #include "game/app/common.h"
-#include "game/config/AdWait.h"
-#include "game/config/SceneAdEventHandler.h"
 #include "game/widgets/LayoutRecord.h"
 #include "game/widgets/SpriteLayer.h"
 
@@ -32,9 +32,9 @@ std::span<const std::string> listOf(const scene_loading::AssetList& list) {
     return list ? std::span<const std::string>(*list) : std::span<const std::string>();
 }
 
-// One loading scene's state. The root's operations and timers hold it; it knows the nodes by plain
-// pointer (they live as long as the root does, and nothing here outlives the root's callbacks).
-struct Loading {
+// One loading scene's root and its state. It knows its nodes by plain pointer (they live as long as
+// the root does).
+struct Loading : Layer {
     Variant variant;
     scene_loading::AssetList images, sounds, musics;
     scene_loading::SceneFactory nextSceneFactory;
@@ -45,28 +45,29 @@ struct Loading {
     AdWait wait;
     engine::TimerId tick = 0;
 
-    Layer* root = nullptr;
     SpriteLayer* background = nullptr;
     SpriteLayer* barFrame = nullptr;
     engine::ProgressTimer* bar = nullptr;
 
-    void onEnter() {
+    void onEnter() override {
+        Layer::onEnter();
         AdsPopupManager::sharedManager()->hideBannerAd();
         wait = AdWait(AdWait::requestFor(mode));
         if (variant.logsMode) G::log("%s", mode ? mode->c_str() : "(none)");
-        if (wait.hasRequest()) root->scheduleOnce([this] { wait.makeRequest(); }, kAdRequestDelay);
+        if (wait.hasRequest()) scheduleOnce([this] { wait.makeRequest(); }, kAdRequestDelay);
     }
 
-    void onEnterTransitionFinish() {
-        tick = root->schedule([this](float) { onTick(); }, AdWait::kTick);
-        root->scheduleOnce(
+    void onEnterTransitionFinish() override {
+        Layer::onEnterTransitionFinish();
+        tick = schedule([this](float) { onTick(); }, AdWait::kTick);
+        scheduleOnce(
             [this] {
                 engine::TextureCache::shared().removeUnused();
                 G::loadResources(listOf(images), listOf(sounds), listOf(musics));
                 loaded = true;
             },
             kPreloadDelay);
-        root->scheduleNextFrame([this] { bar->runAction(engine::ProgressTo::create(kBarFillTime, 100)); });
+        scheduleNextFrame([this] { bar->runAction(engine::ProgressTo::create(kBarFillTime, 100)); });
     }
 
     void onTick() {
@@ -78,7 +79,7 @@ struct Loading {
     void finish() {
         if (finishing) return;
         finishing = true;
-        root->unschedule(tick);
+        unschedule(tick);
         scene_loading::SceneFactory next = nextSceneFactory;
         background->getSprite()->runAction(engine::Sequence::create(
             engine::DelayTime::create(kClosingTime),
@@ -108,7 +109,7 @@ std::shared_ptr<engine::Scene> createLoadingScene(const Variant& variant, scene_
                                                   scene_loading::SceneFactory nextSceneFactory,
                                                   scene_loading::Mode mode) {
     if (!nextSceneFactory) throw G::GameError("scene_loading: no factory for the next scene");
-    auto state = std::make_shared<Loading>();
+    auto state = engine::make<Loading>();
     state->variant = variant;
     state->images = std::move(images);
     state->sounds = std::move(sounds);
@@ -117,7 +118,7 @@ std::shared_ptr<engine::Scene> createLoadingScene(const Variant& variant, scene_
     state->mode = std::move(mode);
 
     // The root stands on the canvas, so that on a taller screen the picture sits in its middle.
-    Layer::Ptr root = Layer::create();
+    Layer* root = state.get();
     root->setPosition(G::canvasOrigin);
     const engine::Vec2 corner = variant.barFrameCorner ? variant.barFrameCorner() : engine::Vec2{};
     root->layout({
@@ -137,7 +138,6 @@ std::shared_ptr<engine::Scene> createLoadingScene(const Variant& variant, scene_
          .tag = kBarFrameTag,
          .touch = -1},
     });
-    state->root = root.get();
     state->background = static_cast<SpriteLayer*>(root->getChildByTag(kBackgroundTag).get());
     state->barFrame = static_cast<SpriteLayer*>(root->getChildByTag(kBarFrameTag).get());
 
@@ -153,20 +153,12 @@ std::shared_ptr<engine::Scene> createLoadingScene(const Variant& variant, scene_
     state->barFrame->addChild(bar, kBarZOrder, kBarTag);
     state->bar = bar.get();
 
-    root->replace<&Layer::onEnter>([state](Layer& self) {
-        self.Layer::onEnter();
-        state->onEnter();
-    });
-    root->replace<&Layer::onEnterTransitionFinish>([state](Layer& self) {
-        self.Layer::onEnterTransitionFinish();
-        state->onEnterTransitionFinish();
-    });
-
     auto scene = engine::Scene::create();
     scene->setName(scene_loading::kModuleName);
-    scene->addChild(root);
-    SceneAdEventHandler::set(*scene, [state](const std::string& event) {
-        if (event == "interstitialDidShow") state->wait.adDidShow();
+    scene->addChild(state);
+    std::weak_ptr<Loading> weak = state;
+    SceneAdEventHandler::set(*scene, [weak](const std::string& event) {
+        if (auto loading = weak.lock(); loading && event == "interstitialDidShow") loading->wait.adDidShow();
     });
     return scene;
 }

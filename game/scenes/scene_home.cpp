@@ -101,14 +101,12 @@ engine::Vec2 bubbleCorner(engine::Vec2 girl, float layerWidth) {
     return {centre - kBubbleWidth / 2, centreY - kBubbleHeight / 2};
 }
 
-// The home layer and what its handlers reach.
-class Home {
+// The home layer: the background with everything on it, and what its handlers share.
+class HomeLayer : public SpriteLayer {
   public:
-    explicit Home(SpriteLayer& layer) : layer_(layer) {}
-
     void build();
-    void onEnter();
-    void onExit();
+    void onEnter() override;
+    void onExit() override;
 
   private:
     void tapGirl(int index, float x, float y);
@@ -117,13 +115,12 @@ class Home {
     void leaveForMap();
     void toggleSound(ButtonLayer& button);
 
-    SpriteLayer& layer_;
     Placement place_{};
 };
 
-void Home::build() {
-    place_ = placement(layer_.getContentSize());
-    const float w = layer_.getContentSize().width;
+void HomeLayer::build() {
+    place_ = placement(getContentSize());
+    const float w = getContentSize().width;
 
     std::vector<LayoutRecord> records;
     const float titleOffset = 980;  // starts off the screen, above its resting place
@@ -180,31 +177,29 @@ void Home::build() {
 
     // Buttons made here press with the click sound; those made later elsewhere are left alone.
     {
-        ButtonLayer::classValues.defaultTouchSound = kClickSound;
-        struct ClearSound {
-            ~ClearSound() { ButtonLayer::classValues.defaultTouchSound.reset(); }
-        } clearSound;  // also when the layout throws
-        layer_.layout(records);
+        ScopedClassValue clickSound(ButtonLayer::classValues.defaultTouchSound,
+                                    std::optional<std::string>(kClickSound));
+        layout(records);
     }
 
     if (const MoreGamesButtonFactory& factory = moreGamesButtonFactory()) {
         if (Layer::Ptr button = factory()) {
             const engine::Size size = button->getContentSize();
             button->setPosition(place_.moreGames.x + size.width / 2, place_.moreGames.y + size.height / 2);
-            layer_.addChild(button, 11, kMoreGamesTag);
+            addChild(button, 11, kMoreGamesTag);
             button->setTouchPriority(10);
-            layer_.addToTouchResponders(button);
+            addToTouchResponders(button);
         }
     }
 
     // The ambient sparkles, both at the horizontal centre.
-    const float centreX = layer_.convertToNodeSpace({G::visibleOrigin.x + G::visibleSize.width / 2, 0}).x;
+    const float centreX = convertToNodeSpace({G::visibleOrigin.x + G::visibleSize.width / 2, 0}).x;
     const engine::Vec2 sparkles{centreX, place_.sparkleHeight};
     int tag = kStarlightTag;
     for (const char* plist : {"particles/starlight.plist", "particles/littlestar.plist"}) {
         if (auto system = engine::ParticleSystem::create(plist)) {
             system->setPosition(sparkles);
-            layer_.addChild(system, 8, tag);
+            addChild(system, 8, tag);
         }
         ++tag;
     }
@@ -219,16 +214,17 @@ void Home::build() {
             burst->addChild(system);
         }
     }
-    layer_.addChild(burst, 13, kTapBurstTag);
+    addChild(burst, 13, kTapBurstTag);
 }
 
-void Home::onEnter() {
+void HomeLayer::onEnter() {
+    SpriteLayer::onEnter();
     mapFromOtherScene = false;
 
     engine::AudioEngine& audio = engine::AudioEngine::shared();
     audio.stopMusic(true);
     audio.playMusic(kMusic, true);
-    layer_.scheduleOnce([] { engine::AudioEngine::shared().playEffect(kTitleVoice, false); }, 2.5);
+    scheduleOnce([] { engine::AudioEngine::shared().playEffect(kTitleVoice, false); }, 2.5);
 
     AdsPopupManager::sharedManager()->hideBannerAd();
 
@@ -244,7 +240,7 @@ void Home::onEnter() {
         {kTitleTag, 1.7, {0, -1000}, {0, 20}},
     };
     for (const Slide& s : slides) {
-        if (engine::NodePtr node = layer_.getChildByTag(s.tag))
+        if (engine::NodePtr node = getChildByTag(s.tag))
             node->runAction(engine::Sequence::create(engine::DelayTime::create(s.delay),
                                                      engine::MoveBy::create(0.5, s.first),
                                                      engine::MoveBy::create(0.2, s.second)));
@@ -252,39 +248,40 @@ void Home::onEnter() {
 
     // The news blast, once per process: left within 3 s, the scene takes the call with it.
     if (G::isHomeInit) {
-        layer_.scheduleOnce([] { AdsPopupManager::sharedManager()->showNewsBlast(); }, 3);
+        scheduleOnce([] { AdsPopupManager::sharedManager()->showNewsBlast(); }, 3);
         G::isHomeInit = false;
     }
 }
 
-void Home::onExit() {
+void HomeLayer::onExit() {
     G::log("__G__characterId   -- %d", G::characterId);
     engine::TextureCache::shared().removeAll();
     OutfitState::newGameReset();
+    SpriteLayer::onExit();
 }
 
-void Home::tapGirl(int index, float x, float y) {
-    restartTapBurst(layer_.convertToNodeSpace({x, y}));
+void HomeLayer::tapGirl(int index, float x, float y) {
+    restartTapBurst(convertToNodeSpace({x, y}));
     bubbleSelection(index);
     const char* voice = kGirls[size_t(index)].voice;
-    layer_.scheduleOnce([voice] { engine::AudioEngine::shared().playEffect(voice, false); }, 0.5);
+    scheduleOnce([voice] { engine::AudioEngine::shared().playEffect(voice, false); }, 0.5);
 }
 
-void Home::restartTapBurst(engine::Vec2 at) {
-    engine::NodePtr burst = layer_.getChildByTag(kTapBurstTag);
+void HomeLayer::restartTapBurst(engine::Vec2 at) {
+    engine::NodePtr burst = getChildByTag(kTapBurstTag);
     if (!burst) return;
     burst->setPosition(at);
     for (const engine::NodePtr& child : burst->getChildren())
         if (auto* system = dynamic_cast<engine::ParticleSystem*>(child.get())) system->resetSystem();
 }
 
-void Home::bubbleSelection(int index) {
+void HomeLayer::bubbleSelection(int index) {
     const Girl& girl = kGirls[size_t(index)];
-    engine::NodePtr bubble = layer_.getChildByTag(kBubbleTag + girl.characterId);
+    engine::NodePtr bubble = getChildByTag(kBubbleTag + girl.characterId);
     if (!bubble) return;
     if (bubble->getScale() < 0.1f) {
         for (const Girl& other : kGirls) {
-            engine::NodePtr b = layer_.getChildByTag(kBubbleTag + other.characterId);
+            engine::NodePtr b = getChildByTag(kBubbleTag + other.characterId);
             if (!b) continue;
             const float to = &other == &girl ? kBubbleScale : 0.0f;
             b->stopActionByTag(kBubbleActionTag);
@@ -299,13 +296,13 @@ void Home::bubbleSelection(int index) {
     leaveForMap();
 }
 
-void Home::leaveForMap() {
+void HomeLayer::leaveForMap() {
     engine::Director::shared().replaceScene(scene_loading::create(
         std::nullopt, std::nullopt, std::nullopt, [] { return scene_map::create(); },
         scene_loading::crossPromote));
 }
 
-void Home::toggleSound(ButtonLayer& button) {
+void HomeLayer::toggleSound(ButtonLayer& button) {
     G::soundMute(!G::isSoundMute);
     button.setStateSprite(G::isSoundMute ? kSoundOff : kSoundOn, "normal");
 }
@@ -320,8 +317,8 @@ std::shared_ptr<engine::Scene> create() {
     auto scene = engine::Scene::create();
     scene->setName(kModuleName);
 
-    SpriteLayer::Ptr layer =
-        SpriteLayer::create(G::iOSValue("home/bgi4.png", "home/bgi5.png", "home/bgipad.png"));
+    auto layer = engine::make<HomeLayer>();
+    layer->setSprite(G::iOSValue("home/bgi4.png", "home/bgi5.png", "home/bgipad.png"));
     // Centred on the canvas; a canvas smaller than the picture (landscape, a short Android screen)
     // shows all of it, smaller.
     const engine::Size size = layer->getContentSize();
@@ -329,17 +326,7 @@ std::shared_ptr<engine::Scene> create() {
     const float fit = std::min({1.0f, G::canvasSize.width / size.width, G::canvasSize.height / size.height});
     if (fit > 0 && fit < 1) layer->setScale(fit);
 
-    // What the handlers share lives as long as the layer: its enter and exit replacements hold it.
-    auto home = std::make_shared<Home>(*layer);
-    home->build();
-    layer->replace<&Layer::onEnter>([home](SpriteLayer& self) {
-        self.SpriteLayer::onEnter();
-        home->onEnter();
-    });
-    layer->replace<&Layer::onExit>([home](SpriteLayer& self) {
-        home->onExit();
-        self.SpriteLayer::onExit();
-    });
+    layer->build();
 
     layer->enableTouchDispatching(true);
     scene->addChild(layer, 0, kHomeLayerTag);

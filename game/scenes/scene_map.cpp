@@ -82,25 +82,40 @@ std::array<engine::Vec2, 8> buildingCentres() {
     return A{V{170, r0}, V{450, r0}, V{190, r1}, V{170, r2}, V{190, r3}, V{450, r2}, V{470, r3}, V{470, r1}};
 }
 
-// The map layer and what its handlers reach.
-class Map {
+// A hot-spot: its touch began first takes the player to its destination, then presses as a button.
+class HotSpot : public ButtonLayer {
   public:
-    explicit Map(SpriteLayer& layer) : layer_(layer) {}
+    static std::shared_ptr<HotSpot> create() {
+        auto spot = engine::make<HotSpot>();
+        spot->setState("normal");
+        return spot;
+    }
 
+    std::function<void(float x, float y)> onTap;
+
+    bool onTouchBegan(float x, float y) override {
+        if (onTap) onTap(x, y);
+        ButtonLayer::onTouchBegan(x, y);
+        return true;
+    }
+};
+
+// The map layer: the background with everything on it, and what its handlers share.
+class MapLayer : public SpriteLayer {
+  public:
     void build();
-    void onEnter();
+    void onEnter() override;
 
   private:
     void tapBuilding(size_t index, float x, float y);
     void restartTapBurst(engine::Vec2 at);
     void onHome();
 
-    SpriteLayer& layer_;
     std::weak_ptr<MenuLayer> menu_;
 };
 
-void Map::build() {
-    const engine::Size size = layer_.getContentSize();
+void MapLayer::build() {
+    const engine::Size size = getContentSize();
     const std::array<engine::Vec2, 8> centres = buildingCentres();
     const std::string hotSpotImage = std::string("map/button/") + G::iOSValue("i4.png", "i5.png", "ip.png");
 
@@ -121,24 +136,19 @@ void Map::build() {
                            .tag = kBuildingTag + index,
                            .touch = -1,
                            .attributes = at(centres[i])});
-        records.push_back(
-            {.class_ = widget<ButtonLayer>,
-             .image = hotSpotImage,
-             .x = 0,
-             .y = 0,
-             .z = 11,
-             .tag = kHotSpotTag + index,
-             .touch = 1,
-             .attributes = attributes<ButtonLayer>([this, i, centre = centres[i]](ButtonLayer& spot) {
-                 spot.setPosition(centre);
-                 spot.enableOnTouchAnimation = false;
-                 spot.minClickInterval = 1;
-                 spot.replace<&Layer::onTouchBegan>([this, i](ButtonLayer& self, float x, float y) {
-                     tapBuilding(i, x, y);
-                     self.ButtonLayer::onTouchBegan(x, y);
-                     return true;
-                 });
-             })});
+        records.push_back({.class_ = widget<HotSpot>,
+                           .image = hotSpotImage,
+                           .x = 0,
+                           .y = 0,
+                           .z = 11,
+                           .tag = kHotSpotTag + index,
+                           .touch = 1,
+                           .attributes = attributes<HotSpot>([this, i, centre = centres[i]](HotSpot& spot) {
+                               spot.setPosition(centre);
+                               spot.enableOnTouchAnimation = false;
+                               spot.minClickInterval = 1;
+                               spot.onTap = [this, i](float x, float y) { tapBuilding(i, x, y); };
+                           })});
     }
 
     // The top-left corner: the home button, the More Games button to its right.
@@ -160,23 +170,21 @@ void Map::build() {
 
     // Buttons made here press with the click sound; those made later elsewhere are left alone.
     {
-        ButtonLayer::classValues.defaultTouchSound = kClickSound;
-        struct ClearSound {
-            ~ClearSound() { ButtonLayer::classValues.defaultTouchSound.reset(); }
-        } clearSound;  // also when the layout throws
-        layer_.layout(records);
+        ScopedClassValue clickSound(ButtonLayer::classValues.defaultTouchSound,
+                                    std::optional<std::string>(kClickSound));
+        layout(records);
     }
 
     if (const MoreGamesButtonFactory& factory = moreGamesButtonFactory()) {
         if (Layer::Ptr button = factory()) {
-            const engine::NodePtr home = layer_.getChildByTag(kHomeButtonTag);
+            const engine::NodePtr home = getChildByTag(kHomeButtonTag);
             const engine::Size s = button->getContentSize();
             const float left =
                 home ? home->getPositionX() + home->getContentSize().width / 2 + margin : margin;
             button->setPosition(left + s.width / 2, size.height - margin - s.height / 2);
-            layer_.addChild(button, 12, kMoreGamesTag);
+            addChild(button, 12, kMoreGamesTag);
             button->setTouchPriority(2);
-            layer_.addToTouchResponders(button);
+            addToTouchResponders(button);
         }
     }
 
@@ -184,12 +192,12 @@ void Map::build() {
     // responder, so it is neither seen nor touched.
     MenuLayer::Ptr menu =
         config_menu::createNoBannerMenu({.homeSceneCreateFunc = [] { return scene_home::create(); }});
-    layer_.addChild(menu, -100, kMenuTag);
+    addChild(menu, -100, kMenuTag);
     menu_ = menu;
 
     // The ambient flowers, all at the centre of the visible size.
     auto flowers = engine::Node::create();
-    const engine::Vec2 centre = layer_.convertToNodeSpace(
+    const engine::Vec2 centre = convertToNodeSpace(
         {G::visibleOrigin.x + G::visibleSize.width / 2, G::visibleOrigin.y + G::visibleSize.height / 2});
     for (int k = 1; k <= 5; ++k) {
         if (auto system = engine::ParticleSystem::create("particles/flower" + std::to_string(k) + ".plist")) {
@@ -197,16 +205,17 @@ void Map::build() {
             flowers->addChild(system);
         }
     }
-    layer_.addChild(flowers, 12, kFlowersTag);
+    addChild(flowers, 12, kFlowersTag);
 
     // The tap burst: made once, stopped, restarted in place for each tap.
     if (auto burst = engine::ParticleSystem::create("particles/tap.plist")) {
         burst->stop();
-        layer_.addChild(burst, 13, kTapBurstTag);
+        addChild(burst, 13, kTapBurstTag);
     }
 }
 
-void Map::onEnter() {
+void MapLayer::onEnter() {
+    SpriteLayer::onEnter();
     AdsPopupManager::sharedManager()->hideBannerAd();
     if (mapFromOtherScene) {
         engine::AudioEngine& audio = engine::AudioEngine::shared();
@@ -216,17 +225,17 @@ void Map::onEnter() {
     }
 }
 
-void Map::tapBuilding(size_t index, float x, float y) {
+void MapLayer::tapBuilding(size_t index, float x, float y) {
     const Building& b = kBuildings[index];
     engine::AudioEngine::shared().playEffect(b.voice, false);
-    restartTapBurst(layer_.convertToNodeSpace({x, y}));
+    restartTapBurst(convertToNodeSpace({x, y}));
     b.setState();
-    if (engine::NodePtr building = layer_.getChildByTag(kBuildingTag + int(index)))
+    if (engine::NodePtr building = getChildByTag(kBuildingTag + int(index)))
         building->runAction(engine::JumpBy::create(0.3, {0, 0}, 20, 1));
     // Committed: no control of the map reacts any more.
-    layer_.enableTouchDispatching(false);
+    enableTouchDispatching(false);
     const std::string module = b.module;
-    layer_.scheduleOnce(
+    scheduleOnce(
         [module] {
             engine::Director::shared().replaceScene(scene_loading::create(
                 std::nullopt, std::nullopt, std::nullopt,
@@ -235,15 +244,15 @@ void Map::tapBuilding(size_t index, float x, float y) {
         b.delay);
 }
 
-void Map::restartTapBurst(engine::Vec2 at) {
-    engine::NodePtr node = layer_.getChildByTag(kTapBurstTag);
+void MapLayer::restartTapBurst(engine::Vec2 at) {
+    engine::NodePtr node = getChildByTag(kTapBurstTag);
     auto* burst = dynamic_cast<engine::ParticleSystem*>(node.get());
     if (!burst) return;
     burst->setPosition(at);
     burst->resetSystem();
 }
 
-void Map::onHome() {
+void MapLayer::onHome() {
     if (MenuLayer::Ptr menu = menu_.lock()) menu->onHome();
 }
 
@@ -257,7 +266,8 @@ std::shared_ptr<engine::Scene> create() {
     auto scene = engine::Scene::create();
     scene->setName(kModuleName);
 
-    SpriteLayer::Ptr layer = SpriteLayer::create(
+    auto layer = engine::make<MapLayer>();
+    layer->setSprite(
         G::iOSValue("map/background-6-3.png", "map/background-6-2.png", "map/background-6-1.png"));
     // Centred on the canvas; a canvas smaller than the picture (landscape, a short Android screen)
     // shows all of it, smaller.
@@ -266,13 +276,7 @@ std::shared_ptr<engine::Scene> create() {
     const float fit = std::min({1.0f, G::canvasSize.width / size.width, G::canvasSize.height / size.height});
     if (fit > 0 && fit < 1) layer->setScale(fit);
 
-    // What the handlers share lives as long as the layer: its enter replacement holds it.
-    auto map = std::make_shared<Map>(*layer);
-    map->build();
-    layer->replace<&Layer::onEnter>([map](SpriteLayer& self) {
-        self.SpriteLayer::onEnter();
-        map->onEnter();
-    });
+    layer->build();
 
     layer->enableTouchDispatching(true);
     scene->addChild(layer, 0, kMapLayerTag);

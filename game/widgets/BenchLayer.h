@@ -10,7 +10,7 @@
 //   bench->addTool(ToolLayer::create("spa/tools/3a.png"), 12, 1, 120, 40, 1);
 //   bench->getTool(1, 1);   // the first tool added to page 1
 //
-// Widget rules (making, members, class values, replacing operations): Layer.h.
+// Widget rules (making, members, class values, customising an instance): Layer.h.
 #include <memory>
 #include <optional>
 #include <vector>

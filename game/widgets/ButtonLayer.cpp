@@ -63,7 +63,6 @@ void ButtonLayer::setStateSprite(SpritePtr sprite, const std::string& name) {
 }
 
 void ButtonLayer::setState(const std::string& name) {
-    if (auto r = replacementFor<&ButtonLayer::setState>()) return r(name);
     const SpritePtr shown = getStateSprite(name);
     if (!shown) return;
     for (const auto& [n, sprite] : stateSprites)
@@ -94,7 +93,6 @@ void ButtonLayer::clickOnBegan() {
 }
 
 void ButtonLayer::onTouchAnimation() {
-    if (auto r = replacementFor<&ButtonLayer::onTouchAnimation>()) return r();
     if (animating_) {
         clickOnBegan();
         return;
@@ -110,7 +108,6 @@ void ButtonLayer::onTouchAnimation() {
 }
 
 bool ButtonLayer::onTouchBegan(float x, float y) {
-    if (auto r = replacementFor<&Layer::onTouchBegan>()) return r(x, y);
     const std::optional<std::string>& sound = touchSound ? touchSound : defaultTouchSound;
     if (sound && !sound->empty()) engine::AudioEngine::shared().playEffect(*sound, false);
     if (enableAutoState) setState("selected");
@@ -123,12 +120,10 @@ bool ButtonLayer::onTouchBegan(float x, float y) {
 }
 
 void ButtonLayer::onTouchMoved(float x, float y) {
-    if (auto r = replacementFor<&Layer::onTouchMoved>()) return r(x, y);
     SpriteLayer::onTouchMoved(x, y);
 }
 
 void ButtonLayer::onTouchEnded(float x, float y) {
-    if (auto r = replacementFor<&Layer::onTouchEnded>()) return r(x, y);
     if (enableAutoState) setState("normal");
     if (minClickInterval > 0) {
         isTouchEnabled = false;

@@ -7,7 +7,7 @@
 // in use are "normal", "selected" and "disabled"; any name works the same way. The "normal" sprite
 // is the widget's sprite (SpriteLayer).
 //
-// Widget rules (making, members, class values, replacing operations): Layer.h.
+// Widget rules (making, members, class values, customising an instance): Layer.h.
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,7 +47,7 @@ class ButtonLayer : public SpriteLayer {
     std::string state;                              // the current state ("" before the first setState)
 
     // Shows the state's sprite and hides the others; the button takes its size. Nothing happens for
-    // a state without a sprite. Replaceable.
+    // a state without a sprite.
     virtual void setState(const std::string& name);
     // Sets a state's sprite, keeping the place, z-order and visibility of the one it replaces.
     void setStateSprite(SpritePtr sprite, const std::string& name);
@@ -62,7 +62,7 @@ class ButtonLayer : public SpriteLayer {
     SpritePtr disabledSprite() const { return getStateSprite("disabled"); }
 
     // The press animation: scale up to 1.2 times and back in 0.2 s, then the click (on began); while
-    // one runs, only the click. Replaceable.
+    // one runs, only the click.
     virtual void onTouchAnimation();
     bool isTouchAnimationRunning() const { return animating_; }
 
@@ -78,9 +78,3 @@ class ButtonLayer : public SpriteLayer {
 
     bool animating_ = false;
 };
-
-TV_REPLACEABLE(&ButtonLayer::setState);
-TV_REPLACEABLE(&ButtonLayer::onTouchAnimation);
-TV_REPLACEABLE_ALIAS(&ButtonLayer::onTouchBegan, &Layer::onTouchBegan);
-TV_REPLACEABLE_ALIAS(&ButtonLayer::onTouchMoved, &Layer::onTouchMoved);
-TV_REPLACEABLE_ALIAS(&ButtonLayer::onTouchEnded, &Layer::onTouchEnded);

@@ -6,7 +6,6 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Node.h"
 #include "engine/core/Touch.h"
-#include "game/app/AdEventRouter.h"
 #include "game/app/DeviceProfile.h"
 #include "game/app/ErrorHandler.h"
 #include "game/app/GameLog.h"
@@ -14,47 +13,25 @@
 #include "game/app/common.h"
 #include "game/widgets/LayoutRecord.h"
 
-namespace {
-
-bool globalTouchIntercepted = false;
-
-}  // namespace
-
 Layer::Ptr Layer::create() {
     return engine::make<Layer>();
 }
 
-Layer::Layer() {
-    if (!AdEventRouter::hooks().touchHasBegan) installAdEventHooks();
-}
+Layer::Layer() = default;
 
 Layer::~Layer() = default;
 
-void Layer::checkSelf(bool ok, const char* type) {
-    if (!ok) throw G::GameError(std::string("replace: the widget is no ") + type);
-}
-
 // --- node events ---
 
-void Layer::onEnter() {
-    if (auto r = replacementFor<&Layer::onEnter>()) return r();
-}
+void Layer::onEnter() {}
 
-void Layer::onExit() {
-    if (auto r = replacementFor<&Layer::onExit>()) return r();
-}
+void Layer::onExit() {}
 
-void Layer::onEnterTransitionFinish() {
-    if (auto r = replacementFor<&Layer::onEnterTransitionFinish>()) return r();
-}
+void Layer::onEnterTransitionFinish() {}
 
-void Layer::onExitTransitionStart() {
-    if (auto r = replacementFor<&Layer::onExitTransitionStart>()) return r();
-}
+void Layer::onExitTransitionStart() {}
 
-void Layer::onCleanup() {
-    if (auto r = replacementFor<&Layer::onCleanup>()) return r();
-}
+void Layer::onCleanup() {}
 
 void Layer::onEnterTransitionDidFinish() {
     onEnterTransitionFinish();
@@ -67,11 +44,11 @@ void Layer::onExitTransitionDidStart() {
 // --- touch ---
 
 void Layer::setGlobalTouchIntercepted(bool intercepted) {
-    globalTouchIntercepted = intercepted;
+    G::globalTouchIntercepted = intercepted;
 }
 
 bool Layer::isGlobalTouchIntercepted() {
-    return globalTouchIntercepted;
+    return G::globalTouchIntercepted;
 }
 
 void Layer::enableTouchDispatching(bool on) {
@@ -79,7 +56,7 @@ void Layer::enableTouchDispatching(bool on) {
 }
 
 bool Layer::handleTouch(const engine::Touch& touch) {
-    const bool result = onTouch(engine::touchPhaseName(touch.phase), touch.location.x, touch.location.y);
+    const bool result = onTouch(touch.phase, touch.location.x, touch.location.y);
     // The engine sends nothing more of a began it was refused: drop what this tree keeps of it.
     if (touch.phase == engine::TouchPhase::Began && !result) abandonTouch();
     return result;
@@ -87,27 +64,49 @@ bool Layer::handleTouch(const engine::Touch& touch) {
 
 void Layer::abandonTouch() {
     touchHasBegan = false;
-    for (const auto& weak : std::vector(touchResponders)) {
+    const std::vector<std::weak_ptr<Layer>> owners = std::move(touchOwners_);
+    touchOwners_.clear();
+    for (const auto& weak : owners) {
         Ptr r = weak.lock();
-        if (!r || r->touchPriority_ != MAX_TOUCH_PRIORITY) continue;
-        r->setTouchPriority(r->oldTouchPriority);
+        if (!r) continue;
         r->abandonTouch();
+        takerFirst(r);
     }
 }
 
-bool Layer::onTouch(const std::string& event, float x, float y) {
-    if (auto r = replacementFor<&Layer::onTouch>()) return r(event, x, y);
+void Layer::takerFirst(const Ptr& taker) {
+    auto at = std::find_if(touchResponders.begin(), touchResponders.end(),
+                           [&](const std::weak_ptr<Layer>& w) { return w.lock() == taker; });
+    if (at == touchResponders.end()) return;
+    touchResponders.erase(at);
+    insertResponder(taker);
+}
 
+void Layer::insertResponder(const Ptr& widget) {
+    pruneResponders();
+    auto at = std::find_if(
+        touchResponders.begin(), touchResponders.end(),
+        [&](const std::weak_ptr<Layer>& w) { return w.lock()->touchPriority_ <= widget->touchPriority_; });
+    touchResponders.insert(at, widget);
+}
+
+bool Layer::hasTouchOwner() const {
+    for (const auto& weak : touchOwners_)
+        if (Ptr r = weak.lock(); r && r->touchDispatcher.lock().get() == this) return true;
+    return false;
+}
+
+bool Layer::onTouch(engine::TouchPhase phase, float x, float y) {
     if (G::isAndroid && G::isBackground) {
         G::log("++++++ discard touch events when application is in background ++++++");
         return false;
     }
 
-    const bool began = event == "began";
-    const bool ended = event == "ended" || event == "cancelled";
+    const bool began = phase == engine::TouchPhase::Began;
+    const bool ended = phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Cancelled;
     if (began) {
         if (touchHasBegan) {
-            if (globalTouchIntercepted) onTouch("ended", x, y);
+            if (G::globalTouchIntercepted) onTouch(engine::TouchPhase::Ended, x, y);
             return false;
         }
         touchHasBegan = true;
@@ -116,27 +115,35 @@ bool Layer::onTouch(const std::string& event, float x, float y) {
         touchHasBegan = false;
     }
 
-    globalTouchIntercepted = false;
+    G::globalTouchIntercepted = false;
 
-    // Each responder once, in the order at the start of the walk; a began moves its taker to the
-    // front, and the walk goes on with the one that followed it.
-    pruneResponders();
-    const std::vector<std::weak_ptr<Layer>> walk = touchResponders;
-    for (const auto& weak : walk) {
-        Ptr r = weak.lock();
-        if (!r || r->touchDispatcher.lock().get() != this) continue;  // gone or taken out meanwhile
-        const bool owns = r->touchPriority_ == MAX_TOUCH_PRIORITY;
-        if (!owns && !(began && r->touchHit(x, y))) continue;
-        if (began) {
-            r->oldTouchPriority = r->touchPriority_;
-            r->setTouchPriority(MAX_TOUCH_PRIORITY);
+    if (began) {
+        // Each responder once, in priority order at the start of the walk; those that take part
+        // own the touch to its end.
+        pruneResponders();
+        touchOwners_.clear();
+        const std::vector<std::weak_ptr<Layer>> walk = touchResponders;
+        for (const auto& weak : walk) {
+            Ptr r = weak.lock();
+            if (!r || r->touchDispatcher.lock().get() != this) continue;  // gone or taken out meanwhile
+            if (!r->touchHit(x, y)) continue;
+            touchOwners_.push_back(r);
+            const bool result = r->onTouch(phase, x, y);
+            if (r->swallowTouch) return result;
         }
-        const bool result = r->onTouch(event, x, y);
-        if (ended) r->setTouchPriority(r->oldTouchPriority);
-        if (r->swallowTouch) return result;
+        return onTouchBegan(x, y);
     }
 
-    if (began) return onTouchBegan(x, y);
+    // The moves and the end go to the owners, in the order they took the touch.
+    const std::vector<std::weak_ptr<Layer>> owners = touchOwners_;
+    if (ended) touchOwners_.clear();
+    for (const auto& weak : owners) {
+        Ptr r = weak.lock();
+        if (!r || r->touchDispatcher.lock().get() != this) continue;  // gone or taken out meanwhile
+        const bool result = r->onTouch(phase, x, y);
+        if (ended) takerFirst(r);
+        if (r->swallowTouch) return result;
+    }
     if (ended) {
         onTouchEnded(x, y);
         return true;
@@ -146,7 +153,6 @@ bool Layer::onTouch(const std::string& event, float x, float y) {
 }
 
 bool Layer::touchHit(float x, float y) {
-    if (auto r = replacementFor<&Layer::touchHit>()) return r(x, y);
     if (!isTouchEnabled || !isVisible()) return false;
     const engine::Size size = getContentSize();
     const float w = size.width, h = size.height;
@@ -166,18 +172,15 @@ bool Layer::touchHit(float x, float y) {
 }
 
 bool Layer::onTouchBegan(float x, float y) {
-    if (auto r = replacementFor<&Layer::onTouchBegan>()) return r(x, y);
     if (!touchBeganHandler) return true;
     return touchBeganHandler(*this, x, y).value_or(true);
 }
 
 void Layer::onTouchMoved(float x, float y) {
-    if (auto r = replacementFor<&Layer::onTouchMoved>()) return r(x, y);
     if (touchMovedHandler) touchMovedHandler(*this, x, y);
 }
 
 void Layer::onTouchEnded(float x, float y) {
-    if (auto r = replacementFor<&Layer::onTouchEnded>()) return r(x, y);
     if (touchEndedHandler) touchEndedHandler(*this, x, y);
     if (tapHandler) tapHandler(*this);
 }
@@ -206,23 +209,17 @@ void Layer::addToTouchResponders(const Ptr& widget) {
     if (!widget) throw G::GameError("addToTouchResponders: no widget");
     // A widget is in one list at a time.
     if (Ptr old = widget->touchDispatcher.lock()) old->removeFromTouchResponders(widget);
-    pruneResponders();
     widget->isTouchEnabled = true;
     widget->touchDispatcher = std::static_pointer_cast<Layer>(shared_from_this());
-    auto at = std::find_if(
-        touchResponders.begin(), touchResponders.end(),
-        [&](const std::weak_ptr<Layer>& w) { return w.lock()->touchPriority_ <= widget->touchPriority_; });
-    touchResponders.insert(at, widget);
+    insertResponder(widget);
 }
 
 void Layer::removeFromTouchResponders(const Ptr& widget) {
     if (!widget) return;
-    // Taken out while it owns the touch, it would never hear the end: drop that touch now, so
-    // that it does not come back holding the owner's priority.
-    if (widget->touchPriority_ == MAX_TOUCH_PRIORITY && widget->touchDispatcher.lock().get() == this) {
-        widget->touchPriority_ = widget->oldTouchPriority;
+    // Taken out while it owns the touch, it would never hear the end: drop that touch now.
+    if (widget->touchDispatcher.lock().get() == this &&
+        std::erase_if(touchOwners_, [&](const std::weak_ptr<Layer>& w) { return w.lock() == widget; }) > 0)
         widget->abandonTouch();
-    }
     widget->isTouchEnabled = false;
     widget->touchDispatcher.reset();
     std::erase_if(touchResponders, [&](const std::weak_ptr<Layer>& w) {
@@ -293,19 +290,4 @@ engine::FiniteActionPtr Layer::runActionSafe(engine::FiniteActionPtr action) {
     safeAction_ = sequence;
     runAction(sequence);
     return sequence;
-}
-
-// --- the ad event router ---
-
-void Layer::installAdEventHooks() {
-    AdEventRouter::Hooks h = AdEventRouter::hooks();
-    h.touchHasBegan = [](engine::Node& node) {
-        auto* layer = dynamic_cast<Layer*>(&node);
-        return layer && layer->touchHasBegan;
-    };
-    h.onTouch = [](engine::Node& node, const std::string& event, float x, float y) {
-        if (auto* layer = dynamic_cast<Layer*>(&node)) layer->onTouch(event, x, y);
-    };
-    h.setGlobalTouchIntercepted = [](bool intercepted) { Layer::setGlobalTouchIntercepted(intercepted); };
-    AdEventRouter::setHooks(std::move(h));
 }

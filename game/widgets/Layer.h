@@ -19,69 +19,44 @@
 // instances made while it is set:
 //     ButtonLayer::classValues.defaultTouchSound = "sounds/tap.mp3";
 //
-// Replacing an operation on one instance. The class behaviour of a replaceable operation is a public
-// virtual member with the operation's name. A scene replaces it on one instance:
-//     layer->replace<&Layer::onTouchBegan>([](Layer& self, float x, float y) {
-//         ...;
-//         return self.Layer::onTouchBegan(x, y);      // the class's own version
-//     });
-//     scratch->replace<&Layer::onEnter>([](ScratchLayer& self) { self.ScratchLayer::onEnter(); ... });
-// The replacement takes the instance first (as the operation's class or any class derived from it;
-// the instance must be one, checked when replacing), then the operation's arguments, and returns
-// its result. restore<&Op>() puts the class behaviour back; isReplaced<&Op>() tells.
-//
-// Every call of the operation on that instance runs the replacement first, however it is made: by
-// the engine's touch delivery and node events, by a parent's responder walk, by another widget or a
-// plain `layer->onTouchBegan(x, y)`. While the replacement runs, calls of the same operation on the
-// same instance (qualified or not) are the class behaviour, so it never recurses into itself.
-// Without a replacement a call costs one null-pointer test.
-//
-// How it works: each class version of a replaceable operation begins with
-//     if (auto r = replacementFor<&Layer::onTouchBegan>()) return r(x, y);
-// (naming the operation by its first declaration or a registered alias). That line is the one
-// rule for a widget class that overrides a replaceable operation or declares a new one; a new
-// operation is registered with TV_REPLACEABLE(&Class::name) after the class (Replaceable.h), an
-// override may register its own name with TV_REPLACEABLE_ALIAS. replace<> of anything not
-// registered does not compile, nor does a replacement of the wrong signature. A new operation:
-//     class MenuLayer : public Layer { public: virtual void onForward(); ... };
-//     TV_REPLACEABLE(&MenuLayer::onForward);
-//     void MenuLayer::onForward() {
-//         if (auto r = replacementFor<&MenuLayer::onForward>()) return r();
-//         ...
-//     }
-// Replaceable so far: Layer's onEnter, onExit, onEnterTransitionFinish, onExitTransitionStart,
-// onCleanup, touchHit, onTouchBegan, onTouchMoved, onTouchEnded, onTouch (aliases for the touch
-// handlers of SpriteLayer and ButtonLayer); ButtonLayer's setState and onTouchAnimation; MenuLayer's
-// onMenu, onForward, onBackward, onSound, onScreenshot, onRateUs, onHome and onReset.
+// Customising one instance. There are two ways, and only these two:
+//   - handler members (touchBeganHandler, touchMovedHandler, touchEndedHandler, tapHandler here;
+//     clickHandler, the menu bar's handlers, ... in the subclasses): set them on the instance;
+//   - a small subclass that owns its state and overrides the virtual operations (onEnter, onExit,
+//     onEnterTransitionFinish, onExitTransitionStart, onCleanup, touchHit, onTouchBegan,
+//     onTouchMoved, onTouchEnded, onTouch), calling the base class's version where it should run:
+//         class HomeLayer : public SpriteLayer {
+//             void onEnter() override { SpriteLayer::onEnter(); startMusic(); }
+//         };
+//     Layout records make a subclass with widget<HomeLayer>.
+// Values set on a class for one build are set with a ScopedClassValue (below), which restores
+// them, also when the build throws.
 //
 // Node events. The engine's node events call onEnter, onExit and onCleanup (the same virtuals) and
 // onEnterTransitionFinish, onExitTransitionStart (through the engine's enter-transition-finished
-// and exit-transition-started hooks), so replacements of these run on the engine's events too.
+// and exit-transition-started hooks).
 //
 // ---- Touch ----
 // A scene root calls enableTouchDispatching(true): the engine then hands this layer its touches
 // (began, moved, ended, cancelled, world coordinates) through onTouch; the layer passes them down its
-// responders (addToTouchResponders), and those down theirs. When the engine's began is not claimed
-// it sends nothing more of that touch, so the layer then drops the touch state of its tree (touch in
-// progress, raised priorities) without calling any handler; the next touch starts clean. (The same
-// happens to a touch in progress when a second began is refused: the engine has given up the
-// first one and will not send its end.)
-//
-// The ad event router's hooks (touch in progress and onTouch of the running scene's single child,
-// the global touch-intercept flag) are filled by installAdEventHooks, which the first widget made
-// calls (and again whenever the hooks have been cleared).
+// responders (addToTouchResponders), and those down theirs. Each layer keeps the responders that
+// took part in the current touch's began (its owners, in the order they took it); the moves and the
+// end go to them, whatever their priority or position then; at the end each goes before the other
+// responders of its priority (of equal ones, the last to take a touch is tried first). When the engine's
+// began is not claimed it sends nothing more of that touch, so the layer then drops the touch state of its
+// tree (touch in progress, owners) without calling any handler; the next touch starts clean. (The same
+// happens to a touch in progress when a second began is refused: the engine has given up the first one and
+// will not send its end.)
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
-#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Action.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Layer.h"
-#include "game/widgets/Replaceable.h"
+#include "engine/core/Touch.h"
 
 struct LayoutRecord;
 
@@ -92,9 +67,6 @@ class Layer : public engine::Layer {
     using TouchBeganHandler = std::function<std::optional<bool>(Layer& widget, float x, float y)>;
     using TouchHandler = std::function<void(Layer& widget, float x, float y)>;
     using TapHandler = std::function<void(Layer& widget)>;
-
-    // The priority a responder holds while it owns the current touch.
-    static constexpr int MAX_TOUCH_PRIORITY = 99999999;
 
     // A new layer the size of the whole screen, its node events wired.
     static Ptr create();
@@ -112,13 +84,12 @@ class Layer : public engine::Layer {
     std::vector<std::weak_ptr<Layer>> touchResponders;  // highest priority first
     std::weak_ptr<Layer> touchDispatcher;               // the layer in whose responder list this one is
     bool touchHasBegan = false;                         // a touch is in progress for this widget
-    int oldTouchPriority = 0;                           // the priority before the current touch raised it
     TouchBeganHandler touchBeganHandler;
     TouchHandler touchMovedHandler;
     TouchHandler touchEndedHandler;  // on ended and cancelled
     TapHandler tapHandler;           // after touchEndedHandler, on every end or cancel
 
-    // --- replaceable operations (class behaviour; see the top of this file) ---
+    // --- operations a subclass may override (see the top of this file) ---
     // Node events; nothing in Layer.
     void onEnter() override;
     void onExit() override;
@@ -132,8 +103,8 @@ class Layer : public engine::Layer {
     virtual void onTouchMoved(float x, float y);
     // touchEndedHandler, then tapHandler; also for a cancelled touch.
     virtual void onTouchEnded(float x, float y);
-    // event: "began", "moved", "ended" or "cancelled"; world coordinates. For "began": the claim.
-    virtual bool onTouch(const std::string& event, float x, float y);
+    // One event of a touch, world coordinates. For a began: the claim.
+    virtual bool onTouch(engine::TouchPhase phase, float x, float y);
 
     // --- other operations ---
     void enableTouchDispatching(bool on);
@@ -144,33 +115,18 @@ class Layer : public engine::Layer {
     void removeFromTouchResponders(const Ptr& widget);
     void removeAllTouchResponders();
     void reorderTouchResponders();
+    // True when one of this layer's responders took part in the current touch and gets its end.
+    bool hasTouchOwner() const;
     // Lays out child widgets, in order. A record without class_, x, y or touch throws a GameError
     // (for the error handler at the callback's boundary); the records after it are not laid out.
     void layout(const std::vector<LayoutRecord>& records);
-    // The process-wide touch-intercept flag: set after an ad closed on top of a touch in progress,
-    // it makes the next began end the stale touch first.
+    // The process-wide touch-intercept flag (G::globalTouchIntercepted): set after an ad closed on
+    // top of a touch in progress, it makes the next began end the stale touch first.
     static void setGlobalTouchIntercepted(bool intercepted);
     static bool isGlobalTouchIntercepted();
     // Runs the action with the widget refusing touches (isTouchEnabled false) until it ends. A second
     // one replaces the first and restores the value the first saved. Returns the action that runs.
     engine::FiniteActionPtr runActionSafe(engine::FiniteActionPtr action);
-
-    // Fills the ad event router's touch hooks (keeping its scene hook). Idempotent.
-    static void installAdEventHooks();
-
-    // --- replacing operations on this instance ---
-    template <auto Op, class F>
-    requires replaceable::Registered<Op>
-    void replace(F fn);
-    template <auto Op>
-    requires replaceable::Registered<Op>
-    void restore() {
-        if (replacements_ && replacements_->erase(replaceable::keyOf<Op>()) && replacements_->empty())
-            replacements_.reset();
-    }
-    template <auto Op>
-    requires replaceable::Registered<Op>
-    bool isReplaced() const { return replacements_ && replacements_->find(replaceable::keyOf<Op>()); }
 
     // Engine hookup (final: widgets extend the operations above instead).
     bool handleTouch(const engine::Touch& touch) final;
@@ -178,69 +134,41 @@ class Layer : public engine::Layer {
     void onExitTransitionDidStart() final;
 
   protected:
-    // The replacement a class version must run first (see the top of this file).
-    template <auto Op>
-    requires replaceable::Registered<Op>
-    auto replacementFor() -> typename replaceable::CallOf<replaceable::RootType<Op>>::type {
-        using Call = typename replaceable::CallOf<replaceable::RootType<Op>>::type;
-        using Entry = typename replaceable::CallOf<replaceable::RootType<Op>>::entry;
-        if (!replacements_) [[likely]]
-            return Call();
-        return findReplacement<Call, Entry>(replaceable::keyOf<Op>());
-    }
-
     // Lays out one record; the subclasses' parts (sprite from image, ...) through attachImage.
     virtual void attachImage(const LayoutRecord& record);
 
   private:
-    template <class Call, class Entry>
-    Call findReplacement(const void* key) {
-        std::shared_ptr<replaceable::EntryBase> e = replacements_->find(key);
-        if (!e || e->running) return Call();
-        return Call(std::static_pointer_cast<Entry>(e), this);
-    }
     // Drops the touch state of this tree without calling handlers (an unclaimed engine began).
     void abandonTouch();
+    // Puts a responder that took part in a touch before the others of its priority: of responders of
+    // equal priority, the last to take a touch is tried first, then the one added last.
+    void takerFirst(const Ptr& taker);
+    // Inserts before the first responder of a lower or equal priority.
+    void insertResponder(const Ptr& widget);
     void layoutOne(const LayoutRecord& record);
     void pruneResponders();
-    static void checkSelf(bool ok, const char* type);
 
     int touchPriority_ = 0;
-    std::unique_ptr<replaceable::Table> replacements_;
+    std::vector<std::weak_ptr<Layer>>
+        touchOwners_;  // responders in the current touch, in the order they took it
     engine::FiniteActionPtr safeAction_;
     std::optional<bool> safeSavedTouchEnabled_;
 };
 
-TV_REPLACEABLE(&Layer::onEnter);
-TV_REPLACEABLE(&Layer::onExit);
-TV_REPLACEABLE(&Layer::onEnterTransitionFinish);
-TV_REPLACEABLE(&Layer::onExitTransitionStart);
-TV_REPLACEABLE(&Layer::onCleanup);
-TV_REPLACEABLE(&Layer::touchHit);
-TV_REPLACEABLE(&Layer::onTouchBegan);
-TV_REPLACEABLE(&Layer::onTouchMoved);
-TV_REPLACEABLE(&Layer::onTouchEnded);
-TV_REPLACEABLE(&Layer::onTouch);
+// Sets a value on a class for one build and puts the old one back when it goes, also when the
+// build throws:
+//     ScopedClassValue sound(ButtonLayer::classValues.defaultTouchSound, std::string(kClickSound));
+template <class T>
+class ScopedClassValue {
+  public:
+    ScopedClassValue(T& value, T during) : value_(value), saved_(std::move(value)) {
+        value_ = std::move(during);
+    }
+    ~ScopedClassValue() { value_ = std::move(saved_); }
+    ScopedClassValue(const ScopedClassValue&) = delete;
+    ScopedClassValue& operator=(const ScopedClassValue&) = delete;
 
-template <auto Op, class F>
-requires replaceable::Registered<Op>
-void Layer::replace(F fn) {
-    using Root = replaceable::RootType<Op>;
-    using Traits = replaceable::MemberFn<Root>;
-    using C = typename Traits::Class;
-    using Self = replaceable::SelfOf<F, C>;
-    using Entry = typename replaceable::CallOf<Root>::entry;
-    static_assert(std::is_base_of_v<Layer, Self>, "the replacement's first parameter is the widget");
-    static_assert(std::is_constructible_v<typename Traits::template Replacement<Self>, F>,
-                  "the replacement does not fit the operation: it takes (Widget& self, the operation's "
-                  "arguments...) and returns the operation's result");
-    if constexpr (!std::is_same_v<Self, Layer>)
-        checkSelf(dynamic_cast<Self*>(this) != nullptr, typeid(Self).name());
-    auto entry = std::make_shared<Entry>();
-    entry->key = replaceable::keyOf<Op>();
-    entry->fn = [f = std::move(fn)](Layer& self, auto&&... args) mutable {
-        return f(static_cast<Self&>(self), std::forward<decltype(args)>(args)...);
-    };
-    if (!replacements_) replacements_ = std::make_unique<replaceable::Table>();
-    replacements_->set(std::move(entry));
-}
+  private:
+    T& value_;
+    T saved_;
+};

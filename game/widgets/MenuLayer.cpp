@@ -237,6 +237,13 @@ void MenuLayer::closeMenu(bool animated) {
 // --- handlers ---
 
 void MenuLayer::runHandler(int type) {
+    const Handler* handler = type == typeForward    ? &forwardHandler
+                             : type == typeBackward ? &backwardHandler
+                             : type == typeReset    ? &resetHandler
+                             : type == typeCamera   ? &screenshotHandler
+                             : type == typeHome     ? &homeHandler
+                                                    : nullptr;
+    if (handler && *handler) return (*handler)(*this);
     switch (type) {
         case typeForward:
             return onForward();
@@ -267,7 +274,6 @@ void MenuLayer::replaceSceneWith(const SceneFactory& factory) {
 }
 
 void MenuLayer::onMenu() {
-    if (auto r = replacementFor<&MenuLayer::onMenu>()) return r();
     if (isExpanded)
         closeMenu(true);
     else
@@ -275,24 +281,20 @@ void MenuLayer::onMenu() {
 }
 
 void MenuLayer::onForward() {
-    if (auto r = replacementFor<&MenuLayer::onForward>()) return r();
     if (nextSceneCreateFunc) replaceSceneWith(nextSceneCreateFunc);
 }
 
 void MenuLayer::onBackward() {
-    if (auto r = replacementFor<&MenuLayer::onBackward>()) return r();
     if (previousSceneCreateFunc) replaceSceneWith(previousSceneCreateFunc);
 }
 
 void MenuLayer::onSound() {
-    if (auto r = replacementFor<&MenuLayer::onSound>()) return r();
     const bool mute = !G::isSoundMute;
     G::soundMute(mute);
     if (ButtonLayer::Ptr b = getButton(typeSound)) b->setState(mute ? "selected" : "normal");
 }
 
 void MenuLayer::onScreenshot() {
-    if (auto r = replacementFor<&MenuLayer::onScreenshot>()) return r();
     if (!screenshotLayer) return;
     const auto w = static_cast<int>(G::canvasSize.width), h = static_cast<int>(G::canvasSize.height);
     engine::RenderTexture::Ptr target = engine::RenderTexture::create(w, h);
@@ -314,14 +316,12 @@ void MenuLayer::onScreenshot() {
 }
 
 void MenuLayer::onRateUs() {
-    if (auto r = replacementFor<&MenuLayer::onRateUs>()) return r();
     if (!services.createRateUs) return;
     auto create = services.createRateUs;
     showPopup([create](G::PopupClose close) { return create(std::move(close)); });
 }
 
 void MenuLayer::onHome() {
-    if (auto r = replacementFor<&MenuLayer::onHome>()) return r();
     if (!homeSceneCreateFunc) return;
     std::weak_ptr<MenuLayer> weak = std::static_pointer_cast<MenuLayer>(shared_from_this());
     Utils::sharedUtils()->startAlertView(
@@ -344,9 +344,7 @@ void MenuLayer::onHome() {
         });
 }
 
-void MenuLayer::onReset() {
-    if (auto r = replacementFor<&MenuLayer::onReset>()) return r();
-}
+void MenuLayer::onReset() {}
 
 Layer::Ptr MenuLayer::showPopup(const G::PopupFactory& factory) {
     auto* parent = dynamic_cast<Layer*>(getParent());

@@ -17,8 +17,9 @@
 // What the menu opens lives above the widget toolkit (dialogs, the More Games button, the loading
 // scene); it reaches them through the Services in classValues, which config_menu fills.
 //
-// Widget rules (making, members, class values, replacing operations): Layer.h. onMenu, onForward,
-// onBackward, onSound, onScreenshot, onRateUs, onHome and onReset are replaceable per instance.
+// Widget rules (making, members, class values, customising an instance): Layer.h. A scene gives a
+// menu its own forward, backward, reset, screenshot or home behaviour with the handler members
+// below; a handler that wants the class behaviour as well calls it (menu.onForward()).
 #include <functional>
 #include <map>
 #include <memory>
@@ -151,7 +152,12 @@ class MenuLayer : public Layer {
     void expandMenu(bool animated);
     void closeMenu(bool animated);
 
-    // --- handlers (replaceable) ---
+    // What the buttons do on this instance instead of onForward, onBackward, onReset,
+    // onScreenshot and onHome (absent: those).
+    using Handler = std::function<void(MenuLayer& menu)>;
+    Handler forwardHandler, backwardHandler, resetHandler, screenshotHandler, homeHandler;
+
+    // --- the class behaviour of the buttons ---
     virtual void onMenu();
     virtual void onForward();
     virtual void onBackward();
@@ -175,12 +181,3 @@ class MenuLayer : public Layer {
                              const std::optional<std::string>& sound, std::optional<bool> closeMenuAfterClick,
                              bool isFixed);
 };
-
-TV_REPLACEABLE(&MenuLayer::onMenu);
-TV_REPLACEABLE(&MenuLayer::onForward);
-TV_REPLACEABLE(&MenuLayer::onBackward);
-TV_REPLACEABLE(&MenuLayer::onSound);
-TV_REPLACEABLE(&MenuLayer::onScreenshot);
-TV_REPLACEABLE(&MenuLayer::onRateUs);
-TV_REPLACEABLE(&MenuLayer::onHome);
-TV_REPLACEABLE(&MenuLayer::onReset);

@@ -213,7 +213,6 @@ void ScratchLayer::doScratch() {
 }
 
 bool ScratchLayer::onTouchBegan(float x, float y) {
-    if (auto r = replacementFor<&ScratchLayer::onTouchBegan>()) return r(x, y);
     scratchBegan = true;
     scratchPoint = convertToNodeSpace({x, y});
     doScratch();
@@ -221,26 +220,22 @@ bool ScratchLayer::onTouchBegan(float x, float y) {
 }
 
 void ScratchLayer::onTouchMoved(float x, float y) {
-    if (auto r = replacementFor<&ScratchLayer::onTouchMoved>()) return r(x, y);
     scratchPoint = convertToNodeSpace({x, y});
     doScratch();
     Layer::onTouchMoved(x, y);
 }
 
 void ScratchLayer::onTouchEnded(float x, float y) {
-    if (auto r = replacementFor<&ScratchLayer::onTouchEnded>()) return r(x, y);
     scratchBegan = false;
     Layer::onTouchEnded(x, y);
 }
 
 void ScratchLayer::onEnter() {
-    if (auto r = replacementFor<&ScratchLayer::onEnter>()) return r();
     Layer::onEnter();
     G::log("register scratch tick callback for layer tag %d", getTag());
 }
 
 void ScratchLayer::onExit() {
-    if (auto r = replacementFor<&ScratchLayer::onExit>()) return r();
     G::log("unregister scratch tick callback for layer tag %d", getTag());
     brushTexture.reset();
     Layer::onExit();

@@ -19,7 +19,6 @@
 // by setupScratch(true)): calling them earlier throws std::logic_error, which the engine hands to
 // the error handler at the callback's boundary.
 //
-// Replaceable operations (Layer.h): onEnter, onExit, onTouchBegan, onTouchMoved, onTouchEnded.
 #include <memory>
 
 #include "engine/core/Geometry.h"
@@ -61,7 +60,7 @@ class ScratchLayer : public Layer {
     // One stamp at scratchPoint.
     void doScratch();
 
-    // --- replaceable operations ---
+    // --- operations ---
     // A stamp at each began and moved, then Layer's; ended (and cancelled) ends the stroke.
     bool onTouchBegan(float x, float y) override;
     void onTouchMoved(float x, float y) override;
@@ -79,9 +78,3 @@ class ScratchLayer : public Layer {
                        const engine::PixelRect& cut);
     engine::Sprite::Ptr piece_;  // scratch in: the piece of the image under the brush
 };
-
-TV_REPLACEABLE_ALIAS(&ScratchLayer::onTouchBegan, &Layer::onTouchBegan);
-TV_REPLACEABLE_ALIAS(&ScratchLayer::onTouchMoved, &Layer::onTouchMoved);
-TV_REPLACEABLE_ALIAS(&ScratchLayer::onTouchEnded, &Layer::onTouchEnded);
-TV_REPLACEABLE_ALIAS(&ScratchLayer::onEnter, &Layer::onEnter);
-TV_REPLACEABLE_ALIAS(&ScratchLayer::onExit, &Layer::onExit);

@@ -96,15 +96,12 @@ engine::Vec2 ScrollLayer::withAlong(engine::Vec2 offset, float along) const {
 }
 
 bool ScrollLayer::hasContainerItemTouched() const {
-    if (!container) return false;
-    for (const auto& weak : container->touchResponders)
-        if (Layer::Ptr r = weak.lock()) return r->getTouchPriority() == MAX_TOUCH_PRIORITY;
-    return false;
+    return container && container->hasTouchOwner();
 }
 
 void ScrollLayer::touchContainer(float x, float y) {
     containerTouched = true;
-    if (container) container->onTouch("began", x, y);
+    if (container) container->onTouch(engine::TouchPhase::Began, x, y);
 }
 
 void ScrollLayer::dim(const Layer::Ptr& item, bool on) {
@@ -113,25 +110,28 @@ void ScrollLayer::dim(const Layer::Ptr& item, bool on) {
 
 // --- touch ---
 
-bool ScrollLayer::onTouch(const std::string& event, float x, float y) {
-    if (auto r = replacementFor<&Layer::onTouch>()) return r(event, x, y);
-    if (event == "began") {
-        touchHasBegan = true;
-        onTouchBegan(x, y);
-    } else if (event == "moved") {
-        onTouchMoved(x, y);
-    } else if (event == "ended") {
-        touchHasBegan = false;
-        onTouchEnded(x, y);
-    } else if (event == "cancelled") {
-        touchHasBegan = false;
-        cancelTouch(x, y);
+bool ScrollLayer::onTouch(engine::TouchPhase phase, float x, float y) {
+    switch (phase) {
+        case engine::TouchPhase::Began:
+            touchHasBegan = true;
+            onTouchBegan(x, y);
+            break;
+        case engine::TouchPhase::Moved:
+            onTouchMoved(x, y);
+            break;
+        case engine::TouchPhase::Ended:
+            touchHasBegan = false;
+            onTouchEnded(x, y);
+            break;
+        case engine::TouchPhase::Cancelled:
+            touchHasBegan = false;
+            cancelTouch(x, y);
+            break;
     }
     return true;
 }
 
 bool ScrollLayer::onTouchBegan(float x, float y) {
-    if (auto r = replacementFor<&Layer::onTouchBegan>()) return r(x, y);
     if (scrollView) {
         isScrollTouched = true;
         isScrollEnded = false;
@@ -149,13 +149,12 @@ bool ScrollLayer::onTouchBegan(float x, float y) {
 }
 
 void ScrollLayer::onTouchMoved(float x, float y) {
-    if (auto r = replacementFor<&Layer::onTouchMoved>()) return r(x, y);
     if (!scrollView) return Layer::onTouchMoved(x, y);
     const engine::Vec2 p{x, y};
 
     if (containerTouched && hasContainerItemTouched()) {
         // A pulled-out item follows the finger.
-        container->onTouch("moved", x, y);
+        container->onTouch(engine::TouchPhase::Moved, x, y);
     } else {
         const float L = pageLength();
         const float along = alongOf(p - startPoint_), across = acrossOf(p - startPoint_);
@@ -190,11 +189,11 @@ bool ScrollLayer::pullOut(float x, float y) {
         if (!firstHit(*container, q)) continue;
         touchContainer(q.x, q.y);
         if (!hasContainerItemTouched()) {
-            container->onTouch("ended", q.x, q.y);
+            container->onTouch(engine::TouchPhase::Ended, q.x, q.y);
             return false;
         }
         // The item jumps under the finger; the scroll's own touch ends here.
-        container->onTouch("moved", x, y);
+        container->onTouch(engine::TouchPhase::Moved, x, y);
         pickUp_ = true;
         onTouchEnded(x, y);
         if (Layer::Ptr touched = toolTouched.lock()) dim(touched, false);
@@ -204,7 +203,6 @@ bool ScrollLayer::pullOut(float x, float y) {
 }
 
 void ScrollLayer::onTouchEnded(float x, float y) {
-    if (auto r = replacementFor<&Layer::onTouchEnded>()) return r(x, y);
     if (scrollView) finishTouch(x, y);
     Layer::onTouchEnded(x, y);
 }
@@ -255,14 +253,14 @@ void ScrollLayer::finishTouch(float x, float y) {
         dim(touched, false);
         if (travel_ <= SCROLL_STATIC_TOOL_CLICK_MOVE_THRESHOLD()) {
             // A tap.
-            touched->onTouch("began", x, y);
-            touched->onTouch("ended", x, y);
+            touched->onTouch(engine::TouchPhase::Began, x, y);
+            touched->onTouch(engine::TouchPhase::Ended, x, y);
         }
     }
     if (containerTouched) {
         // The item that was pulled out is released.
         containerTouched = false;
-        container->onTouch("ended", x, y);
+        container->onTouch(engine::TouchPhase::Ended, x, y);
     }
 }
 
@@ -273,6 +271,6 @@ void ScrollLayer::cancelTouch(float x, float y) {
     if (Layer::Ptr touched = toolTouched.lock(); touched && !hasContainerItemTouched()) dim(touched, false);
     if (containerTouched) {
         containerTouched = false;
-        container->onTouch("cancelled", x, y);
+        container->onTouch(engine::TouchPhase::Cancelled, x, y);
     }
 }

@@ -36,7 +36,7 @@
 // onTouch replaces Layer's responder walk: the container's items get their events only as above.
 // onTouch always returns true.
 //
-// Widget rules (making, members, class values, replacing operations): Layer.h.
+// Widget rules (making, members, class values, customising an instance): Layer.h.
 #include <functional>
 #include <memory>
 
@@ -108,8 +108,8 @@ class ScrollLayer : public Layer {
     bool onTouchBegan(float x, float y) override;
     void onTouchMoved(float x, float y) override;
     void onTouchEnded(float x, float y) override;
-    // "began", "moved", "ended", "cancelled" (see the top of this file); always true.
-    bool onTouch(const std::string& event, float x, float y) override;
+    // See the top of this file; always true.
+    bool onTouch(engine::TouchPhase phase, float x, float y) override;
 
   private:
     bool horizontal() const { return direction == SCROLL_DIRECTION_HORIZONTAL; }
@@ -128,8 +128,3 @@ class ScrollLayer : public Layer {
     float travel_ = 0;     // total along-axis travel
     bool pickUp_ = false;  // the scroll's own touch is being ended by a pull-out
 };
-
-TV_REPLACEABLE_ALIAS(&ScrollLayer::onTouchBegan, &Layer::onTouchBegan);
-TV_REPLACEABLE_ALIAS(&ScrollLayer::onTouchMoved, &Layer::onTouchMoved);
-TV_REPLACEABLE_ALIAS(&ScrollLayer::onTouchEnded, &Layer::onTouchEnded);
-TV_REPLACEABLE_ALIAS(&ScrollLayer::onTouch, &Layer::onTouch);

@@ -73,7 +73,6 @@ engine::Vec2 SpriteLayer::touchPointInParent(float x, float y) const {
 }
 
 bool SpriteLayer::onTouchBegan(float x, float y) {
-    if (auto r = replacementFor<&Layer::onTouchBegan>()) return r(x, y);
     if (moveOnTouch) {
         const engine::Vec2 p = touchPointInParent(x, y);
         if (restoreOnTouchEnded) restorePosition_ = getPosition();
@@ -87,7 +86,6 @@ bool SpriteLayer::onTouchBegan(float x, float y) {
 }
 
 void SpriteLayer::onTouchMoved(float x, float y) {
-    if (auto r = replacementFor<&Layer::onTouchMoved>()) return r(x, y);
     if (moveOnTouch) {
         const engine::Vec2 p = touchPointInParent(x, y);
         engine::Vec2 target = moveOnTouchAutoCenter
@@ -118,7 +116,6 @@ void SpriteLayer::onTouchMoved(float x, float y) {
 }
 
 void SpriteLayer::onTouchEnded(float x, float y) {
-    if (auto r = replacementFor<&Layer::onTouchEnded>()) return r(x, y);
     if (moveOnTouch && restoreOnTouchEnded) runActionSafe(engine::MoveTo::create(0.2, restorePosition_));
     Layer::onTouchEnded(x, y);
 }

@@ -3,7 +3,7 @@
 // by its centre: its position is the centre of its content size. Its sprite is the child of tag
 // kSpriteTag at z-order 0 (no other child may use that tag).
 //
-// Widget rules (making, members, class values, replacing operations): Layer.h.
+// Widget rules (making, members, class values, customising an instance): Layer.h.
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,7 +61,3 @@ class SpriteLayer : public Layer {
     engine::Vec2 restorePosition_;
     engine::Vec2 grabOffset_;
 };
-
-TV_REPLACEABLE_ALIAS(&SpriteLayer::onTouchBegan, &Layer::onTouchBegan);
-TV_REPLACEABLE_ALIAS(&SpriteLayer::onTouchMoved, &Layer::onTouchMoved);
-TV_REPLACEABLE_ALIAS(&SpriteLayer::onTouchEnded, &Layer::onTouchEnded);

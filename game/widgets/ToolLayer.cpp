@@ -70,7 +70,6 @@ void ToolLayer::toggleShadow(bool visible) {
 }
 
 bool ToolLayer::onTouchBegan(float x, float y) {
-    if (auto r = replacementFor<&ToolLayer::onTouchBegan>()) return r(x, y);
     toggleShadow(false);
     if (spriteStateOnPickUp) setState(*spriteStateOnPickUp);
     if (scaleOnPickUp != 1) setScale(scaleOnPickUp);
@@ -84,7 +83,6 @@ bool ToolLayer::onTouchBegan(float x, float y) {
 }
 
 void ToolLayer::onTouchMoved(float x, float y) {
-    if (auto r = replacementFor<&ToolLayer::onTouchMoved>()) return r(x, y);
     // The actions see the working point of this event and the tool still at its previous place.
     updateToolPoint(x, y);
     runActions(touchMovedActions, x, y);
@@ -92,7 +90,6 @@ void ToolLayer::onTouchMoved(float x, float y) {
 }
 
 void ToolLayer::onTouchEnded(float x, float y) {
-    if (auto r = replacementFor<&ToolLayer::onTouchEnded>()) return r(x, y);
     if (spriteStateOnPickUp) setState("normal");
     if (scaleOnPickUp != 1 || rotateOnPickUp != 0)
         startTurn(engine::Spawn::create(engine::ScaleTo::create(pickUpAnimationDuraton, 1),

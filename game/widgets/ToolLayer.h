@@ -11,7 +11,7 @@
 //   });
 //   tool->addTouchMovedAction([](ToolLayer& t, float, float) { paintAt(t.toolPoint); });
 //
-// Widget rules (making, members, class values, replacing operations): Layer.h.
+// Widget rules (making, members, class values, customising an instance): Layer.h.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -80,7 +80,3 @@ class ToolLayer : public ButtonLayer {
     std::optional<int> savedZOrder_;
     engine::ActionPtr turn_;  // the pick-up turn, or the scale and turn back
 };
-
-TV_REPLACEABLE_ALIAS(&ToolLayer::onTouchBegan, &Layer::onTouchBegan);
-TV_REPLACEABLE_ALIAS(&ToolLayer::onTouchMoved, &Layer::onTouchMoved);
-TV_REPLACEABLE_ALIAS(&ToolLayer::onTouchEnded, &Layer::onTouchEnded);

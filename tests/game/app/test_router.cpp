@@ -10,7 +10,9 @@
 #include "game/app/AdEventRouter.h"
 #include "game/app/Alert.h"
 #include "game/app/AppTestSupport.h"
+#include "game/app/SceneAdEventHandler.h"
 #include "game/app/UtilsRecording.h"
+#include "game/app/common.h"
 
 namespace {
 
@@ -24,9 +26,15 @@ std::string eventLine(const std::string& e) {
     return "++++++ AdsPopupManager event: " + e + " ++++++";
 }
 
-// A scene of fake widgets: the hooks read and write these records instead of a widget toolkit.
-struct FakeWidget {
-    bool touchHasBegan = false;
+// The scene's root: an engine node that claims every touch and records what it is sent.
+struct RecordingRoot : engine::Layer {
+    Lines* order = nullptr;
+    bool handleTouch(const engine::Touch& t) override {
+        if (t.phase != engine::TouchPhase::Began)
+            order->push_back(std::string("onTouch ") + engine::touchPhaseName(t.phase) + " " +
+                             std::to_string(int(t.location.x)) + " " + std::to_string(int(t.location.y)));
+        return true;
+    }
 };
 
 class RouterTest : public ::testing::Test {
@@ -35,33 +43,32 @@ class RouterTest : public ::testing::Test {
         engine::Director::reset();
         utils = std::make_shared<RecordingUtils>();
         Utils::install(utils);
-        AdEventRouter::Hooks h;
-        h.adEventHandler = [this](engine::Scene& s) -> AdEventRouter::EventHandler {
-            if (!sceneHasHandler || &s != scene.get()) return {};
-            return [](const std::string& e) { G::log("AD_EVENT_HANDER %s", e.c_str()); };
-        };
-        h.touchHasBegan = [this](engine::Node& n) { return &n == root.get() && widget.touchHasBegan; };
-        h.onTouch = [this](engine::Node& n, const std::string& e, float x, float y) {
-            order.push_back("onTouch " + e + " " + std::to_string(int(x)) + " " + std::to_string(int(y)) +
-                            (&n == root.get() ? " root" : " other"));
-        };
-        h.setGlobalTouchIntercepted = [this](bool f) { intercepted = f; };
-        AdEventRouter::setHooks(h);
-
         scene = engine::Scene::create();
-        root = engine::Layer::create();
+        root = engine::make<RecordingRoot>();
+        root->order = &order;
+        root->setTouchDispatchEnabled(true);
         scene->addChild(root);
         engine::Director::shared().runWithScene(scene);
+        engine::Director::shared().step(0);
     }
     void TearDown() override {
         Utils::install(nullptr);
         AdEventRouter::reset();
+        SceneAdEventHandler::reset();
         G::resetCommon();
         engine::Director::reset();
     }
     void runAs(testing_app::Device d) {
         testing_app::runAs(d);
         G::setDesignResolutionSize(640, 1136);
+    }
+    // A touch in progress on the root, whose end the ad swallowed.
+    void beginTouch() {
+        ASSERT_TRUE(engine::Director::shared().dispatchTouch(engine::TouchPhase::Began, {5, 5}));
+    }
+    void giveTheSceneAHandler() {
+        SceneAdEventHandler::set(*scene,
+                                 [](const std::string& e) { G::log("AD_EVENT_HANDER %s", e.c_str()); });
     }
     // Routes one event and returns the log lines it wrote.
     Lines route(const std::string& event) {
@@ -72,10 +79,7 @@ class RouterTest : public ::testing::Test {
 
     std::shared_ptr<RecordingUtils> utils;
     std::shared_ptr<engine::Scene> scene;
-    std::shared_ptr<engine::Layer> root;
-    FakeWidget widget;
-    bool sceneHasHandler = false;
-    bool intercepted = false;
+    std::shared_ptr<RecordingRoot> root;
     Lines order;
 };
 
@@ -101,7 +105,7 @@ TEST_F(RouterTest, OtherEventsOnlyLog) {
     runAs(testing_app::Device::iphone5);
     EXPECT_EQ(route("bannerDidLoad"), Lines{eventLine("bannerDidLoad")});
     EXPECT_TRUE(utils->calls.empty());
-    EXPECT_FALSE(intercepted);
+    EXPECT_FALSE(G::globalTouchIntercepted);
     EXPECT_TRUE(order.empty());
 }
 
@@ -128,7 +132,8 @@ TEST_F(RouterTest, DismissRepairsTheSwallowedTouch) {
             SCOPED_TRACE(std::string(testing_app::name(c.device)) + " " + e +
                          (c.touchHasBegan ? " touch" : "") + (c.secondChild ? " two children" : ""));
             runAs(c.device);
-            widget.touchHasBegan = c.touchHasBegan;
+            engine::Director::shared().getTouchDispatcher().reset();
+            if (c.touchHasBegan) beginTouch();
             engine::NodePtr extra;
             if (c.secondChild) {
                 extra = engine::Node::create();
@@ -136,19 +141,19 @@ TEST_F(RouterTest, DismissRepairsTheSwallowedTouch) {
             }
             utils->calls.clear();
             order.clear();
-            intercepted = false;
+            G::globalTouchIntercepted = false;
             AdEventRouter::adPresented = true;
 
             Lines log = route(e);
 
             const bool android = c.device == testing_app::Device::android;
             EXPECT_EQ(log, (Lines{eventLine(e), c.expectTouchEnded ? kTouchEnded : kInterceptSet}));
-            EXPECT_EQ(intercepted, !c.expectTouchEnded);
+            EXPECT_EQ(G::globalTouchIntercepted, !c.expectTouchEnded);
             // The ended touch goes to the centre of the canvas, measured from its origin.
             const int w = int(G::canvasSize.width / 2), h = int(G::canvasSize.height / 2);
-            EXPECT_EQ(order, c.expectTouchEnded ? Lines{"onTouch ended " + std::to_string(w) + " " +
-                                                        std::to_string(h) + " root"}
-                                                : Lines{});
+            EXPECT_EQ(order, c.expectTouchEnded
+                                 ? Lines{"onTouch ended " + std::to_string(w) + " " + std::to_string(h)}
+                                 : Lines{});
             EXPECT_EQ(utils->calls, android ? Lines{} : Lines{"resumeGame"});
             EXPECT_EQ(AdEventRouter::adPresented, !android);
             if (extra) extra->removeFromParent();
@@ -158,15 +163,15 @@ TEST_F(RouterTest, DismissRepairsTheSwallowedTouch) {
 
 TEST_F(RouterTest, AnAlertOverTheSceneIsNoChildOfIt) {
     runAs(testing_app::Device::iphone5);
-    widget.touchHasBegan = true;
+    beginTouch();
     scene->addChild(AlertOverlay::create("Title", "", {"OK"}, nullptr), AlertOverlay::kZOrder);
     EXPECT_EQ(route("interstitialDidDismiss"), (Lines{eventLine("interstitialDidDismiss"), kTouchEnded}));
-    EXPECT_EQ(order, Lines{"onTouch ended 320 568 root"});
+    EXPECT_EQ(order, Lines{"onTouch ended 320 568"});
 }
 
 TEST_F(RouterTest, TheScenesAdEventHandlerGetsInterstitialEventsFirst) {
     runAs(testing_app::Device::iphone5);
-    sceneHasHandler = true;
+    giveTheSceneAHandler();
     for (const char* e :
          {"interstitialDidShow", "interstitialDidDismiss", "newsblastDidShow", "newsblastDidClickOK"}) {
         SCOPED_TRACE(e);
@@ -181,15 +186,8 @@ TEST_F(RouterTest, TheScenesAdEventHandlerGetsInterstitialEventsFirst) {
         }
     }
     // Without a handler on the scene nothing is called for it.
-    sceneHasHandler = false;
+    SceneAdEventHandler::set(*scene, nullptr);
     EXPECT_EQ(route("interstitialDidShow"), Lines{eventLine("interstitialDidShow")});
-}
-
-TEST_F(RouterTest, WithoutHooksTheDismissStillLogsAndResumes) {
-    AdEventRouter::reset();
-    runAs(testing_app::Device::iphone5);
-    EXPECT_EQ(route("interstitialDidDismiss"), (Lines{eventLine("interstitialDidDismiss"), kInterceptSet}));
-    EXPECT_EQ(utils->calls, Lines{"resumeGame"});
 }
 
 }  // namespace

@@ -19,13 +19,13 @@
 #include "engine/platform/HeadlessHost.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/AdEventRouter.h"
+#include "game/app/AdWait.h"
 #include "game/app/AdsPopupManagerRecording.h"
 #include "game/app/Options.h"
+#include "game/app/SceneAdEventHandler.h"
 #include "game/app/UtilsRecording.h"
 #include "game/app/common.h"
 #include "game/app/scene_loading.h"
-#include "game/config/AdWait.h"
-#include "game/config/SceneAdEventHandler.h"
 #include "game/widgets/Layer.h"
 
 namespace adtest {

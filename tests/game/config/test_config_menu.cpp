@@ -116,8 +116,8 @@ TEST_F(ConfigMenu, ForwardTwiceWithinItsRestChangesTheSceneOnce) {
     // The running scene is the loading scene now; the tap goes to the old menu directly.
     ASSERT_EQ(loadings.size(), 1u);
     EXPECT_FALSE(forward.isTouchEnabled);
-    menu->onTouch("began", p.x, p.y);
-    menu->onTouch("ended", p.x, p.y);
+    menu->onTouch(engine::TouchPhase::Began, p.x, p.y);
+    menu->onTouch(engine::TouchPhase::Ended, p.x, p.y);
     EXPECT_EQ(loadings.size(), 1u);
     EXPECT_EQ(made, 0);
 }

@@ -149,10 +149,10 @@ TEST_P(SidebarItemMove, TapThreshold) {
     auto s = make(204, 420, 25, 30);
     auto item = fill(*s, 1)[0];
     const Vec2 p = world(*item);
-    item->onTouch("began", p.x, p.y);
-    item->onTouch("moved", p.x + 30, p.y + c.there);
-    item->onTouch("moved", p.x, p.y);
-    item->onTouch("ended", p.x, p.y);
+    item->onTouch(engine::TouchPhase::Began, p.x, p.y);
+    item->onTouch(engine::TouchPhase::Moved, p.x + 30, p.y + c.there);
+    item->onTouch(engine::TouchPhase::Moved, p.x, p.y);
+    item->onTouch(engine::TouchPhase::Ended, p.x, p.y);
     EXPECT_EQ(taps.size(), c.tap ? 1u : 0u);
     EXPECT_FLOAT_EQ(item->getScale(), c.tap ? 1.2f : 1);
 }

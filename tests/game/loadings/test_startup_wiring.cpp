@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/io/TempFolder.h"
+#include "game/app/AdWait.h"
 #include "game/app/AppMain.h"
 #include "game/app/AppTestSupport.h"
+#include "game/app/SceneAdEventHandler.h"
 #include "game/app/scene_loading.h"
-#include "game/config/AdWait.h"
-#include "game/config/SceneAdEventHandler.h"
 #include "game/config/config_popup.h"
 #include "game/loadings/loadings.h"
 

@@ -197,23 +197,28 @@ TEST_F(ButtonTest, ClassTouchSoundReachesOnlyButtonsMadeWhileItIsSet) {
     EXPECT_EQ(audio->calls().size(), 2u);
 }
 
-TEST_F(ButtonTest, ReplacedOperationsRunInsteadOfTheButtons) {
-    auto b = button();
-    b->touchSound = "sfx/common/arrow.mp3";
+// A button whose press animation is its own.
+struct OwnAnimation : ButtonLayer {
+    int* animations = nullptr;
+    void onTouchAnimation() override { ++*animations; }
+};
+
+TEST_F(ButtonTest, ASubclassesAnimationRunsInsteadOfTheButtons) {
     int animations = 0;
-    b->replace<&ButtonLayer::onTouchAnimation>([&](ButtonLayer&) { ++animations; });
+    auto b = engine::make<OwnAnimation>();
+    b->animations = &animations;
+    b->setStateSprite(sprite(40, 40, kRed), "normal");
+    b->setState("normal");
+    b->setPosition(100, 100);
+    b->clickHandler = [this](ButtonLayer&) { ++clicks; };
+    root->addChild(b);
+    root->addToTouchResponders(b);
+    b->touchSound = "sfx/common/arrow.mp3";
     host->tap({100, 100});
     host->advance(0.3);
     EXPECT_EQ(animations, 1);
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(plays("sfx/common/arrow.mp3"), 1);
-
-    // A replaced began that does not call the class versions: no sound, no press.
-    b->replace<&Layer::onTouchBegan>([](ButtonLayer&, float, float) { return true; });
-    host->tap({100, 100});
-    EXPECT_EQ(plays("sfx/common/arrow.mp3"), 1);
-    EXPECT_EQ(animations, 1);
-    EXPECT_EQ(dims(true), 1);
 }
 
 }  // namespace

@@ -187,17 +187,20 @@ TEST_F(LayerLayout, SafeActionRefusesTouches) {
     EXPECT_EQ(began, 1);
 }
 
+// A layer that records its node events.
+struct EventLayer : Layer {
+    std::vector<std::string>* events = nullptr;
+    void onEnter() override { events->push_back("enter"); }
+    void onEnterTransitionFinish() override { events->push_back("enterTransitionFinish"); }
+    void onExitTransitionStart() override { events->push_back("exitTransitionStart"); }
+    void onExit() override { events->push_back("exit"); }
+    void onCleanup() override { events->push_back("cleanup"); }
+};
+
 TEST_F(LayerLayout, NodeEventsRunTheOperations) {
     std::vector<std::string> events;
-    auto l = Layer::create();
-    l->replace<&Layer::onEnter>([&](Layer& self) {
-        events.push_back("enter");
-        self.Layer::onEnter();
-    });
-    l->replace<&Layer::onEnterTransitionFinish>([&](Layer&) { events.push_back("enterTransitionFinish"); });
-    l->replace<&Layer::onExitTransitionStart>([&](Layer&) { events.push_back("exitTransitionStart"); });
-    l->replace<&Layer::onExit>([&](Layer&) { events.push_back("exit"); });
-    l->replace<&Layer::onCleanup>([&](Layer&) { events.push_back("cleanup"); });
+    auto l = engine::make<EventLayer>();
+    l->events = &events;
     root->addChild(l);
     root->removeChild(l);
     EXPECT_EQ(events, (std::vector<std::string>{"enter", "enterTransitionFinish", "exitTransitionStart",
@@ -227,7 +230,7 @@ TEST_F(LayerAdHooks, InterceptFlagEndsTheStaleTouchAndRefusesThatBegan) {
     };
     a->tapHandler = [&](Layer&) { log.push_back("tap"); };
     // The ad swallowed the end of this touch.
-    ASSERT_TRUE(root->onTouch("began", 50, 50));
+    ASSERT_TRUE(root->onTouch(engine::TouchPhase::Began, 50, 50));
     AdEventRouter::route("interstitialDidDismiss");
     EXPECT_TRUE(Layer::isGlobalTouchIntercepted());
     EXPECT_FALSE(host->touchBegan({50, 50}));

@@ -33,10 +33,10 @@ TEST_F(LayerTouch, OneFingerAtATime) {
 
     // On the layer itself: a second began is refused while the first is in progress; an end
     // without a began is ignored.
-    EXPECT_TRUE(root->onTouch("began", 50, 50));
-    EXPECT_FALSE(root->onTouch("began", 60, 60));
-    EXPECT_TRUE(root->onTouch("ended", 50, 50));
-    EXPECT_TRUE(root->onTouch("ended", 50, 50));
+    EXPECT_TRUE(root->onTouch(engine::TouchPhase::Began, 50, 50));
+    EXPECT_FALSE(root->onTouch(engine::TouchPhase::Began, 60, 60));
+    EXPECT_TRUE(root->onTouch(engine::TouchPhase::Ended, 50, 50));
+    EXPECT_TRUE(root->onTouch(engine::TouchPhase::Ended, 50, 50));
     EXPECT_EQ(log, (Log{"a began", "a ended", "a tap"}));
     EXPECT_EQ(a->getTouchPriority(), 0);
 
@@ -44,7 +44,7 @@ TEST_F(LayerTouch, OneFingerAtATime) {
     // whose end the engine will never send.
     log.clear();
     EXPECT_TRUE(host->touchBegan({50, 50}));
-    EXPECT_EQ(a->getTouchPriority(), Layer::MAX_TOUCH_PRIORITY);
+    EXPECT_TRUE(root->hasTouchOwner());
     EXPECT_FALSE(host->touchBegan({60, 60}));
     EXPECT_FALSE(root->touchHasBegan);
     EXPECT_FALSE(a->touchHasBegan);

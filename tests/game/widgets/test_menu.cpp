@@ -180,10 +180,10 @@ TEST_F(Menu, BuiltWhileMutedShowsSoundSelected) {
 TEST_F(Menu, ItemClosesTheMenuAfterItsHandler) {
     build();
     int resets = 0;
-    menu->replace<&MenuLayer::onReset>([&](MenuLayer& self) {
+    menu->resetHandler = [&](MenuLayer& self) {
         EXPECT_TRUE(self.isExpanded);
         ++resets;
-    });
+    };
     menu->expandMenu(false);
     tap(MenuLayer::typeReset);
     EXPECT_EQ(resets, 1);
@@ -205,14 +205,24 @@ TEST_F(Menu, ForwardGoesThroughTheLoadingScene) {
     EXPECT_EQ(made, 1);
 }
 
-TEST_F(Menu, ForwardReplacedOnOneInstance) {
+TEST_F(Menu, ForwardHandlerRunsInsteadOfTheClassBehaviourAndMayCallIt) {
     build({.nextSceneCreateFunc = [] { return engine::Scene::create(); }});
     int own = 0;
-    menu->replace<&MenuLayer::onForward>([&](MenuLayer&) { ++own; });
+    menu->forwardHandler = [&](MenuLayer&) { ++own; };
     tap(MenuLayer::typeForward);
     host->step();
     EXPECT_EQ(own, 1);
     EXPECT_TRUE(loadings.empty());
+
+    menu->forwardHandler = [&](MenuLayer& self) {
+        ++own;
+        self.onForward();
+    };
+    host->advance(3);  // the forward button's rest time
+    tap(MenuLayer::typeForward);
+    host->step();
+    EXPECT_EQ(own, 2);
+    EXPECT_EQ(loadings.size(), 1u);
 }
 
 struct HomeCase {

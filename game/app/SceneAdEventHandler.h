@@ -4,11 +4,11 @@
 // scenes one; the resume cover puts its own on the running scene, replacing whatever it had.
 //
 // Any engine scene can have one: the handlers are kept beside the scenes, each for as long as its
-// scene lives. Giving a scene a handler also fills the router's scene hook (keeping its other hooks)
-// when it is empty.
+// scene lives.
 //
 // Main thread only.
-#include "game/app/AdEventRouter.h"
+#include <functional>
+#include <string>
 
 namespace engine {
 class Scene;
@@ -16,7 +16,7 @@ class Scene;
 
 namespace SceneAdEventHandler {
 
-using Handler = AdEventRouter::EventHandler;
+using Handler = std::function<void(const std::string& event)>;
 
 // Gives the scene its AD_EVENT_HANDER, replacing the one it had; an empty handler takes it away.
 // The scene must be owned by a shared_ptr (every scene is).

@@ -1,4 +1,4 @@
-#include "game/config/SceneAdEventHandler.h"
+#include "game/app/SceneAdEventHandler.h"
 
 #include <memory>
 #include <vector>
@@ -28,17 +28,9 @@ Entry* find(const engine::Scene& scene) {
     return nullptr;
 }
 
-void installRouterHook() {
-    if (AdEventRouter::hooks().adEventHandler) return;
-    AdEventRouter::Hooks h = AdEventRouter::hooks();
-    h.adEventHandler = [](engine::Scene& scene) { return get(scene); };
-    AdEventRouter::setHooks(std::move(h));
-}
-
 }  // namespace
 
 void set(engine::Scene& scene, Handler AD_EVENT_HANDER) {
-    installRouterHook();
     Entry* e = find(scene);
     if (!AD_EVENT_HANDER) {
         if (e) std::erase_if(entries(), [&](const Entry& x) { return &x == e; });

@@ -1,4 +1,4 @@
-#include "game/config/AdWait.h"
+#include "game/app/AdWait.h"
 
 #include "game/app/AdsPopupManager.h"
 #include "game/app/scene_loading.h"
