@@ -14,8 +14,8 @@
 #include "bench_scene.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Sprite.h"
-#include "game/app/BrushPainterDesktop.h"
-#include "game/app/DrawableSurface.h"
+#include "game/bridges/brush/BrushPainterDesktop.h"
+#include "game/bridges/surface/DrawableSurface.h"
 #include "game/widgets/ScratchLayer.h"
 
 using namespace engine;

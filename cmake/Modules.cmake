@@ -1,8 +1,16 @@
-# tv_module(NAME DIR <dir> [LIBS ...]): a static library of every .cpp in <dir>.
-# Sources are globbed so that adding a file needs no edit here.
+# tv_module(NAME DIR <dir> [RECURSE] [EXCLUDE file ...] [LIBS ...]): a static library of every .cpp in
+# <dir> (and its subfolders with RECURSE), but the excluded file names. Sources are globbed so that
+# adding a file needs no edit here.
 function(tv_module name)
-  cmake_parse_arguments(M "" "DIR" "LIBS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${M_DIR}/*.cpp)
+  cmake_parse_arguments(M "RECURSE" "DIR" "LIBS;EXCLUDE" ${ARGN})
+  if(M_RECURSE)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${M_DIR}/*.cpp)
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${M_DIR}/*.cpp)
+  endif()
+  foreach(excluded IN LISTS M_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "/${excluded}$")
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

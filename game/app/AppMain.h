@@ -29,7 +29,9 @@
 
 #include "engine/core/Scene.h"
 #include "game/app/Options.h"
+#include "game/app/ProcessState.h"
 #include "game/app/ScriptDriver.h"
+#include "game/app/Startup.h"
 
 namespace app {
 
@@ -39,36 +41,7 @@ int runGame(std::span<const std::string> args);  // the arguments after the prog
 // The "res" folder beside the running executable or one folder up; absent when neither exists.
 std::optional<std::string> findDefaultResourceRoot();
 
-// Runs the start-up sequence for an engine view and device profile already set up: the canvas and
-// its log lines, the search path, the settings, preloading, sound on, the lifecycle hooks and the
-// first scene. Any error stops the sequence there and goes to the game's error handler.
-void runStartup(const Options& options);
-
-// Start-up's hand-over points for parts that come with later modules; empty until those
-// modules fill them.
-struct StartupSeams {
-    // Opens a resume cover that requests an ad of that mode (the foreground hook).
-    std::function<void(const std::string& mode)> createResumeLoading;
-    // Makes the More Games catalogue (G::moreGamesData) and starts its first refresh, as common
-    // loads, before the first start-up step.
-    std::function<void()> createMoreGamesData;
-    // Loads the loading-scene module of the brand ("loadings/<brand>/scene_loading") and makes it
-    // the process-wide scene_loading (step 8).
-    std::function<void(const std::string& brand)> loadSceneLoading;
-    // Builds the first scene (step 11): the home scene, filled in by the program (the scene
-    // modules sit above this library). Empty: the stand-in first scene of FirstScene.h.
-    std::function<std::shared_ptr<engine::Scene>()> createFirstScene;
-};
-StartupSeams& startupSeams();
-
-// What the driver's alert, messagebox, ad, background and foreground commands go through: the
-// installed utility bridge, the installed ad service and the lifecycle hooks.
-DriverServices gameDriverServices();
-
-// The --seed value of this run, for the game's random choices.
-uint64_t gameSeed();
-
-// Everything start-up set up, back to its start state (the end of a run, tests).
+// Everything start-up set up, back to its start state (the end of a run): resetProcessState().
 void shutdownGame();
 
 }  // namespace app

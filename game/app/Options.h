@@ -19,8 +19,8 @@
 #include <string_view>
 
 #include "engine/core/Geometry.h"
-#include "game/app/AdsPopupManagerSimulated.h"
-#include "game/app/DeviceProfile.h"
+#include "game/base/DeviceProfile.h"
+#include "game/bridges/ads/AdsPopupManagerSimulated.h"
 
 namespace app {
 

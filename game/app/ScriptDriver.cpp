@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <optional>
 
 #include "engine/audio/AudioEngine.h"
@@ -16,7 +15,9 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
-#include "game/app/Sound.h"
+#include "game/base/OutfitState.h"
+#include "game/base/Sound.h"
+#include "game/scenes/kit/SceneKit.h"
 
 namespace app {
 namespace {
@@ -162,33 +163,6 @@ std::string parseLine(const std::vector<std::string>& words, ScriptCommand& comm
     return {};
 }
 
-// --- state providers ---
-
-const char* const kStateKeys[] = {"scene",       "characterId",   "publicDatas",   "publicMan",  "sceneId",
-                                  "isShowGroom", "saveImageName", "designToDress", "isSoundMute"};
-
-struct Providers {
-    std::map<std::string, StateProvider> byKey;
-    std::vector<std::string> extraKeys;  // keys outside kStateKeys, in the order registered
-};
-
-Providers& providers() {
-    static Providers p;
-    return p;
-}
-
-void installBuiltInProviders() {
-    Providers& p = providers();
-    p.byKey["scene"] = [] { return nlohmann::ordered_json(runningSceneModule()); };
-    p.byKey["isSoundMute"] = [] { return nlohmann::ordered_json(G::isSoundMute); };
-}
-
-bool isStandardKey(const std::string& key) {
-    for (const char* k : kStateKeys)
-        if (key == k) return true;
-    return false;
-}
-
 // What a sprite must show to draw an image: the image file's texture (any part of it), or a
 // sprite-sheet frame's rectangle of its sheet.
 struct ImageMatch {
@@ -246,36 +220,16 @@ ScriptParse parseScript(std::string_view text) {
     return result;
 }
 
-void setStateProvider(const std::string& key, StateProvider provider) {
-    Providers& p = providers();
-    if (p.byKey.empty()) installBuiltInProviders();
-    auto extra = std::find(p.extraKeys.begin(), p.extraKeys.end(), key);
-    if (!provider) {
-        p.byKey.erase(key);
-        if (extra != p.extraKeys.end()) p.extraKeys.erase(extra);
-        return;
-    }
-    if (!isStandardKey(key) && extra == p.extraKeys.end()) p.extraKeys.push_back(key);
-    p.byKey[key] = std::move(provider);
-}
-
 nlohmann::ordered_json stateReport() {
-    Providers& p = providers();
-    if (p.byKey.empty()) installBuiltInProviders();
     nlohmann::ordered_json report = nlohmann::ordered_json::object();
-    auto value = [&](const std::string& key) -> nlohmann::ordered_json {
-        auto it = p.byKey.find(key);
-        if (it == p.byKey.end() || !it->second) return nullptr;
-        return it->second();
-    };
-    for (const char* key : kStateKeys) report[key] = value(key);
-    for (const std::string& key : p.extraKeys) report[key] = value(key);
+    report["scene"] = runningSceneModule();
+    const nlohmann::ordered_json outfit = OutfitState::report();
+    for (const auto& [key, value] : outfit.items()) report[key] = value;
+    report["isSoundMute"] = G::isSoundMute;
+    if (engine::Scene* scene = runningContentScene())
+        if (std::optional<nlohmann::ordered_json> state = kit::sceneStateOf(*scene))
+            report["sceneState"] = *state;
     return report;
-}
-
-void resetStateProviders() {
-    providers() = {};
-    installBuiltInProviders();
 }
 
 engine::Scene* runningContentScene() {

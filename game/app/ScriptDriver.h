@@ -97,16 +97,10 @@ struct DriverServices {
 };
 
 // --- the state report ---
-// The report's keys in order: "scene" (the running scene's module name), then characterId,
-// publicDatas, publicMan, sceneId, isShowGroom, saveImageName, designToDress, isSoundMute. Each
-// value comes from the provider registered under its key; a key without one reports null. The
-// scene and isSoundMute providers are built in; the modules that own the other values register
-// theirs. Keys outside this list are reported after it, in the order registered.
-using StateProvider = std::function<nlohmann::ordered_json()>;
-void setStateProvider(const std::string& key, StateProvider provider);  // nullptr removes it
+// One JSON object: "scene" (the running scene's module name), then the outfit state
+// (OutfitState::report(): characterId, girlOutfit, boyOutfit, sceneId, isShowGroom, saveImageName,
+// designToDress), then isSoundMute, and for an activity scene its "sceneState" (kit::Reporting).
 nlohmann::ordered_json stateReport();
-// Only the built-in providers again.
-void resetStateProviders();
 
 // The module name of the scene that runs now: through a transition, that of the incoming scene.
 // Empty when no scene runs.

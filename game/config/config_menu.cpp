@@ -1,29 +1,12 @@
 #include "game/config/config_menu.h"
 
-#include "game/config/config_popup_dialogs.h"
-
 namespace config_menu {
 namespace {
-
-std::function<ButtonLayer::Ptr()>& moreGamesButton() {
-    static std::function<ButtonLayer::Ptr()> create;
-    return create;
-}
-
-std::function<std::shared_ptr<engine::Scene>(MenuLayer::SceneFactory)>& loadingScene() {
-    static std::function<std::shared_ptr<engine::Scene>(MenuLayer::SceneFactory)> create;
-    return create;
-}
 
 enum class Item { sound, reset, camera, rateUs, moreGames, home };
 
 MenuLayer::Ptr build(std::initializer_list<Item> items, bool needHideBannerAdOnPopup,
                      const MenuLayer::Options& options) {
-    MenuLayer::classValues.topLeftOffset = {9, 11};
-    MenuLayer::classValues.topRightOffset = {4, 14};
-    MenuLayer::classValues.defaultClickSound = "sfx/common/menu-item-click.mp3";
-    MenuLayer::classValues.services = services();
-
     MenuLayer::Ptr menu = MenuLayer::create();
     menu->needHideBannerAdOnPopup = needHideBannerAdOnPopup;
     menu->addMetaButton(MenuLayer::typeMenu, "menu/11.png", "menu/10.png", "sfx/common/menu toggle.mp3",
@@ -62,30 +45,6 @@ MenuLayer::Ptr build(std::initializer_list<Item> items, bool needHideBannerAdOnP
 }
 
 }  // namespace
-
-MenuLayer::Services services() {
-    MenuLayer::Services s;
-    s.createSaveImage = [](engine::RenderTexture::Ptr picture, G::PopupClose close) {
-        return config_popup::createSaveImage(std::move(picture), std::move(close));
-    };
-    s.createRateUs = [](G::PopupClose close) { return config_popup::createRateUs(std::move(close)); };
-    s.createMoreGamesButton = moreGamesButton();
-    s.createLoadingScene = loadingScene();
-    return s;
-}
-
-void setMoreGamesButton(std::function<ButtonLayer::Ptr()> create) {
-    moreGamesButton() = std::move(create);
-}
-
-void setLoadingScene(std::function<std::shared_ptr<engine::Scene>(MenuLayer::SceneFactory next)> create) {
-    loadingScene() = std::move(create);
-}
-
-void reset() {
-    moreGamesButton() = nullptr;
-    loadingScene() = nullptr;
-}
 
 using I = Item;
 

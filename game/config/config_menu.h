@@ -8,9 +8,9 @@
 //   show:               sound, camera, rate us, More Games, home
 //   design, no banner:  sound, reset, rate us, More Games, home (the popups leave the banner alone)
 //
-// Every factory first sets MenuLayer's class values (corner insets, press sound, the dialogs and
-// the More Games button the menu opens); see services().
-#include "game/widgets/MenuLayer.h"
+// The menus take MenuLayer's class values as they stand (corner insets 9, 11 and 4, 14; the press
+// sound "sfx/common/menu-item-click.mp3").
+#include "game/config/MenuLayer.h"
 
 namespace config_menu {
 
@@ -20,15 +20,5 @@ MenuLayer::Ptr createDressMenu(const MenuLayer::Options& options = {});
 MenuLayer::Ptr createShowMenu(const MenuLayer::Options& options = {});
 MenuLayer::Ptr createDesignMenu(const MenuLayer::Options& options = {});
 MenuLayer::Ptr createNoBannerMenu(const MenuLayer::Options& options = {});
-
-// The services the variants give their menus: the save-picture and rating dialogs of config_popup,
-// and whatever has been set with setMoreGamesButton / setLoadingScene.
-MenuLayer::Services services();
-// The maker of the More Games button (absent: the menus have none).
-void setMoreGamesButton(std::function<ButtonLayer::Ptr()> create);
-// The loading scene the menus change scenes through (absent: straight to the next scene).
-void setLoadingScene(std::function<std::shared_ptr<engine::Scene>(MenuLayer::SceneFactory next)> create);
-// Both back to absent.
-void reset();
 
 }  // namespace config_menu

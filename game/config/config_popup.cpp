@@ -5,16 +5,13 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/ColorLayer.h"
-#include "game/app/AdWait.h"
-#include "game/app/AdsPopupManager.h"
-#include "game/app/SceneAdEventHandler.h"
-#include "game/app/common.h"
+#include "game/base/common.h"
+#include "game/bridges/ads/AdWait.h"
+#include "game/bridges/ads/AdsPopupManager.h"
+#include "game/bridges/ads/SceneAdEventHandler.h"
 
 namespace config_popup {
 namespace {
-
-constexpr uint8_t kDimOpacity = 153;
-constexpr int kDimZOrder = -100;
 
 // ---- the resume cover ----
 
@@ -94,18 +91,6 @@ struct ResumeCover {
 };
 
 }  // namespace
-
-std::string brandCode() {
-    return G::isAndroid ? "TAZ" : "DOV";
-}
-
-SpriteLayer::Ptr createDimBackdrop() {
-    const engine::Size size = G::canvasSize;
-    SpriteLayer::Ptr backdrop = SpriteLayer::create(size.width, size.height);
-    backdrop->addChild(engine::ColorLayer::create({0, 0, 0, kDimOpacity}, size.width, size.height),
-                       kDimZOrder);
-    return backdrop;
-}
 
 void createResumeLoading(const std::string& mode) {
     std::shared_ptr<engine::Scene> scene = engine::Director::shared().getRunningScene();

@@ -2,8 +2,8 @@
 // The dialog module: the game's modal dialogs and the resume cover.
 //
 // Dialogs are shown through the popup presenter G::showPopup (game/widgets/Popup.h), which hands
-// their constructor its close function; each stands on the shared dim backdrop below. The resume
-// cover is no dialog: it goes over the running scene by itself.
+// their constructor its close function; each stands on the shared dim backdrop (G::createDimBackdrop). The
+// resume cover is no dialog: it goes over the running scene by itself.
 //
 // Main thread only.
 #include <string>
@@ -11,18 +11,6 @@
 #include "game/widgets/SpriteLayer.h"
 
 namespace config_popup {
-
-// ---- shared by every dialog ----
-
-// The brand code that names the folders of the rating and More Games art: "TAZ" on Android, "DOV"
-// elsewhere.
-std::string brandCode();
-
-// The dim backdrop a dialog stands on: a SpriteLayer of the canvas size with a black colour layer
-// of opacity 153 covering it behind everything else (z -100). As the presenter's responder its hit
-// area is the whole canvas, so a touch anywhere is the dialog's: its buttons react, and a touch
-// outside them is claimed and does nothing.
-SpriteLayer::Ptr createDimBackdrop();
 
 // ---- the resume cover ----
 
@@ -47,10 +35,9 @@ SpriteLayer::Ptr createDimBackdrop();
 void createResumeLoading(const std::string& mode);
 
 // ---- dialogs ----
-// createRateUs, createSaveImage and createMoreGames come here.
+// createRateUs and createSaveImage come here (the More Games list is MoreGamesUI's).
 
 }  // namespace config_popup
 
-// The rest of the module: the rating and save-picture dialogs, and the More Games list.
+// The rest of the module: the rating and save-picture dialogs.
 #include "game/config/config_popup_dialogs.h"
-#include "game/config/config_popup_moregames.h"

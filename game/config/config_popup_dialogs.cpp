@@ -9,8 +9,8 @@
 #include "engine/nodes/ColorLayer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Texture.h"
-#include "game/app/Utils.h"
-#include "game/app/common.h"
+#include "game/base/common.h"
+#include "game/bridges/utils/Utils.h"
 #include "game/widgets/ButtonLayer.h"
 
 namespace config_popup {
@@ -39,9 +39,9 @@ std::string reviewPageURL() {
 }
 
 Layer::Ptr createRateUs(G::PopupClose close) {
-    SpriteLayer::Ptr backdrop = createDimBackdrop();
+    SpriteLayer::Ptr backdrop = G::createDimBackdrop();
     const engine::Size canvas = backdrop->getContentSize();
-    const std::string dir = std::string("menu/rateus/") + brandCode() + "/";
+    const std::string dir = std::string("menu/rateus/") + G::brandCode() + "/";
     const bool landscape = G::isOrientationLandscape;
 
     SpriteLayer::Ptr panel = SpriteLayer::create(dir + (landscape ? "Lbg.png" : "bg.png"));
@@ -85,7 +85,7 @@ Layer::Ptr createRateUs(G::PopupClose close) {
 
 Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose close) {
     if (!picture) throw G::GameError("createSaveImage: no picture");
-    SpriteLayer::Ptr backdrop = createDimBackdrop();
+    SpriteLayer::Ptr backdrop = G::createDimBackdrop();
     const engine::Size canvas = backdrop->getContentSize();
     const bool landscape = G::isOrientationLandscape;
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/io/FileUtils.h"
-#include "game/app/GameLog.h"
+#include "game/base/GameLog.h"
 
 namespace {
 

@@ -41,12 +41,21 @@
 #include <vector>
 
 #include "engine/io/Json.h"
-#include "game/app/Utils.h"
-#include "game/app/common.h"
+#include "game/base/common.h"
+#include "game/bridges/utils/Utils.h"
 
 namespace engine {
 class Node;
 }
+
+class MoreGamesData;
+
+namespace G {
+
+// The More Games catalogue every More Games button shares; absent until start-up makes it.
+inline std::shared_ptr<MoreGamesData> moreGamesData;
+
+}  // namespace G
 
 class MoreGamesData : public std::enable_shared_from_this<MoreGamesData> {
   public:

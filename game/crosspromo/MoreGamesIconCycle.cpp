@@ -1,7 +1,7 @@
 #include "game/crosspromo/MoreGamesIconCycle.h"
 
 #include "engine/core/Node.h"
-#include "game/app/GameLog.h"
+#include "game/base/GameLog.h"
 
 MoreGamesIconCycle::MoreGamesIconCycle(std::shared_ptr<MoreGamesData> catalogue, ShowIcon showIcon,
                                        std::optional<double> checkInterval,

@@ -1,9 +1,9 @@
 #include "game/crosspromo/MoreGamesUI.h"
 
 #include "engine/nodes/Sprite.h"
-#include "game/app/Utils.h"
-#include "game/config/config_popup_moregames.h"
+#include "game/bridges/utils/Utils.h"
 #include "game/crosspromo/MoreGamesData.h"
+#include "game/crosspromo/MoreGamesDialog.h"
 #include "game/widgets/Popup.h"
 
 namespace MoreGamesUI {
@@ -17,6 +17,11 @@ MoreGamesButton::MoreGamesButton(std::shared_ptr<MoreGamesData> data, std::optio
           revolveInterval) {}
 
 MoreGamesButton::~MoreGamesButton() = default;
+
+MoreGamesButton::Ptr createSharedButton(std::optional<bool> hideBanner) {
+    if (!G::moreGamesData) return nullptr;
+    return createButton(G::moreGamesData, hideBanner);
+}
 
 MoreGamesButton::Ptr createButton(std::shared_ptr<MoreGamesData> catalogue, std::optional<bool> hideBanner,
                                   std::optional<double> checkInterval,
@@ -102,9 +107,8 @@ void MoreGamesButton::onClick() {
 
     if (catalogue->isReady()) {
         std::shared_ptr<MoreGamesData> data = catalogue;
-        G::showPopup(
-            [data](G::PopupClose close) { return config_popup::createMoreGames(std::move(close), data); },
-            *layer, hideBanner);
+        G::showPopup([data](G::PopupClose close) { return createMoreGames(std::move(close), data); }, *layer,
+                     hideBanner);
     } else {
         Utils::sharedUtils()->messageBox("More Games", "Downloading More Games! Please try again later.",
                                          "Ok", {});

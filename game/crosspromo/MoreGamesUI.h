@@ -13,7 +13,7 @@
 // same scale), which is hidden until an icon shows. An empty catalogue keeps the current image with
 // the frame hidden; so does an entry without a cached icon, but with the base image.
 //
-// A click, with the catalogue ready, shows the list dialog (config_popup::createMoreGames) through
+// A click, with the catalogue ready, shows the list dialog (createMoreGames, MoreGamesDialog.h) through
 // G::showPopup with hideBanner in the outermost app layer above the button; before that, the message
 // box "More Games" / "Downloading More Games! Please try again later." / "Ok".
 //
@@ -78,5 +78,7 @@ MoreGamesButton::Ptr createButton(std::shared_ptr<MoreGamesData> catalogue,
                                   std::optional<bool> hideBanner = std::nullopt,
                                   std::optional<double> checkInterval = std::nullopt,
                                   std::optional<double> revolveInterval = std::nullopt);
+// A button on the process-wide catalogue (G::moreGamesData); null while there is none.
+MoreGamesButton::Ptr createSharedButton(std::optional<bool> hideBanner = std::nullopt);
 
 }  // namespace MoreGamesUI

@@ -10,11 +10,12 @@
 #include "engine/core/Director.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
-#include "game/app/AdsPopupManager.h"
-#include "game/app/common.h"
-#include "game/app/scene_loading.h"
-#include "game/scenes/HandOverFlags.h"
-#include "game/scenes/scene_map.h"
+#include "game/base/common.h"
+#include "game/bridges/ads/AdsPopupManager.h"
+#include "game/crosspromo/MoreGamesUI.h"
+#include "game/loadings/scene_loading.h"
+#include "game/scenes/kit/HandOverFlags.h"
+#include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/LayoutRecord.h"
 #include "game/widgets/SpriteLayer.h"
@@ -33,11 +34,6 @@ constexpr float kBubbleScale = 0.8f;
 constexpr float kGirlWidth = 280, kGirlHeight = 560;
 constexpr float kBubbleWidth = 280, kBubbleHeight = 170;
 constexpr float kButtonSize = 92;
-
-MoreGamesButtonFactory& moreGamesButtonFactory() {
-    static MoreGamesButtonFactory factory;
-    return factory;
-}
 
 // What each girl is bound to, girls 1-4.
 struct Girl {
@@ -182,14 +178,13 @@ void HomeLayer::build() {
         layout(records);
     }
 
-    if (const MoreGamesButtonFactory& factory = moreGamesButtonFactory()) {
-        if (Layer::Ptr button = factory()) {
-            const engine::Size size = button->getContentSize();
-            button->setPosition(place_.moreGames.x + size.width / 2, place_.moreGames.y + size.height / 2);
-            addChild(button, 11, kMoreGamesTag);
-            button->setTouchPriority(10);
-            addToTouchResponders(button);
-        }
+    // The More Games button leaves the banner alone.
+    if (Layer::Ptr button = MoreGamesUI::createSharedButton(false)) {
+        const engine::Size size = button->getContentSize();
+        button->setPosition(place_.moreGames.x + size.width / 2, place_.moreGames.y + size.height / 2);
+        addChild(button, 11, kMoreGamesTag);
+        button->setTouchPriority(10);
+        addToTouchResponders(button);
     }
 
     // The ambient sparkles, both at the horizontal centre.
@@ -221,9 +216,7 @@ void HomeLayer::onEnter() {
     SpriteLayer::onEnter();
     mapFromOtherScene = false;
 
-    engine::AudioEngine& audio = engine::AudioEngine::shared();
-    audio.stopMusic(true);
-    audio.playMusic(kMusic, true);
+    kit::restartMusic(kMusic);
     scheduleOnce([] { engine::AudioEngine::shared().playEffect(kTitleVoice, false); }, 2.5);
 
     AdsPopupManager::sharedManager()->hideBannerAd();
@@ -297,9 +290,7 @@ void HomeLayer::bubbleSelection(int index) {
 }
 
 void HomeLayer::leaveForMap() {
-    engine::Director::shared().replaceScene(scene_loading::create(
-        std::nullopt, std::nullopt, std::nullopt, [] { return scene_map::create(); },
-        scene_loading::crossPromote));
+    kit::leave(*this, {.to = kit::Destination::map, .mode = scene_loading::crossPromote});
 }
 
 void HomeLayer::toggleSound(ButtonLayer& button) {
@@ -308,10 +299,6 @@ void HomeLayer::toggleSound(ButtonLayer& button) {
 }
 
 }  // namespace
-
-void setMoreGamesButtonFactory(MoreGamesButtonFactory factory) {
-    moreGamesButtonFactory() = std::move(factory);
-}
 
 std::shared_ptr<engine::Scene> create() {
     auto scene = engine::Scene::create();

@@ -40,9 +40,4 @@ inline constexpr int kBubbleTag = 30;
 // A new scene holding the home layer; the animations start when it enters the stage.
 std::shared_ptr<engine::Scene> create();
 
-// The More Games button, made for the process-wide catalogue with its list dialog leaving the
-// banner alone. Empty until the More Games button exists: then the scene has no such button.
-using MoreGamesButtonFactory = std::function<Layer::Ptr()>;
-void setMoreGamesButtonFactory(MoreGamesButtonFactory factory);
-
 }  // namespace scene_home

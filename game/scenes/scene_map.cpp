@@ -9,16 +9,15 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/ParticleSystem.h"
-#include "game/app/AdsPopupManager.h"
-#include "game/app/common.h"
-#include "game/app/scene_loading.h"
-#include "game/config/config_menu.h"
-#include "game/scenes/HandOverFlags.h"
-#include "game/scenes/scene_home.h"
-#include "game/scenes/scene_placeholders.h"
+#include "game/base/common.h"
+#include "game/bridges/ads/AdsPopupManager.h"
+#include "game/config/MenuLayer.h"
+#include "game/crosspromo/MoreGamesUI.h"
+#include "game/loadings/scene_loading.h"
+#include "game/scenes/kit/HandOverFlags.h"
+#include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/LayoutRecord.h"
-#include "game/widgets/MenuLayer.h"
 #include "game/widgets/SpriteLayer.h"
 
 namespace scene_map {
@@ -35,37 +34,34 @@ struct Building {
     int z;
     const char* voice;
     double delay;
-    const char* module;  // the destination scene's module
+    kit::Destination destination;
     void (*setState)();
 };
 const std::array<Building, 8> kBuildings = {{
-    {"map/1.png", 1.0f, 12, "sfx/map/6 - SPA.mp3", 0.75, "scene_spa", [] { spaFromMap = true; }},
-    {"map/2.png", 1.0f, 12, "sfx/map/7 - MAKE UP.mp3", 1.25, "scene_makeup", [] { makeupFromMap = true; }},
-    {"map/4.png", 1.0f, 12, "sfx/map/8 - DRESS UP.mp3", 1.25, "scene_dress", [] { dressFromMap = true; }},
-    {"map/6.png", 0.7f, 12, "sfx/map/1.mp3", 0.75, "scene_show",
+    {"map/1.png", 1.0f, 12, "sfx/map/6 - SPA.mp3", 0.75, kit::Destination::spa, [] { spaFromMap = true; }},
+    {"map/2.png", 1.0f, 12, "sfx/map/7 - MAKE UP.mp3", 1.25, kit::Destination::makeup,
+     [] { makeupFromMap = true; }},
+    {"map/4.png", 1.0f, 12, "sfx/map/8 - DRESS UP.mp3", 1.25, kit::Destination::dress,
+     [] { dressFromMap = true; }},
+    {"map/6.png", 0.7f, 12, "sfx/map/1.mp3", 0.75, kit::Destination::show,
      [] {
          G::sceneId = 1;
          G::isShowGroom = false;
      }},
-    {"map/8.png", 1.0f, 12, "sfx/map/3.mp3", 0.75, "scene_show",
+    {"map/8.png", 1.0f, 12, "sfx/map/3.mp3", 0.75, kit::Destination::show,
      [] {
          G::sceneId = 0;
          G::isShowGroom = false;
      }},
-    {"map/7.png", 1.0f, 12, "sfx/map/2.mp3", 1.25, "scene_show",
+    {"map/7.png", 1.0f, 12, "sfx/map/2.mp3", 1.25, kit::Destination::show,
      [] {
          G::sceneId = 2;
          G::isShowGroom = false;
      }},
-    {"map/3.png", 0.7f, 13, "sfx/map/8 - My Partner.mp3", 1.25, "scene_characters",
+    {"map/3.png", 0.7f, 13, "sfx/map/8 - My Partner.mp3", 1.25, kit::Destination::characters,
      [] { characterSceneFromMap = true; }},
-    {"map/9.png", 1.0f, 12, "sfx/map/design.mp3", 1.25, "scene_design", [] {}},
+    {"map/9.png", 1.0f, 12, "sfx/map/design.mp3", 1.25, kit::Destination::design, [] {}},
 }};
-
-MoreGamesButtonFactory& moreGamesButtonFactory() {
-    static MoreGamesButtonFactory factory;
-    return factory;
-}
 
 // The buildings' centres on the running device class, in the map layer (the background's size),
 // in the order of Destination. The top-left corner stays free for the two buttons.
@@ -110,8 +106,6 @@ class MapLayer : public SpriteLayer {
     void tapBuilding(size_t index, float x, float y);
     void restartTapBurst(engine::Vec2 at);
     void onHome();
-
-    std::weak_ptr<MenuLayer> menu_;
 };
 
 void MapLayer::build() {
@@ -175,25 +169,16 @@ void MapLayer::build() {
         layout(records);
     }
 
-    if (const MoreGamesButtonFactory& factory = moreGamesButtonFactory()) {
-        if (Layer::Ptr button = factory()) {
-            const engine::NodePtr home = getChildByTag(kHomeButtonTag);
-            const engine::Size s = button->getContentSize();
-            const float left =
-                home ? home->getPositionX() + home->getContentSize().width / 2 + margin : margin;
-            button->setPosition(left + s.width / 2, size.height - margin - s.height / 2);
-            addChild(button, 12, kMoreGamesTag);
-            button->setTouchPriority(2);
-            addToTouchResponders(button);
-        }
+    // The More Games button leaves the banner alone.
+    if (Layer::Ptr button = MoreGamesUI::createSharedButton(false)) {
+        const engine::NodePtr home = getChildByTag(kHomeButtonTag);
+        const engine::Size s = button->getContentSize();
+        const float left = home ? home->getPositionX() + home->getContentSize().width / 2 + margin : margin;
+        button->setPosition(left + s.width / 2, size.height - margin - s.height / 2);
+        addChild(button, 12, kMoreGamesTag);
+        button->setTouchPriority(2);
+        addToTouchResponders(button);
     }
-
-    // The menu bar whose home action the home button runs: behind the background and never a
-    // responder, so it is neither seen nor touched.
-    MenuLayer::Ptr menu =
-        config_menu::createNoBannerMenu({.homeSceneCreateFunc = [] { return scene_home::create(); }});
-    addChild(menu, -100, kMenuTag);
-    menu_ = menu;
 
     // The ambient flowers, all at the centre of the visible size.
     auto flowers = engine::Node::create();
@@ -217,31 +202,20 @@ void MapLayer::build() {
 void MapLayer::onEnter() {
     SpriteLayer::onEnter();
     AdsPopupManager::sharedManager()->hideBannerAd();
-    if (mapFromOtherScene) {
-        engine::AudioEngine& audio = engine::AudioEngine::shared();
-        audio.stopMusic(true);
-        audio.playMusic(kMusic, true);
-        mapFromOtherScene = false;
-    }
+    kit::musicOnEntry(mapFromOtherScene, kMusic);
 }
 
 void MapLayer::tapBuilding(size_t index, float x, float y) {
     const Building& b = kBuildings[index];
     engine::AudioEngine::shared().playEffect(b.voice, false);
     restartTapBurst(convertToNodeSpace({x, y}));
-    b.setState();
     if (engine::NodePtr building = getChildByTag(kBuildingTag + int(index)))
         building->runAction(engine::JumpBy::create(0.3, {0, 0}, 20, 1));
     // Committed: no control of the map reacts any more.
     enableTouchDispatching(false);
-    const std::string module = b.module;
-    scheduleOnce(
-        [module] {
-            engine::Director::shared().replaceScene(scene_loading::create(
-                std::nullopt, std::nullopt, std::nullopt,
-                [module] { return scene_placeholders::create(module); }, scene_loading::FULLAD));
-        },
-        b.delay);
+    kit::leave(
+        *this,
+        {.to = b.destination, .mode = scene_loading::FULLAD, .delay = b.delay, .handOver = b.setState});
 }
 
 void MapLayer::restartTapBurst(engine::Vec2 at) {
@@ -253,14 +227,10 @@ void MapLayer::restartTapBurst(engine::Vec2 at) {
 }
 
 void MapLayer::onHome() {
-    if (MenuLayer::Ptr menu = menu_.lock()) menu->onHome();
+    MenuLayer::confirmHome(*this, [this] { kit::leave(*this, {.to = kit::Destination::home}); });
 }
 
 }  // namespace
-
-void setMoreGamesButtonFactory(MoreGamesButtonFactory factory) {
-    moreGamesButtonFactory() = std::move(factory);
-}
 
 std::shared_ptr<engine::Scene> create() {
     auto scene = engine::Scene::create();

@@ -11,8 +11,8 @@
 // leaves through the loading scene in "FULLAD" mode. Then the button's own touch began runs (click
 // sound, dimming).
 //
-// The home button runs the home action of a menu bar kept hidden behind the background (never a
-// touch responder): the confirmation alert, and on "Yes" the loading scene to a new home scene.
+// The home button asks the menu bar's home confirmation (MenuLayer::confirmHome), and on "Yes" the
+// map leaves through the loading scene for a new home scene.
 //
 // Entering asks the ad service to hide the banner; entered with mapFromOtherScene (an activity came
 // back) it restarts the hub music and clears the flag, otherwise the music playing goes on.
@@ -28,7 +28,6 @@ inline constexpr const char* kModuleName = "scene_map";
 
 // Tags: the map layer in its scene, and its children.
 inline constexpr int kMapLayerTag = 1;
-inline constexpr int kMenuTag = 2;
 inline constexpr int kHomeButtonTag = 10;
 inline constexpr int kMoreGamesTag = 11;
 inline constexpr int kFlowersTag = 12;
@@ -42,10 +41,5 @@ enum class Destination { spa, makeup, dress, showFirst, showThird, showSecond, c
 
 // A new scene holding the map layer.
 std::shared_ptr<engine::Scene> create();
-
-// The More Games button, made for the process-wide catalogue with its list dialog leaving the
-// banner alone. Empty: the map has no such button.
-using MoreGamesButtonFactory = std::function<Layer::Ptr()>;
-void setMoreGamesButtonFactory(MoreGamesButtonFactory factory);
 
 }  // namespace scene_map

@@ -2,7 +2,7 @@
 
 #include "engine/nodes/ColorLayer.h"
 #include "engine/nodes/Label.h"
-#include "game/app/common.h"
+#include "game/base/common.h"
 
 namespace scene_placeholders {
 

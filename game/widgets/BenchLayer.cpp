@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "engine/nodes/Sprite.h"
-#include "game/app/ErrorHandler.h"
+#include "game/base/ErrorHandler.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Actions.h"
-#include "game/app/ErrorHandler.h"
-#include "game/app/Utils.h"
+#include "game/base/ErrorHandler.h"
+#include "game/bridges/utils/Utils.h"
 #include "game/widgets/LayoutRecord.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Node.h"
 #include "engine/core/Touch.h"
-#include "game/app/DeviceProfile.h"
-#include "game/app/ErrorHandler.h"
-#include "game/app/GameLog.h"
-#include "game/app/Utils.h"
-#include "game/app/common.h"
+#include "game/base/DeviceProfile.h"
+#include "game/base/ErrorHandler.h"
+#include "game/base/GameLog.h"
+#include "game/base/common.h"
+#include "game/bridges/utils/Utils.h"
 #include "game/widgets/LayoutRecord.h"
 
 Layer::Ptr Layer::create() {

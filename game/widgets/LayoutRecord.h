@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
-#include "game/app/ErrorHandler.h"
+#include "game/base/ErrorHandler.h"
 #include "game/widgets/Layer.h"
 
 // A widget class for a layout record: how to make an element (its create() without arguments).

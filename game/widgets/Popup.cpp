@@ -1,8 +1,9 @@
 #include "game/widgets/Popup.h"
 
 #include "engine/core/Actions.h"
-#include "game/app/AdsPopupManager.h"
-#include "game/app/common.h"
+#include "engine/nodes/ColorLayer.h"
+#include "game/base/common.h"
+#include "game/bridges/ads/AdsPopupManager.h"
 
 namespace G {
 namespace {
@@ -10,6 +11,8 @@ namespace {
 constexpr int kPopupPriority = 1000000;
 constexpr int kPopupZOrder = 1000000;
 constexpr double kCloseDelay = 0.1;
+constexpr uint8_t kDimOpacity = 153;
+constexpr int kDimZOrder = -100;
 
 }  // namespace
 
@@ -54,6 +57,14 @@ Layer::Ptr showPopup(const PopupFactory& factory, Layer& parent, std::optional<b
     popup->runAction(
         engine::Sequence::create(engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 1.0f)));
     return popup;
+}
+
+SpriteLayer::Ptr createDimBackdrop() {
+    const engine::Size size = G::canvasSize;
+    SpriteLayer::Ptr backdrop = SpriteLayer::create(size.width, size.height);
+    backdrop->addChild(engine::ColorLayer::create({0, 0, 0, kDimOpacity}, size.width, size.height),
+                       kDimZOrder);
+    return backdrop;
 }
 
 }  // namespace G

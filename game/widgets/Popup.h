@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "game/widgets/Layer.h"
+#include "game/widgets/SpriteLayer.h"
 
 namespace G {
 
@@ -22,5 +23,11 @@ using PopupFactory = std::function<Layer::Ptr(PopupClose close)>;
 // none).
 Layer::Ptr showPopup(const PopupFactory& factory, Layer& parent,
                      std::optional<bool> hideBanner = std::nullopt);
+
+// The dim backdrop every dialog stands on: a SpriteLayer of the canvas size with a black colour
+// layer of opacity 153 covering it behind everything else (z -100). As the presenter's responder
+// its hit area is the whole canvas, so a touch anywhere is the dialog's: its buttons react, and a
+// touch outside them is claimed and does nothing.
+SpriteLayer::Ptr createDimBackdrop();
 
 }  // namespace G

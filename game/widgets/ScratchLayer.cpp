@@ -9,7 +9,7 @@
 #endif
 
 #include "engine/nodes/Renderer.h"
-#include "game/app/GameLog.h"
+#include "game/base/GameLog.h"
 
 using engine::BlendFactor;
 using engine::BlendFunc;

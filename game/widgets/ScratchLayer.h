@@ -24,7 +24,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
-#include "game/app/DrawableSurface.h"
+#include "game/bridges/surface/DrawableSurface.h"
 #include "game/widgets/Layer.h"
 
 class ScratchLayer : public Layer {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
-#include "game/app/DeviceProfile.h"
-#include "game/app/Utils.h"
+#include "game/base/DeviceProfile.h"
+#include "game/bridges/utils/Utils.h"
 #include "game/widgets/SpriteLayer.h"
 
 namespace {

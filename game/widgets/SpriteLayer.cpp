@@ -1,7 +1,7 @@
 #include "game/widgets/SpriteLayer.h"
 
 #include "engine/core/Actions.h"
-#include "game/app/ErrorHandler.h"
+#include "game/base/ErrorHandler.h"
 #include "game/widgets/LayoutRecord.h"
 
 SpriteLayer::Ptr SpriteLayer::create() {

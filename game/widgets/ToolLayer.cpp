@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "engine/core/Actions.h"
-#include "game/app/ErrorHandler.h"
+#include "game/base/ErrorHandler.h"
 
 ToolLayer::Ptr ToolLayer::create(SpriteSource image, const Options& options) {
     if (std::holds_alternative<std::monostate>(image))
@@ -78,7 +78,7 @@ bool ToolLayer::onTouchBegan(float x, float y) {
     const bool claimed = ButtonLayer::onTouchBegan(x, y);
     updateToolPoint(x, y);
     runActions(touchBeganActions, x, y);
-    startTurn(engine::RotateTo::create(pickUpAnimationDuraton, rotateOnPickUp));
+    startTurn(engine::RotateTo::create(pickUpAnimationDuration, rotateOnPickUp));
     return claimed;
 }
 
@@ -92,8 +92,8 @@ void ToolLayer::onTouchMoved(float x, float y) {
 void ToolLayer::onTouchEnded(float x, float y) {
     if (spriteStateOnPickUp) setState("normal");
     if (scaleOnPickUp != 1 || rotateOnPickUp != 0)
-        startTurn(engine::Spawn::create(engine::ScaleTo::create(pickUpAnimationDuraton, 1),
-                                        engine::RotateTo::create(pickUpAnimationDuraton, 0)));
+        startTurn(engine::Spawn::create(engine::ScaleTo::create(pickUpAnimationDuration, 1),
+                                        engine::RotateTo::create(pickUpAnimationDuration, 0)));
     toggleShadow(true);
     if (savedZOrder_) {
         setLocalZOrder(*savedZOrder_);

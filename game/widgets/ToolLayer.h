@@ -49,10 +49,10 @@ class ToolLayer : public ButtonLayer {
     ToolLayer();
 
     // --- members ---
-    bool canPickUp = true;                // follows the finger and glides back when released
-    float scaleOnPickUp = 1;              // scale while held
-    float rotateOnPickUp = 0;             // degrees, clockwise: rotation while held
-    float pickUpAnimationDuraton = 0.2f;  // seconds: the turn on pick-up, the scale and turn back on release
+    bool canPickUp = true;                 // follows the finger and glides back when released
+    float scaleOnPickUp = 1;               // scale while held
+    float rotateOnPickUp = 0;              // degrees, clockwise: rotation while held
+    float pickUpAnimationDuration = 0.2f;  // seconds: the turn on pick-up, the scale and turn back on release
     std::optional<std::string> spriteStateOnPickUp;  // state shown while held
     engine::Vec2 toolPointLocal;                     // the working point, the tool's own unscaled coordinates
     engine::Vec2 toolPoint;                          // where it lies (world), updated at every touch event

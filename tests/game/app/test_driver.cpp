@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "engine/io/TempFolder.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
-#include "game/app/AdEventRouter.h"
-#include "game/app/AdsPopupManagerSimulated.h"
 #include "game/app/AppMain.h"
 #include "game/app/ScriptDriver.h"
-#include "game/app/UtilsDesktop.h"
+#include "game/base/AppTestSupport.h"
+#include "game/bridges/ads/AdEventRouter.h"
+#include "game/bridges/ads/AdsPopupManagerSimulated.h"
+#include "game/bridges/utils/UtilsDesktop.h"
 
 namespace {
 
@@ -87,12 +87,10 @@ TEST(ScriptParse, BadLinesAreNamedByNumber) {
 
 // A scene with a touch log and sprites of two cached images: "dot.png" twice (the front one at
 // (300, 300) can be hidden) and "cover.png" over the back dot.
-class DriverTest : public ::testing::Test {
+class DriverTest : public testing_app::GameTest {
   protected:
     void SetUp() override {
-        engine::Director::reset();
-        engine::TextureCache::resetShared();
-        app::resetStateProviders();
+        GameTest::SetUp();
         host = std::make_unique<engine::HeadlessHost>();
         scene = engine::Scene::create();
         scene->setName("scene_test");
@@ -109,11 +107,7 @@ class DriverTest : public ::testing::Test {
         addSprite(*layer, "cover.png", {150, 150}, 2, engine::Color4B{0, 0, 255, 255});
         host->director().runWithScene(scene);
     }
-    void TearDown() override {
-        engine::Director::reset();
-        engine::TextureCache::resetShared();
-        app::resetStateProviders();
-    }
+    void TearDown() override { GameTest::TearDown(); }
 
     // A 40 x 20 sprite of one colour, its centre at `at`.
     engine::Sprite* addSprite(engine::Node& parent, const std::string& key, engine::Vec2 at, int z,
@@ -257,21 +251,21 @@ TEST_F(DriverTest, ServicesReceiveTheCommands) {
                                                "ad newsblastDidClickOK", "background", "foreground"}));
 }
 
-TEST_F(DriverTest, StateReportsProvidersInTheirOrder) {
+TEST_F(DriverTest, StateReportsTheSceneTheOutfitStateAndTheSoundInOrder) {
     testing_app::LogCapture log;
-    app::setStateProvider("characterId", [] { return nlohmann::ordered_json(3); });
-    app::setStateProvider("zExtra", [] { return nlohmann::ordered_json("x"); });
-    app::setStateProvider("publicDatas", [] { return nlohmann::ordered_json{{"b", 1}, {"a", 2}}; });
+    G::characterId = 3;
     EXPECT_EQ(run("state"), 0);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(
         log.lines[0],
         "state "
-        "{\"scene\":\"scene_test\",\"characterId\":3,\"publicDatas\":{\"b\":1,\"a\":2},\"publicMan\":null,"
-        "\"sceneId\":null,\"isShowGroom\":null,\"saveImageName\":null,\"designToDress\":null,"
-        "\"isSoundMute\":false,\"zExtra\":\"x\"}");
-    app::setStateProvider("zExtra", nullptr);
-    EXPECT_FALSE(app::stateReport().contains("zExtra"));
+        "{\"scene\":\"scene_test\",\"characterId\":3,\"publicDatas\":{\"dress\":0,\"outCoat\":0,"
+        "\"headWare\":0,\"nackness\":0,\"glassess\":0,\"up\":-1,\"down\":0,\"handHold\":0,\"handBag\":0,"
+        "\"shoes\":0,\"bracelet\":0,\"earrings\":0,\"hair\":0,\"eye\":0},\"publicMan\":{\"modle\":-1,"
+        "\"shirt\":-1,\"pants\":0,\"glasses\":0,\"coat\":0,\"watch\":0,\"headwear\":0,\"shoes\":0,"
+        "\"bags\":0,\"dress\":null},\"sceneId\":1,\"isShowGroom\":false,\"saveImageName\":null,"
+        "\"designToDress\":false,\"isSoundMute\":false}");
+    G::resetCommon();
 }
 
 TEST_F(DriverTest, ScreenshotShowsTheCurrentFrame) {

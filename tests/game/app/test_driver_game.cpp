@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
 #include "engine/io/TempFolder.h"
 #include "engine/render/Image.h"
 #include "game/app/AppMain.h"
+#include "game/base/AppTestSupport.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct Outcome {
     std::string errors;
 };
 
-class GameRun : public ::testing::Test {
+class GameRun : public testing_app::GameTest {
   protected:
     Outcome play(const std::string& script, std::vector<std::string> extra = {}) {
         std::string file = dir.write("script.txt", script);
@@ -80,8 +81,10 @@ TEST_F(GameRun, StartUpLogsTheProfile) {
     for (const Case& c : cases) {
         Outcome run = play("", c.args);
         EXPECT_EQ(run.status, 0) << run.errors;
-        ASSERT_GE(run.log.size(), c.lines.size());
-        EXPECT_EQ(Lines(run.log.begin(), run.log.begin() + c.lines.size()), c.lines) << c.args.size();
+        // The More Games catalogue's first request comes before the block.
+        auto block = std::find(run.log.begin(), run.log.end(), "");
+        ASSERT_GE(run.log.end() - block, std::ptrdiff_t(c.lines.size()));
+        EXPECT_EQ(Lines(block, block + c.lines.size()), c.lines) << c.args.size();
         Lines after;
         if (c.ios) after = {"total 7 CSV lines in file app.csv", "ConfigCSV: CSV parsed in 0.00 seconds"};
         after.push_back("loaded 0 images, 0 sounds and 0 musics in 0.00 seconds");
@@ -89,38 +92,45 @@ TEST_F(GameRun, StartUpLogsTheProfile) {
         if (c.ios)
             after.push_back(
                 "analytics: session started with key PLACEHOLDER-ANALYTICS-KEY (nothing is sent)");
-        EXPECT_EQ(Lines(run.log.begin() + c.lines.size(), run.log.end()), after);
+        // Then the end of the run leaves the home scene.
+        after.push_back("__G__characterId   -- 2");
+        EXPECT_EQ(Lines(block + c.lines.size(), run.log.end()), after);
     }
 }
 
-TEST_F(GameRun, TapOnAGirlAndScreenshot) {
+TEST_F(GameRun, TheHomeSceneComesFirstAndShowsWhereTheDriverSaysItIs) {
     Outcome run = play(
-        "expect-scene scene_first\n"
-        "tap-image home/character-4.png\n"
-        "tap 5 5\n"
-        "wait 0.5\n"  // her hop is over
+        "expect-scene scene_home\n"
+        "wait 2.5\n"  // the girls have slid in
+        "where home/character-4.png\n"
         "screenshot " +
         (dir / "shot.png") + "\n");
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.log.back(), "scene_first: girl 4 tapped");
+    auto where = std::find_if(run.log.begin(), run.log.end(), [](const std::string& l) {
+        return l.rfind("where home/character-4.png ", 0) == 0;
+    });
+    ASSERT_NE(where, run.log.end());
+    float x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(where->c_str(), "where home/character-4.png %f %f %f %f", &x, &y, &w, &h), 4);
 
-    // The girl's picture is on the frame where the layout puts her (330, 500 on this device); her
-    // lowest 160 rows are behind girl 2, so the probes stay above them.
+    // Her picture is on the frame where the driver says (the frame is the canvas on this device);
+    // the probes stay in her upper half, above the girls in front of her.
     std::optional<engine::Image> shot = engine::loadImage(dir / "shot.png");
     std::optional<engine::Image> girl =
         engine::loadImage(TV_BINARY_DIR "/res/assets/iPhone/home/character-4.png");
     ASSERT_TRUE(shot && girl);
     ASSERT_EQ(shot->width(), 640);
     ASSERT_EQ(shot->height(), 1136);
+    ASSERT_EQ(int(w), girl->width());
     int probes = 0;
-    for (int gy = 20; gy < girl->height() - 160; gy += 47) {
+    for (int gy = 20; gy < girl->height() / 2; gy += 47) {
         for (int gx = 40; gx < girl->width(); gx += 53) {
             engine::Color4B g = girl->pixel(gx, gy);
             if (g.a != 255) continue;  // opaque texels only: the background shows through the others
-            engine::Color4B s = shot->pixel(330 + gx, 1136 - (500 + girl->height() - gy));
-            EXPECT_NEAR(s.r, g.r, 2) << gx << "," << gy;
-            EXPECT_NEAR(s.g, g.g, 2) << gx << "," << gy;
-            EXPECT_NEAR(s.b, g.b, 2) << gx << "," << gy;
+            engine::Color4B p = shot->pixel(int(x) + gx, 1136 - int(y + h) + gy);
+            EXPECT_NEAR(p.r, g.r, 2) << gx << "," << gy;
+            EXPECT_NEAR(p.g, g.g, 2) << gx << "," << gy;
+            EXPECT_NEAR(p.b, g.b, 2) << gx << "," << gy;
             ++probes;
         }
     }
@@ -128,10 +138,12 @@ TEST_F(GameRun, TapOnAGirlAndScreenshot) {
 }
 
 TEST_F(GameRun, ExitStatuses) {
-    Outcome failed = play("wait 0.1\nexpect-scene scene_home\nstate\n");
+    Outcome failed = play("wait 0.1\nexpect-scene scene_map\nstate\n");
     EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.errors, "script line 2: expect-scene scene_home: the running scene is 'scene_first'\n");
-    EXPECT_EQ(failed.log.back().rfind("loaded ", 0), 0u) << "the script went on after the failure";
+    EXPECT_EQ(failed.errors, "script line 2: expect-scene scene_map: the running scene is 'scene_home'\n");
+    EXPECT_TRUE(std::none_of(failed.log.begin(), failed.log.end(), [](const std::string& l) {
+        return l.rfind("state ", 0) == 0;
+    })) << "the script stopped at the failure";
 
     Outcome bad = play("wait 1\n\ntap-image\n");
     EXPECT_EQ(bad.status, 2);
@@ -144,7 +156,7 @@ TEST_F(GameRun, ExitStatuses) {
 TEST_F(GameRun, StartUpErrorStopsTheSequence) {
     testing_io::TempFolder res;
     res.write("assets/iPhone/app.csv", "key,a,b,c\n\"appstore id,1\n");
-    Outcome run = play("state\nexpect-scene scene_first\n", {"--platform", "ios", "--assets", res.path()});
+    Outcome run = play("state\nexpect-scene scene_home\n", {"--platform", "ios", "--assets", res.path()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find("the running scene is (none)"), std::string::npos) << run.errors;
     auto has = [&](std::string_view prefix) {

@@ -6,6 +6,8 @@
 // back at its start before and after each test.
 #include <gtest/gtest.h>
 
+#include "game/base/AppTestSupport.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -18,14 +20,14 @@
 #include "engine/io/FileUtils.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/render/TextureCache.h"
-#include "game/app/AdEventRouter.h"
-#include "game/app/AdWait.h"
-#include "game/app/AdsPopupManagerRecording.h"
 #include "game/app/Options.h"
-#include "game/app/SceneAdEventHandler.h"
-#include "game/app/UtilsRecording.h"
-#include "game/app/common.h"
-#include "game/app/scene_loading.h"
+#include "game/base/common.h"
+#include "game/bridges/ads/AdEventRouter.h"
+#include "game/bridges/ads/AdWait.h"
+#include "game/bridges/ads/AdsPopupManagerRecording.h"
+#include "game/bridges/ads/SceneAdEventHandler.h"
+#include "game/bridges/utils/UtilsRecording.h"
+#include "game/loadings/scene_loading.h"
 #include "game/widgets/Layer.h"
 
 namespace adtest {
@@ -45,23 +47,26 @@ inline std::string describe(const DeviceSetup& d) {
            (d.landscape ? "_landscape" : "_portrait");
 }
 
-class AdSceneTest : public ::testing::Test {
+class AdSceneTest : public testing_app::GameTest {
   protected:
-    void SetUp() override { start({}); }
+    void SetUp() override {
+        GameTest::SetUp();
+        start({});
+    }
 
     void TearDown() override {
         base.reset();
         baseRoot.reset();
-        resetAll();
         host.reset();
         engine::setLogSink(nullptr);
+        GameTest::TearDown();
     }
 
     // Starts over as that device: the view, the profile and canvas, the bridges, the base scene.
     void start(const DeviceSetup& d) {
         base.reset();
         baseRoot.reset();
-        resetAll();
+        app::resetProcessState();
         host.reset();
         logLines.clear();
         engine::setLogSink([this](std::string_view l) { logLines.emplace_back(l); });
@@ -98,8 +103,6 @@ class AdSceneTest : public ::testing::Test {
             [](const std::string& event, const std::string& value) { AdEventRouter::route(event, value); });
         auto recording = std::make_unique<engine::RecordingAudioEngine>();
         engine::AudioEngine::setShared(std::move(recording));
-        G::setImageLoader(
-            [](const std::string& path) { return engine::TextureCache::shared().addImage(path) != nullptr; });
 
         host = std::make_unique<engine::HeadlessHost>();
         base = engine::Scene::create();
@@ -109,21 +112,6 @@ class AdSceneTest : public ::testing::Test {
         base->addChild(baseRoot);
         host->director().runWithScene(base);
         host->step();
-    }
-
-    static void resetAll() {
-        engine::Director::reset();
-        engine::FileUtils::shared().clearSearchPaths();
-        engine::TextureCache::resetShared();
-        engine::AudioEngine::setShared(nullptr);
-        Utils::install(nullptr);
-        AdsPopupManager::install(nullptr);
-        AdEventRouter::reset();
-        SceneAdEventHandler::reset();
-        scene_loading::reset();
-        G::resetCommon();
-        G::m_retried = false;
-        Layer::setGlobalTouchIntercepted(false);
     }
 
     // The running scene's module name.

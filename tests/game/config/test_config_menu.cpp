@@ -2,9 +2,9 @@
 // times; forward tapped twice within its rest changes the scene once.
 #include <gtest/gtest.h>
 
-#include "game/app/AdsPopupManagerRecording.h"
+#include "game/bridges/ads/AdsPopupManagerRecording.h"
 #include "game/config/config_menu.h"
-#include "game/widgets/menu_support.h"
+#include "game/config/menu_support.h"
 
 namespace {
 
@@ -12,19 +12,6 @@ using menutest::MenuTest;
 
 class ConfigMenu : public MenuTest {
   protected:
-    void SetUp() override {
-        MenuTest::SetUp();
-        config_menu::setMoreGamesButton([] {
-            auto b = ButtonLayer::create(std::string("menu/12.png"));
-            b->touchSound = "sfx/common/right side icon click.mp3";
-            return b;
-        });
-        config_menu::setLoadingScene(loadingStandIn());
-    }
-    void TearDown() override {
-        config_menu::reset();
-        MenuTest::TearDown();
-    }
 };
 
 struct Variant {
@@ -68,7 +55,7 @@ TEST_P(Variants, ButtonsSoundsAndRestTimes) {
         {R, "sfx/common/menu-item-click.mp3", 0, true},
         {C, "sfx/common/camera.mp3", 0, true},
         {U, "sfx/common/menu-item-click.mp3", 0, true},
-        {M, "sfx/common/right side icon click.mp3", 1, false},
+        {M, "sfx/common/bottom icon click.mp3", 1, false},
         {MenuLayer::typeHome, "sfx/common/menu-item-click.mp3", 0, true},
     };
     for (const Expect& e : expects) {
@@ -112,14 +99,14 @@ TEST_F(ConfigMenu, ForwardTwiceWithinItsRestChangesTheSceneOnce) {
     auto& forward = *menu->getButton(MenuLayer::typeForward);
     const engine::Vec2 p = forward.convertToWorldSpace({46, 46});
     host->tap(p);
-    host->advance(1);
+    host->advance(0.5);
     // The running scene is the loading scene now; the tap goes to the old menu directly.
-    ASSERT_EQ(loadings.size(), 1u);
+    ASSERT_TRUE(loadingRuns());
     EXPECT_FALSE(forward.isTouchEnabled);
     menu->onTouch(engine::TouchPhase::Began, p.x, p.y);
     menu->onTouch(engine::TouchPhase::Ended, p.x, p.y);
-    EXPECT_EQ(loadings.size(), 1u);
-    EXPECT_EQ(made, 0);
+    afterLoading();
+    EXPECT_EQ(made, 1);
 }
 
 }  // namespace

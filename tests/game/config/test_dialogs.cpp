@@ -8,10 +8,10 @@
 
 #include "engine/nodes/ColorLayer.h"
 #include "engine/render/Image.h"
-#include "game/app/AdsPopupManagerRecording.h"
+#include "game/bridges/ads/AdsPopupManagerRecording.h"
 #include "game/config/config_menu.h"
 #include "game/config/config_popup_dialogs.h"
-#include "game/widgets/menu_support.h"
+#include "game/config/menu_support.h"
 
 namespace {
 
@@ -27,7 +27,6 @@ class Dialogs : public MenuTest {
         G::AppStoreID = "123456789";
     }
     void TearDown() override {
-        config_menu::reset();
         AdsPopupManager::install(nullptr);
         MenuTest::TearDown();
     }

@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "engine/nodes/ColorLayer.h"
-#include "game/app/AdsPopupManagerRecording.h"
+#include "game/bridges/ads/AdsPopupManagerRecording.h"
 #include "game/config/config_menu.h"
 #include "game/config/config_popup_dialogs.h"
-#include "game/widgets/menu_support.h"
+#include "game/config/menu_support.h"
 
 namespace {
 
@@ -27,7 +27,6 @@ class DialogLook : public MenuTest, public ::testing::WithParamInterface<Screen>
         AdsPopupManager::install(ads);
         useScreen(GetParam());
         std::filesystem::create_directories(dir);
-        config_menu::setMoreGamesButton([] { return ButtonLayer::create(std::string("menu/12.png")); });
         stage = engine::ColorLayer::create(kStage, G::canvasSize.width, G::canvasSize.height);
         root->addChild(stage, 0);
         menu = config_menu::createSpaMenu({.screenshotLayer = stage});
@@ -36,7 +35,6 @@ class DialogLook : public MenuTest, public ::testing::WithParamInterface<Screen>
         host->step();
     }
     void TearDown() override {
-        config_menu::reset();
         AdsPopupManager::install(nullptr);
         MenuTest::TearDown();
     }

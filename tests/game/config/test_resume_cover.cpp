@@ -205,7 +205,7 @@ TEST_F(ResumeCoverTest, ReplacesTheScenesAdEventHandler) {
 // Every dialog stands on a canvas-sized backdrop dimmed to 153 of 255 behind everything, which
 // claims a touch anywhere on the canvas and does nothing with it.
 TEST_F(ResumeCoverTest, DimBackdrop) {
-    EXPECT_EQ(config_popup::brandCode(), "DOV");
+    EXPECT_EQ(G::brandCode(), "DOV");
     int under = 0;
     Layer::Ptr control = Layer::create();
     control->setContentSize({100, 100});
@@ -216,8 +216,7 @@ TEST_F(ResumeCoverTest, DimBackdrop) {
     baseRoot->addChild(control);
     baseRoot->addToTouchResponders(control);
     SpriteLayer::Ptr backdrop;
-    G::showPopup([&](G::PopupClose) { return backdrop = config_popup::createDimBackdrop(); }, *baseRoot,
-                 false);
+    G::showPopup([&](G::PopupClose) { return backdrop = G::createDimBackdrop(); }, *baseRoot, false);
     EXPECT_EQ(backdrop->getContentSize(), G::canvasSize);
     ASSERT_EQ(backdrop->getChildrenCount(), 1u);
     auto* dim = dynamic_cast<engine::ColorLayer*>(backdrop->getChildren().front().get());
@@ -232,7 +231,7 @@ TEST_F(ResumeCoverTest, DimBackdrop) {
     EXPECT_EQ(backdrop->getParent(), baseRoot.get()) << "and stays";
 
     start({.platform = Platform::android});
-    EXPECT_EQ(config_popup::brandCode(), "TAZ");
+    EXPECT_EQ(G::brandCode(), "TAZ");
 }
 
 }  // namespace

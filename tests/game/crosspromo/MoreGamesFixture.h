@@ -18,8 +18,8 @@
 #include "engine/io/HttpClient.h"
 #include "engine/io/TempFolder.h"
 #include "engine/platform/HeadlessHost.h"
-#include "game/app/AppTestSupport.h"
-#include "game/app/UtilsDesktop.h"
+#include "game/base/AppTestSupport.h"
+#include "game/bridges/utils/UtilsDesktop.h"
 #include "game/crosspromo/MoreGamesData.h"
 #include "tools/catalogue_server/CatalogueServer.h"
 
@@ -38,11 +38,10 @@ inline std::set<std::string> filesUnder(const std::string& folder) {
     return out;
 }
 
-class MoreGamesTest : public ::testing::Test {
+class MoreGamesTest : public testing_app::GameTest {
   protected:
     void SetUp() override {
-        engine::Director::reset();
-        engine::MainQueue::shared().clear();
+        GameTest::SetUp();
         std::filesystem::create_directories(tmp / "site");
         std::filesystem::create_directories(tmp / "data");
         engine::FileUtils::shared().setWritablePath(tmp / "data");
@@ -64,14 +63,10 @@ class MoreGamesTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        G::moreGamesData.reset();
         engine::HttpClient::shared().shutdown();
         engine::HttpClient::shared().setOptions({});
         server.reset();
-        Utils::install(nullptr);
-        engine::MainQueue::shared().clear();
-        engine::Director::reset();
-        engine::FileUtils::shared().reset();
+        GameTest::TearDown();
     }
 
     // The catalogue document (origin placeholders become the server's address).

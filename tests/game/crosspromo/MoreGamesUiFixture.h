@@ -16,8 +16,8 @@
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/core/Scene.h"
 #include "engine/render/TextureCache.h"
-#include "game/app/AdEventRouter.h"
-#include "game/app/UtilsRecording.h"
+#include "game/bridges/ads/AdEventRouter.h"
+#include "game/bridges/utils/UtilsRecording.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/Layer.h"
 

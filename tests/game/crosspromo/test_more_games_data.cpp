@@ -4,7 +4,7 @@
 #include "MoreGamesFixture.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
-#include "game/app/UtilsRecording.h"
+#include "game/bridges/utils/UtilsRecording.h"
 #include "game/crosspromo/MoreGamesIconCycle.h"
 
 namespace {

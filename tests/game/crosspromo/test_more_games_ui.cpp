@@ -5,9 +5,9 @@
 
 #include "MoreGamesUiFixture.h"
 #include "engine/nodes/Label.h"
-#include "game/app/AdsPopupManagerRecording.h"
+#include "game/bridges/ads/AdsPopupManagerRecording.h"
 #include "game/config/config_popup.h"
-#include "game/config/config_popup_moregames.h"
+#include "game/crosspromo/MoreGamesDialog.h"
 #include "game/crosspromo/MoreGamesUI.h"
 
 namespace {
@@ -58,17 +58,17 @@ class MoreGamesUi : public MoreGamesUiTest {
         return nullptr;
     }
     static Layer::Ptr panelOf(const Layer::Ptr& dialog) {
-        return std::dynamic_pointer_cast<Layer>(dialog->getChildByTag(config_popup::kMoreGamesPanelTag));
+        return std::dynamic_pointer_cast<Layer>(dialog->getChildByTag(MoreGamesUI::kMoreGamesPanelTag));
     }
-    static config_sidebar::Sidebar::Ptr listOf(const Layer::Ptr& dialog) {
-        return std::dynamic_pointer_cast<config_sidebar::Sidebar>(
-            panelOf(dialog)->getChildByTag(config_popup::kMoreGamesListTag));
+    static Sidebar::Ptr listOf(const Layer::Ptr& dialog) {
+        return std::dynamic_pointer_cast<Sidebar>(
+            panelOf(dialog)->getChildByTag(MoreGamesUI::kMoreGamesListTag));
     }
-    static Layer::Ptr rowOf(const config_sidebar::Sidebar::Ptr& list, int position) {
+    static Layer::Ptr rowOf(const Sidebar::Ptr& list, int position) {
         return std::dynamic_pointer_cast<Layer>(list->container->getChildByTag(position));
     }
     static ButtonLayer::Ptr getButtonOf(const Layer::Ptr& row) {
-        return std::dynamic_pointer_cast<ButtonLayer>(row->getChildByTag(config_popup::kMoreGamesRowGetTag));
+        return std::dynamic_pointer_cast<ButtonLayer>(row->getChildByTag(MoreGamesUI::kMoreGamesRowGetTag));
     }
     static engine::Vec2 worldCentre(const engine::Node& node) {
         const engine::Size s = node.getContentSize();
@@ -130,9 +130,9 @@ TEST_F(MoreGamesUi, AnEmptyCatalogueKeepsTheBaseImageAndTheListSaysComingSoon) {
         Layer::Ptr dialog = openList(button);
         ASSERT_NE(dialog, nullptr);
         Layer::Ptr panel = panelOf(dialog);
-        EXPECT_EQ(panel->getChildByTag(config_popup::kMoreGamesListTag), nullptr);
+        EXPECT_EQ(panel->getChildByTag(MoreGamesUI::kMoreGamesListTag), nullptr);
         auto label = std::dynamic_pointer_cast<engine::Label>(
-            panel->getChildByTag(config_popup::kMoreGamesComingSoonTag));
+            panel->getChildByTag(MoreGamesUI::kMoreGamesComingSoonTag));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), "Coming Soon...");
         EXPECT_EQ(label->getFontName(), "Marker Felt");
@@ -165,14 +165,14 @@ TEST_F(MoreGamesUi, EntriesWithoutACachedIconShowTheBaseImageAndARowWithoutIcon)
 
     useRecordingBridge();
     Layer::Ptr dialog = openList(button);
-    config_sidebar::Sidebar::Ptr list = listOf(dialog);
+    Sidebar::Ptr list = listOf(dialog);
     ASSERT_EQ(list->container->getChildren().size(), 3u);
-    EXPECT_NE(rowOf(list, 1)->getChildByTag(config_popup::kMoreGamesRowIconTag), nullptr);
+    EXPECT_NE(rowOf(list, 1)->getChildByTag(MoreGamesUI::kMoreGamesRowIconTag), nullptr);
     for (int position : {2, 3}) {
         Layer::Ptr row = rowOf(list, position);
-        EXPECT_EQ(row->getChildByTag(config_popup::kMoreGamesRowIconTag), nullptr);
-        EXPECT_EQ(row->getChildByTag(config_popup::kMoreGamesRowFrameTag), nullptr);
-        EXPECT_EQ(row->getChildByTag(config_popup::kMoreGamesRowNameTag)->getBoundingBox().origin.x, 40);
+        EXPECT_EQ(row->getChildByTag(MoreGamesUI::kMoreGamesRowIconTag), nullptr);
+        EXPECT_EQ(row->getChildByTag(MoreGamesUI::kMoreGamesRowFrameTag), nullptr);
+        EXPECT_EQ(row->getChildByTag(MoreGamesUI::kMoreGamesRowNameTag)->getBoundingBox().origin.x, 40);
     }
 }
 
@@ -196,7 +196,7 @@ TEST_F(MoreGamesUi, RowsAreBuiltLastToFirstSoTheListReadsInCatalogueOrder) {
     useRecordingBridge();
     Layer::Ptr dialog = openList(addButton(data));
     ASSERT_NE(dialog, nullptr);
-    config_sidebar::Sidebar::Ptr list = listOf(dialog);
+    Sidebar::Ptr list = listOf(dialog);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->getContentSize(), (engine::Size{520, 700}));
 
@@ -210,7 +210,7 @@ TEST_F(MoreGamesUi, RowsAreBuiltLastToFirstSoTheListReadsInCatalogueOrder) {
         SCOPED_TRACE(position);
         Layer::Ptr row = rowOf(list, position);
         auto name =
-            std::dynamic_pointer_cast<engine::Label>(row->getChildByTag(config_popup::kMoreGamesRowNameTag));
+            std::dynamic_pointer_cast<engine::Label>(row->getChildByTag(MoreGamesUI::kMoreGamesRowNameTag));
         EXPECT_EQ(name->getString(), names[position - 1]);
     }
 
@@ -218,10 +218,10 @@ TEST_F(MoreGamesUi, RowsAreBuiltLastToFirstSoTheListReadsInCatalogueOrder) {
     // the right and 22 from the bottom.
     Layer::Ptr row = rowOf(list, 1);
     const engine::Size r = row->getContentSize();  // 500 x 150
-    const engine::Node& icon = *row->getChildByTag(config_popup::kMoreGamesRowIconTag);
+    const engine::Node& icon = *row->getChildByTag(MoreGamesUI::kMoreGamesRowIconTag);
     EXPECT_EQ(icon.getBoundingBox().origin, (engine::Vec2{20, r.height / 2 + 7 - 57}));
-    EXPECT_EQ(row->getChildByTag(config_popup::kMoreGamesRowFrameTag)->getPosition(), icon.getPosition());
-    const engine::Rect nameBox = row->getChildByTag(config_popup::kMoreGamesRowNameTag)->getBoundingBox();
+    EXPECT_EQ(row->getChildByTag(MoreGamesUI::kMoreGamesRowFrameTag)->getPosition(), icon.getPosition());
+    const engine::Rect nameBox = row->getChildByTag(MoreGamesUI::kMoreGamesRowNameTag)->getBoundingBox();
     EXPECT_EQ(nameBox.origin.x, 20 + 114 + 20);
     EXPECT_EQ(nameBox.maxY(), icon.getBoundingBox().maxY());
     EXPECT_EQ(nameBox.size, (engine::Size{r.width - 114 - 60, 96}));
@@ -256,7 +256,7 @@ TEST_F(MoreGamesUi, TheListOpensInTheOutermostLayerWithTheBannerRule) {
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(ads->calls, hide ? std::vector<std::string>{} : std::vector<std::string>{"hideBannerAd"});
         auto close = std::dynamic_pointer_cast<ButtonLayer>(
-            panelOf(dialog)->getChildByTag(config_popup::kMoreGamesCloseTag));
+            panelOf(dialog)->getChildByTag(MoreGamesUI::kMoreGamesCloseTag));
         host->tap(worldCentre(*close));
         host->advance(0.5);
         EXPECT_EQ(dialog->getParent(), nullptr);
@@ -288,13 +288,12 @@ TEST_F(MoreGamesUi, TheListArtFollowsBrandOrientationAndDeviceClass) {
         r.deviceModel = "iPad";
         r.frameSize = r.visibleSize = c.frame;
         G::detectDevice(r);
-        EXPECT_EQ(config_popup::brandCode(), c.brand);
-        SpriteLayer::Ptr dialog = config_popup::createMoreGames({}, data);
+        EXPECT_EQ(G::brandCode(), c.brand);
+        SpriteLayer::Ptr dialog = MoreGamesUI::createMoreGames({}, data);
         auto panel =
-            std::dynamic_pointer_cast<SpriteLayer>(dialog->getChildByTag(config_popup::kMoreGamesPanelTag));
+            std::dynamic_pointer_cast<SpriteLayer>(dialog->getChildByTag(MoreGamesUI::kMoreGamesPanelTag));
         EXPECT_EQ(panel->getSprite()->getTexture(), textureOf(std::string(c.folder) + "bg.png"));
-        auto list = std::dynamic_pointer_cast<config_sidebar::Sidebar>(
-            panel->getChildByTag(config_popup::kMoreGamesListTag));
+        auto list = std::dynamic_pointer_cast<Sidebar>(panel->getChildByTag(MoreGamesUI::kMoreGamesListTag));
         auto row = std::dynamic_pointer_cast<SpriteLayer>(rowOf(list, 1));
         EXPECT_EQ(row->getSprite()->getTexture(), textureOf(std::string(c.folder) + "entry.png"));
         EXPECT_EQ(getButtonOf(row)->normalSprite()->getTexture(),
@@ -310,7 +309,7 @@ TEST_F(MoreGamesUi, AGetButtonClicksWithAndWithoutAddresses) {
                    "", ", \"url\": \"https://store.invalid/three\"");
     useRecordingBridge();
     Layer::Ptr dialog = openList(addButton(data));
-    config_sidebar::Sidebar::Ptr list = listOf(dialog);
+    Sidebar::Ptr list = listOf(dialog);
     const std::string callback = served(std::string(catalogue_server::kPlaceholderOrigin) + "/click/one");
 
     struct Case {
@@ -354,7 +353,7 @@ TEST_F(MoreGamesUi, AListTouchThatScrollsMoreThanTwentyPointsDoesNotClick) {
     std::shared_ptr<MoreGamesData> data = threeGames();
     useRecordingBridge();
     Layer::Ptr dialog = openList(addButton(data));
-    config_sidebar::Sidebar::Ptr list = listOf(dialog);
+    Sidebar::Ptr list = listOf(dialog);
     struct Case {
         float travel;
         bool clicks;
@@ -381,7 +380,7 @@ TEST_F(MoreGamesUi, TheCloseButtonClosesAndTheDimAreaDoesNothing) {
     EXPECT_NE(dialog->getParent(), nullptr);
 
     auto close = std::dynamic_pointer_cast<ButtonLayer>(
-        panelOf(dialog)->getChildByTag(config_popup::kMoreGamesCloseTag));
+        panelOf(dialog)->getChildByTag(MoreGamesUI::kMoreGamesCloseTag));
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->getTouchPriority(), 10);
     EXPECT_EQ(close->getLocalZOrder(), 2);

@@ -8,7 +8,7 @@
 
 #include "MoreGamesUiFixture.h"
 #include "engine/nodes/ColorLayer.h"
-#include "game/config/config_popup_moregames.h"
+#include "game/crosspromo/MoreGamesDialog.h"
 #include "game/crosspromo/MoreGamesUI.h"
 
 namespace {
@@ -117,9 +117,8 @@ TEST_F(MoreGamesLook, TheListOnPhonesAndTablets) {
         for (const auto& child : root->getChildren())
             if (child->getLocalZOrder() == 1000000) dialog = std::dynamic_pointer_cast<Layer>(child);
         ASSERT_NE(dialog, nullptr);
-        auto panel = dialog->getChildByTag(config_popup::kMoreGamesPanelTag);
-        auto list = std::dynamic_pointer_cast<config_sidebar::Sidebar>(
-            panel->getChildByTag(config_popup::kMoreGamesListTag));
+        auto panel = dialog->getChildByTag(MoreGamesUI::kMoreGamesPanelTag);
+        auto list = std::dynamic_pointer_cast<Sidebar>(panel->getChildByTag(MoreGamesUI::kMoreGamesListTag));
         ASSERT_NE(list, nullptr);
         auto first = list->container->getChildByTag(1);
         const engine::Size rs = first->getContentSize();

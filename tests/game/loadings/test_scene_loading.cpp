@@ -12,10 +12,7 @@
 #include "engine/nodes/Sprite.h"
 #include "game/config/ad_scene_support.h"
 #include "game/config/config_popup.h"
-#include "game/loadings/DOV/scene_loading.h"
-#include "game/loadings/LoadingScene.h"
-#include "game/loadings/TAZ/scene_loading.h"
-#include "game/loadings/loadings.h"
+#include "game/loadings/scene_loading.h"
 #include "game/widgets/SpriteLayer.h"
 
 namespace {
@@ -40,7 +37,7 @@ class LoadingTest : public AdSceneTest {
     // "scene_next"; builtAt and barWhenBuilt tell when and how full the bar was.
     void enter(Brand brand, scene_loading::Mode mode, scene_loading::AssetList images = {},
                scene_loading::AssetList sounds = {}) {
-        loadings::load(brandName(brand));
+        scene_loading::load(brandName(brand));
         builtAt = -1;
         builds = 0;
         std::shared_ptr<engine::Scene> scene = scene_loading::create(
@@ -81,9 +78,10 @@ class LoadingTest : public AdSceneTest {
         return root() ? dynamic_cast<SpriteLayer*>(root()->getChildByTag(tag).get()) : nullptr;
     }
     engine::ProgressTimer* bar() const {
-        SpriteLayer* frame = child(loadings::kBarFrameTag);
-        return frame ? dynamic_cast<engine::ProgressTimer*>(frame->getChildByTag(loadings::kBarTag).get())
-                     : nullptr;
+        SpriteLayer* frame = child(scene_loading::kBarFrameTag);
+        return frame
+                   ? dynamic_cast<engine::ProgressTimer*>(frame->getChildByTag(scene_loading::kBarTag).get())
+                   : nullptr;
     }
 
     std::weak_ptr<engine::Scene> loading;
@@ -233,16 +231,16 @@ TEST_F(LoadingTest, PurgesUnusedTexturesThenPreloads) {
     EXPECT_FALSE(cache.get("home/character-2.png"));
     EXPECT_TRUE(cache.get("home/character-3.png"));
     EXPECT_TRUE(cache.get("home/character-1.png"));
-    EXPECT_TRUE(cache.get(loadings::backgroundImage(loadings::DOV::scene_loading::variant())));
+    EXPECT_TRUE(cache.get(scene_loading::backgroundImage(*scene_loading::loadedBrand())));
     EXPECT_EQ(logged("loaded 1 images, 1 sounds and 0 musics in 0.00 seconds"), 1);
 }
 
 // A loading scene needs a factory for the next scene and a loaded module; a brand without a
 // module is an error.
 TEST_F(LoadingTest, FactoryModuleAndBrandAreRequired) {
-    loadings::load("TAZ");
+    scene_loading::load("TAZ");
     EXPECT_THROW(scene_loading::create({}, {}, {}, nullptr, std::nullopt), G::GameError);
-    EXPECT_THROW(loadings::load("XYZ"), G::GameError);
+    EXPECT_THROW(scene_loading::load("XYZ"), G::GameError);
     scene_loading::reset();
     EXPECT_THROW(scene_loading::create(
                      {}, {}, {}, [] { return engine::Scene::create(); }, std::nullopt),
@@ -289,12 +287,12 @@ TEST_F(LoadingTest, TheBarSitsWellOnEveryDevice) {
         start(c.device);
         enter(c.brand, std::nullopt);
 
-        const engine::Rect bg = child(loadings::kBackgroundTag)->getBoundingBox();
+        const engine::Rect bg = child(scene_loading::kBackgroundTag)->getBoundingBox();
         EXPECT_EQ(bg.origin.x, 0);
         EXPECT_EQ(bg.size.width, G::canvasSize.width);
         EXPECT_GE(bg.size.height, G::canvasSize.height);
         const float h = bg.size.height;
-        const engine::Rect frame = child(loadings::kBarFrameTag)->getBoundingBox();
+        const engine::Rect frame = child(scene_loading::kBarFrameTag)->getBoundingBox();
         EXPECT_NEAR(frame.origin.x + frame.size.width / 2, G::canvasSize.width / 2, 1);
         EXPECT_LE(frame.origin.y + frame.size.height, 0.42f * h);
         EXPECT_GE(frame.origin.y, 0.15f * h);

@@ -8,35 +8,22 @@
 #include <vector>
 
 #include "engine/io/TempFolder.h"
-#include "game/app/AdWait.h"
 #include "game/app/AppMain.h"
-#include "game/app/AppTestSupport.h"
-#include "game/app/SceneAdEventHandler.h"
-#include "game/app/scene_loading.h"
-#include "game/config/config_popup.h"
-#include "game/loadings/loadings.h"
+#include "game/base/AppTestSupport.h"
+#include "game/bridges/ads/AdWait.h"
+#include "game/bridges/ads/SceneAdEventHandler.h"
+#include "game/loadings/scene_loading.h"
 
 namespace {
 
 using testing_app::Lines;
 
-class StartupWiring : public ::testing::Test {
+class StartupWiring : public testing_app::GameTest {
   protected:
-    void TearDown() override {
-        G::m_retried = false;
-        SceneAdEventHandler::reset();
-    }
+    void TearDown() override { GameTest::TearDown(); }
 
-    // Runs the program on a script with the seams the program's main fills; returns the log.
+    // Runs the program on a script; returns the log.
     Lines play(const std::string& script, std::vector<std::string> extra) {
-        app::startupSeams().loadSceneLoading = [this](const std::string& brand) {
-            brands.push_back(brand);
-            loadings::load(brand);
-            chosen = scene_loading::isChosen();
-        };
-        app::startupSeams().createResumeLoading = [](const std::string& mode) {
-            config_popup::createResumeLoading(mode);
-        };
         std::string file = dir.write("script.txt", script);
         std::vector<std::string> args = {"--headless",         "--script",   file,        "--assets",
                                          TV_BINARY_DIR "/res", "--data-dir", dir / "data"};
@@ -55,22 +42,22 @@ class StartupWiring : public ::testing::Test {
     }
 
     testing_io::TempFolder dir;
-    std::vector<std::string> brands;
-    bool chosen = false;
 };
 
 TEST_F(StartupWiring, StepEightLoadsTheBrandsLoadingScene) {
     struct Case {
         const char* platform;
-        const char* brand;
+        bool logsMode;  // the DOV loading scene logs its ad mode on entering, TAZ's does not
     };
-    for (const Case& c : {Case{"ios", "DOV"}, Case{"android", "TAZ"}, Case{"desktop", "DOV"}}) {
+    // The home scene left for the map shows the brand's loading scene.
+    const std::string leaveHome =
+        "wait 2.5\ntap-image home/character-3.png 0 -80\nwait 0.6\ntap-image home/character-3.png 0 -80\n"
+        "wait 0.1\nexpect-scene scene_loading\n";
+    for (const Case& c : {Case{"ios", true}, Case{"android", false}, Case{"desktop", true}}) {
         SCOPED_TRACE(c.platform);
-        brands.clear();
-        play("wait 0.1\n", {"--platform", c.platform});
-        EXPECT_EQ(brands, std::vector<std::string>{c.brand});
-        EXPECT_TRUE(chosen);
-        EXPECT_FALSE(scene_loading::isChosen()) << "the end of the run puts it back";
+        Lines log = play(leaveHome, {"--platform", c.platform});
+        EXPECT_EQ(count(log, "crossPromote"), c.logsMode ? 1 : 0);
+        EXPECT_EQ(scene_loading::loadedBrand(), nullptr) << "the end of the run puts it back";
     }
 }
 

@@ -11,24 +11,24 @@
 #include "engine/io/FileUtils.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/render/TextureCache.h"
-#include "game/app/AdEventRouter.h"
-#include "game/app/AdWait.h"
-#include "game/app/AdsPopupManagerRecording.h"
-#include "game/app/AppTestSupport.h"
-#include "game/app/SceneAdEventHandler.h"
-#include "game/app/UtilsDesktop.h"
-#include "game/app/common.h"
-#include "game/app/scene_loading.h"
-#include "game/loadings/loadings.h"
-#include "game/scenes/HandOverFlags.h"
+#include "game/app/Startup.h"
+#include "game/base/AppTestSupport.h"
+#include "game/base/common.h"
+#include "game/bridges/ads/AdEventRouter.h"
+#include "game/bridges/ads/AdWait.h"
+#include "game/bridges/ads/AdsPopupManagerRecording.h"
+#include "game/bridges/ads/SceneAdEventHandler.h"
+#include "game/bridges/utils/UtilsDesktop.h"
+#include "game/loadings/scene_loading.h"
+#include "game/scenes/kit/HandOverFlags.h"
 #include "game/widgets/ButtonLayer.h"
 
 namespace scenetest {
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public testing_app::GameTest {
   protected:
     void SetUp() override {
-        resetAll();
+        GameTest::SetUp();
         testing_app::runAs(testing_app::Device::iphone5);
         G::setDesignResolutionSize(640, 1136);
         engine::View& view = engine::Director::shared().getView();
@@ -41,30 +41,14 @@ class SceneTest : public ::testing::Test {
         auto recording = std::make_unique<engine::RecordingAudioEngine>();
         audio = recording.get();
         engine::AudioEngine::setShared(std::move(recording));
-        loadings::load("DOV");
+        scene_loading::load("DOV");
+        app::registerDestinations();
         host = std::make_unique<engine::HeadlessHost>();
     }
 
     void TearDown() override {
-        resetAll();
         host.reset();
-    }
-
-    static void resetAll() {
-        engine::Director::reset();
-        engine::TextureCache::resetShared();
-        engine::FileUtils::shared().clearSearchPaths();
-        engine::AudioEngine::setShared(nullptr);
-        Utils::install(nullptr);
-        AdsPopupManager::install(nullptr);
-        AdEventRouter::reset();
-        SceneAdEventHandler::reset();
-        scene_loading::reset();
-        G::resetCommon();
-        G::m_retried = false;
-        resetHandOverFlags();
-        Layer::setGlobalTouchIntercepted(false);
-        ButtonLayer::classValues = {};
+        GameTest::TearDown();
     }
 
     std::unique_ptr<engine::HeadlessHost> host;

@@ -3,6 +3,8 @@
 // resets), the sound toggle and the once-per-process news blast.
 #include <gtest/gtest.h>
 
+#include "game/crosspromo/MoreGamesData.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -13,17 +15,16 @@
 #include "engine/io/FileUtils.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/render/TextureCache.h"
-#include "game/app/AdEventRouter.h"
-#include "game/app/AdWait.h"
-#include "game/app/AdsPopupManagerRecording.h"
-#include "game/app/AppTestSupport.h"
-#include "game/app/SceneAdEventHandler.h"
 #include "game/app/ScriptDriver.h"
-#include "game/app/UtilsDesktop.h"
-#include "game/app/common.h"
-#include "game/app/scene_loading.h"
-#include "game/loadings/loadings.h"
-#include "game/scenes/HandOverFlags.h"
+#include "game/base/AppTestSupport.h"
+#include "game/base/common.h"
+#include "game/bridges/ads/AdEventRouter.h"
+#include "game/bridges/ads/AdWait.h"
+#include "game/bridges/ads/AdsPopupManagerRecording.h"
+#include "game/bridges/ads/SceneAdEventHandler.h"
+#include "game/bridges/utils/UtilsDesktop.h"
+#include "game/loadings/scene_loading.h"
+#include "game/scenes/kit/HandOverFlags.h"
 #include "game/scenes/scene_home.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/SpriteLayer.h"
@@ -128,10 +129,10 @@ TEST_F(HomeScene, LeavingWithGirl3StartsANewGameForHer) {
     enterHome();
     host->advance(2.5);
     // Left over from a game before.
-    OutfitState::publicDatas.dress = 7;
-    OutfitState::publicDatas.hair = 30;
-    OutfitState::publicMan.modle = 2;
-    OutfitState::_makeUp2dress2 = engine::Node::create();
+    OutfitState::girlOutfit.dress = 7;
+    OutfitState::girlOutfit.hair = 30;
+    OutfitState::boyOutfit.model = 2;
+    OutfitState::madeUpHead = engine::Node::create();
     G::isShowGroom = true;
     G::saveImageName = "/tmp/pillow.png";
 
@@ -148,11 +149,11 @@ TEST_F(HomeScene, LeavingWithGirl3StartsANewGameForHer) {
     EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "__G__characterId   -- 3"), log.lines.end());
     OutfitState::GirlOutfit fresh;
     fresh.hair = 11;
-    EXPECT_EQ(OutfitState::publicDatas, fresh);
-    EXPECT_EQ(OutfitState::publicDatas.up, -1);
-    EXPECT_EQ(OutfitState::publicMan.modle, -1);
-    EXPECT_EQ(OutfitState::publicMan.dress, -1);
-    EXPECT_FALSE(OutfitState::_makeUp2dress2);
+    EXPECT_EQ(OutfitState::girlOutfit, fresh);
+    EXPECT_EQ(OutfitState::girlOutfit.up, -1);
+    EXPECT_EQ(OutfitState::boyOutfit.model, -1);
+    EXPECT_EQ(OutfitState::boyOutfit.dress, -1);
+    EXPECT_FALSE(OutfitState::madeUpHead);
     EXPECT_FALSE(G::isShowGroom);
     EXPECT_FALSE(G::saveImageName);
     EXPECT_FALSE(mapFromOtherScene) << "set false on entry";
@@ -214,19 +215,14 @@ TEST_F(HomeScene, SoundToggleShowsTheMuteState) {
     EXPECT_EQ(texture(), engine::TextureCache::shared().get("menu/15.png"));
 }
 
-// The More Games button comes from its factory, beside the sound toggle; without one, no button.
-TEST_F(HomeScene, MoreGamesButtonFromItsFactory) {
+// The More Games button stands on the process-wide catalogue, beside the sound toggle; without a
+// catalogue, no button.
+TEST_F(HomeScene, MoreGamesButtonOnTheSharedCatalogue) {
     enterHome();
     EXPECT_FALSE(home().getChildByTag(scene_home::kMoreGamesTag));
 
-    int clicks = 0;
-    scene_home::setMoreGamesButtonFactory([&clicks] {
-        ButtonLayer::Ptr b = ButtonLayer::create(std::string("moregames/mg.png"));
-        b->clickHandler = [&clicks](ButtonLayer&) { ++clicks; };
-        return b;
-    });
+    G::moreGamesData = MoreGamesData::new_("http://127.0.0.1:9/apps?x=1");
     enterHome();
-    scene_home::setMoreGamesButtonFactory(nullptr);
     engine::NodePtr button = home().getChildByTag(scene_home::kMoreGamesTag);
     ASSERT_TRUE(button);
     EXPECT_EQ(button->getLocalZOrder(), 11);
@@ -235,9 +231,10 @@ TEST_F(HomeScene, MoreGamesButtonFromItsFactory) {
     const engine::Rect box = button->getBoundingBox();
     EXPECT_FALSE(box.intersects(toggle));
     EXPECT_NEAR(box.midX(), toggle.midX(), 10) << "right below the toggle";
+    // The catalogue is not ready: the click says so.
     host->tap(button->getParent()->convertToWorldSpace({box.midX(), box.midY()}));
     host->advance(0.3);
-    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(Utils::sharedUtils()->isMessageBoxOpen());
 }
 
 TEST_F(HomeScene, NewsBlastOncePerProcessThreeSecondsAfterTheFirstEntry) {

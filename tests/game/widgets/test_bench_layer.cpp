@@ -1,7 +1,7 @@
 // BenchLayer: tools by page and slot, their shadows, and the bench under a finger.
 #include <gtest/gtest.h>
 
-#include "game/app/ErrorHandler.h"
+#include "game/base/ErrorHandler.h"
 #include "game/widgets/BenchLayer.h"
 #include "test_scroll_support.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/app/AdEventRouter.h"
-#include "game/app/AppTestSupport.h"
+#include "game/base/AppTestSupport.h"
+#include "game/bridges/ads/AdEventRouter.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/Layer.h"
 #include "game/widgets/SpriteLayer.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Actions.h"
 #include "engine/core/ErrorBoundary.h"
 #include "engine/nodes/SpriteFrameCache.h"
-#include "game/app/AppTestSupport.h"
+#include "game/base/AppTestSupport.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/LayoutRecord.h"
 #include "game/widgets/SpriteLayer.h"

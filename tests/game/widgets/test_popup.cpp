@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/app/AdsPopupManagerRecording.h"
+#include "game/bridges/ads/AdsPopupManagerRecording.h"
 #include "game/widgets/Popup.h"
 #include "widgets_support.h"
 

@@ -4,8 +4,8 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/nodes_support.h"
 #include "engine/platform/HeadlessHost.h"
-#include "game/app/AppTestSupport.h"
-#include "game/app/BrushPainter.h"
+#include "game/base/AppTestSupport.h"
+#include "game/bridges/brush/BrushPainter.h"
 #include "game/widgets/ScratchLayer.h"
 
 using namespace engine;
@@ -15,10 +15,10 @@ namespace {
 
 // A 200 x 200 frame, one pixel per unit. The scene root dispatches touches; the scratch layer, a
 // responder, is centred at (100, 100).
-class ScratchLayerTest : public ::testing::Test {
+class ScratchLayerTest : public testing_app::GameTest {
   protected:
     void SetUp() override {
-        Director::reset();
+        GameTest::SetUp();
         useFrame(200, 200, 200, 200);
         host = std::make_unique<HeadlessHost>();
         scene = Scene::create();
@@ -34,7 +34,7 @@ class ScratchLayerTest : public ::testing::Test {
     }
     void TearDown() override {
         host.reset();
-        Director::reset();
+        GameTest::TearDown();
     }
     // Sets the layer up with an image and a brush, and resets it.
     void setUp(bool out, std::shared_ptr<Texture> image, std::shared_ptr<Texture> brush) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/base/AppTestSupport.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -8,7 +10,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/nodes_support.h"
 #include "engine/platform/HeadlessHost.h"
-#include "game/app/ErrorHandler.h"
+#include "game/base/ErrorHandler.h"
 #include "game/widgets/ToolLayer.h"
 
 using namespace engine;
@@ -25,10 +27,10 @@ struct FakeBench : ToolBench {
 
 // A 200 x 200 frame, one pixel per unit. A 20 x 60 tool centred at (100, 60) (it spans x 90..110,
 // y 30..90), z-order 3, a responder of the scene root.
-class ToolLayerTest : public ::testing::Test {
+class ToolLayerTest : public testing_app::GameTest {
   protected:
     void SetUp() override {
-        Director::reset();
+        GameTest::SetUp();
         useFrame(200, 200, 200, 200);
         host = std::make_unique<HeadlessHost>();
         scene = Scene::create();
@@ -39,7 +41,7 @@ class ToolLayerTest : public ::testing::Test {
     }
     void TearDown() override {
         host.reset();
-        Director::reset();
+        GameTest::TearDown();
     }
     ToolLayer::Ptr addTool(const ToolLayer::Options& options = {}) {
         auto tool = ToolLayer::create(Sprite::createWithTexture(solidTexture(20, 60, kRed)), options);
@@ -70,7 +72,7 @@ TEST_F(ToolLayerTest, DefaultsAndCreation) {
     EXPECT_FALSE(tool->enableOnTouchAnimation);
     EXPECT_FALSE(tool->enableAutoState);
     EXPECT_FALSE(tool->dimOnPress);
-    EXPECT_FLOAT_EQ(tool->pickUpAnimationDuraton, 0.2f);
+    EXPECT_FLOAT_EQ(tool->pickUpAnimationDuration, 0.2f);
     auto fixed = ToolLayer::create(Sprite::createWithTexture(solidTexture(4, 4, kRed)),
                                    [](ToolLayer& t) { t.canPickUp = false; });
     EXPECT_FALSE(fixed->moveOnTouch);

@@ -4,6 +4,8 @@
 // search path, and every process-wide value back at its start before and after each test.
 #include <gtest/gtest.h>
 
+#include "game/base/AppTestSupport.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +18,9 @@
 #include "engine/platform/HeadlessHost.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
-#include "game/app/AdEventRouter.h"
-#include "game/app/UtilsRecording.h"
-#include "game/app/common.h"
+#include "game/base/common.h"
+#include "game/bridges/ads/AdEventRouter.h"
+#include "game/bridges/utils/UtilsRecording.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/Layer.h"
 
@@ -37,12 +39,12 @@ inline std::shared_ptr<engine::Sprite> sprite(int w, int h, engine::Color4B colo
     return engine::Sprite::createWithTexture(engine::Texture::create(std::move(img)));
 }
 
-class WidgetTest : public ::testing::Test {
+class WidgetTest : public testing_app::GameTest {
   protected:
     static constexpr float kWidth = 320, kHeight = 480;
 
     void SetUp() override {
-        resetAll();
+        GameTest::SetUp();
         engine::Director::shared().getView().setFrameSize({kWidth, kHeight});
         engine::Director::shared().getView().setDesignResolutionSize({kWidth, kHeight},
                                                                      engine::ResolutionPolicy::ExactFit);
@@ -64,19 +66,8 @@ class WidgetTest : public ::testing::Test {
     void TearDown() override {
         root.reset();
         scene.reset();
-        resetAll();
         host.reset();
-    }
-
-    static void resetAll() {
-        engine::Director::reset();
-        engine::FileUtils::shared().clearSearchPaths();
-        engine::AudioEngine::setShared(nullptr);
-        Utils::install(nullptr);
-        AdEventRouter::reset();
-        G::resetCommon();
-        Layer::setGlobalTouchIntercepted(false);
-        ButtonLayer::classValues = {};
+        GameTest::TearDown();
     }
 
     // A plain layer of w x h with its lower-left corner at (x, y), a responder of `parent`.

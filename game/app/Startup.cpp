@@ -1,0 +1,150 @@
+#include "game/app/Startup.h"
+
+#include <optional>
+#include <string>
+
+#include "engine/core/Director.h"
+#include "engine/core/ErrorBoundary.h"
+#include "engine/io/FileUtils.h"
+#include "game/base/ConfigCSV.h"
+#include "game/base/common.h"
+#include "game/base/config_preload.h"
+#include "game/bridges/ads/AdEventRouter.h"
+#include "game/bridges/ads/AdsPopupManagerDesktop.h"
+#include "game/bridges/analytics/Analytics.h"
+#include "game/bridges/utils/Utils.h"
+#include "game/config/config_popup.h"
+#include "game/crosspromo/MoreGamesData.h"
+#include "game/loadings/scene_loading.h"
+#include "game/scenes/kit/SceneKit.h"
+#include "game/scenes/scene_home.h"
+#include "game/scenes/scene_map.h"
+#include "game/scenes/scene_placeholders.h"
+
+namespace app {
+namespace {
+
+// The settings read at start-up on iOS (app.csv); absent elsewhere.
+std::optional<ConfigCSV>& appSettings() {
+    static std::optional<ConfigCSV> settings;
+    return settings;
+}
+
+void defineLifecycleHooks(const Options& o) {
+    const bool ios = o.platform == G::TargetPlatform::ios;
+    const bool android = o.platform == G::TargetPlatform::android;
+    G::onApplicationDidFinishLaunching = [ios] {
+        if (!ios) return;
+        std::optional<std::string> key;
+        if (appSettings()) key = appSettings()->string("analytics key");
+        Analytics::shared()->startSession(key);
+    };
+    G::onApplicationDidEnterBackground = [] { G::isBackground = true; };
+    G::onApplicationWillEnterForeground = [android] {
+        G::isBackground = false;
+        if (android && AdEventRouter::adPresented) {
+            // The game went to the background for an ad's own screen; no further ad follows.
+            AdEventRouter::adPresented = false;
+            return;
+        }
+        if (G::ADLoadingCall && G::ADLoadingCallFunc) G::ADLoadingCallFunc();
+        config_popup::createResumeLoading(scene_loading::FULLAD);
+    };
+}
+
+}  // namespace
+
+DriverServices gameDriverServices() {
+    DriverServices services;
+    services.pressAlert = [](bool first) { return Utils::sharedUtils()->pressAlert(first); };
+    services.closeMessageBox = [] { return Utils::sharedUtils()->closeMessageBox(); };
+    services.sendAdEvent = [](const std::string& event) {
+        AdsPopupManager::sharedManager()->deliver(event);
+        return true;
+    };
+    services.background = [] {
+        if (G::onApplicationDidEnterBackground) engine::guarded([] { G::onApplicationDidEnterBackground(); });
+    };
+    services.foreground = [] {
+        if (G::onApplicationWillEnterForeground)
+            engine::guarded([] { G::onApplicationWillEnterForeground(); });
+    };
+    return services;
+}
+
+void runStartup(const Options& o) {
+    const bool ios = o.platform == G::TargetPlatform::ios;
+    const bool android = o.platform == G::TargetPlatform::android;
+    // As common loads: the More Games catalogue and its first refresh.
+    engine::guarded([] { MoreGamesData::createShared(); });
+    engine::guarded([&] {
+        // 1-2: the canvas for the class and orientation, and the profile's log lines.
+        engine::Size design = G::designResolution();
+        G::setDesignResolutionSize(design.width, design.height);
+        G::logDeviceProfile();
+
+        // 3: one search path for every class; the desktop preview looks where iOS does.
+        engine::FileUtils& files = engine::FileUtils::shared();
+        if (android)
+            files.addSearchPath("assets/assets/iPhone");
+        else
+            files.addSearchPath(Utils::isFileExist("assets.pak") ? "iPhone" : "assets/iPhone");
+
+        // 4: the store id from the settings, on iOS.
+        if (ios) {
+            appSettings() = ConfigCSV::create("app.csv");
+            G::AppStoreID = appSettings()->string("appstore id").value_or("");
+        }
+
+        // 5-6: preloading and sound on.
+        G::loadResources(config_preload::global.images, config_preload::global.sounds,
+                         config_preload::global.musics);
+        G::loadResources(config_preload::home.images, config_preload::home.sounds,
+                         config_preload::home.musics);
+        G::soundMute(false);
+
+        // 7: the native host's hooks.
+        defineLifecycleHooks(o);
+
+        // 8: the brand's loading scene (TAZ on Android, DOV elsewhere) is the one scene changes use.
+        scene_loading::load(G::brandCode());
+        // 9: the bridge's shared instance, once.
+        Utils::sharedUtils();
+        // 10: the scene modules are linked into the program: each destination's factory.
+        registerDestinations();
+
+        // 11: the first scene (the home scene), without a transition.
+        std::shared_ptr<engine::Scene> first = scene_home::create();
+        engine::Director::shared().runWithScene(first);
+
+        // 12: the ad service.
+        if (o.platform == G::TargetPlatform::desktop) {
+            AdsPopupManager::install(std::make_shared<DesktopAdsPlaceholder>());
+            return;
+        }
+        AdsPopupManager* ads = AdsPopupManager::sharedManager();
+        if (ios && appSettings()) {
+            ads->configNormalAds(appSettings()->string("banner ad"),
+                                 appSettings()->string("interstitial ad"));
+            ads->configCrossPromote(appSettings()->string("interstitial cp"));
+        }
+        ads->registerScriptCallback(
+            [](const std::string& event, const std::string& value) { AdEventRouter::route(event, value); });
+        first->scheduleOnce([] { AdsPopupManager::sharedManager()->preloadAllAds(); }, 2);
+    });
+}
+
+void registerDestinations() {
+    using kit::Destination;
+    kit::registerDestination(Destination::home, [](int) { return scene_home::create(); });
+    kit::registerDestination(Destination::map, [](int) { return scene_map::create(); });
+    for (Destination d : {Destination::spa, Destination::makeup, Destination::dress, Destination::show,
+                          Destination::characters, Destination::design, Destination::boyDress})
+        kit::registerDestination(d, [d](int) { return scene_placeholders::create(kit::moduleName(d)); });
+}
+
+void resetStartup() {
+    appSettings().reset();
+}
+
+}  // namespace app

@@ -1,0 +1,20 @@
+#include "game/base/common.h"
+
+namespace G {
+
+void resetCommon() {
+    resetDeviceProfile();
+    resetSound();
+    OutfitState::reset();
+    setProcessorClock(nullptr);
+    isBackground = false;
+    globalTouchIntercepted = false;
+    AppStoreID.clear();
+    ADLoadingCall = false;
+    ADLoadingCallFunc = nullptr;
+    onApplicationDidFinishLaunching = nullptr;
+    onApplicationWillEnterForeground = nullptr;
+    onApplicationDidEnterBackground = nullptr;
+}
+
+}  // namespace G

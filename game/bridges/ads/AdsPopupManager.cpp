@@ -1,0 +1,31 @@
+#include "game/bridges/ads/AdsPopupManager.h"
+
+#include "engine/core/ErrorBoundary.h"
+#include "game/bridges/ads/AdsPopupManagerDesktop.h"
+
+namespace {
+
+std::shared_ptr<AdsPopupManager>& installed() {
+    static std::shared_ptr<AdsPopupManager> manager;
+    return manager;
+}
+
+}  // namespace
+
+AdsPopupManager* AdsPopupManager::sharedManager() {
+    auto& m = installed();
+    if (!m) m = std::make_shared<DesktopAdsPlaceholder>();
+    return m.get();
+}
+
+std::shared_ptr<AdsPopupManager> AdsPopupManager::install(std::shared_ptr<AdsPopupManager> manager) {
+    std::shared_ptr<AdsPopupManager> old = std::move(installed());
+    installed() = std::move(manager);
+    return old;
+}
+
+void AdsPopupManager::deliver(const std::string& event) {
+    // A copy: the callback may register another one.
+    ScriptCallback callback = callback_;
+    if (callback) engine::guarded([&] { callback(event, std::string()); });
+}

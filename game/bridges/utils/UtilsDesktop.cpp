@@ -1,0 +1,277 @@
+#include "game/bridges/utils/UtilsDesktop.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/Director.h"
+#include "engine/core/MainQueue.h"
+#include "engine/core/Node.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/HttpClient.h"
+#include "engine/nodes/Sprite.h"
+#include "game/base/GameLog.h"
+#include "game/bridges/utils/PicturesFolder.h"
+
+extern char** environ;
+
+namespace {
+
+// Children started by spawnDetached, reaped without blocking whenever another one starts.
+std::vector<pid_t>& children() {
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
+void reapChildren() {
+    std::erase_if(children(), [](pid_t pid) {
+        int status = 0;
+        pid_t r = ::waitpid(pid, &status, WNOHANG);
+        return r == pid || r < 0;
+    });
+}
+
+// The address as it can be shown on one log line.
+std::string printable(std::string_view s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c < 0x20 || c == 0x7f) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\x%02x", c);
+            out += esc;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+bool isJpeg(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff;
+}
+
+class DesktopHttpRequest : public Utils::HttpRequest {
+  public:
+    using Trace = std::function<void(const std::string& line)>;
+    explicit DesktopHttpRequest(Trace trace) : trace_(std::move(trace)) {}
+
+    void httpGet(const std::string& url, Callback callback, bool toFile,
+                 const std::string& fileName) override {
+        if (trace_) trace_("bridge httpGet " + url + (toFile ? " -> " + fileName : std::string()));
+        std::shared_ptr<bool> live = live_;
+        auto done = [live, trace = trace_, url,
+                     callback = std::move(callback)](const engine::HttpResponse& r) {
+            if (!*live) return;
+            if (trace) trace("bridge httpGet " + url + " -> " + std::to_string(r.status));
+            if (callback) callback(r.status, r.headers, r.body);
+        };
+        if (toFile)
+            engine::HttpClient::shared().download(url, fileName, std::move(done));
+        else
+            engine::HttpClient::shared().get(url, std::move(done));
+    }
+    void release() override { *live_ = false; }
+
+  private:
+    Trace trace_;
+    std::shared_ptr<bool> live_ = std::make_shared<bool>(true);
+};
+
+// The widget's sprite: the node itself, its child of the sprite tag, or its first sprite child.
+engine::Sprite* spriteOf(engine::Node* node) {
+    if (auto* s = dynamic_cast<engine::Sprite*>(node)) return s;
+    if (auto tagged = node->getChildByTag(DesktopUtils::kSpriteTag))
+        if (auto* s = dynamic_cast<engine::Sprite*>(tagged.get())) return s;
+    for (const auto& child : node->getChildren())
+        if (auto* s = dynamic_cast<engine::Sprite*>(child.get())) return s;
+    return nullptr;
+}
+
+}  // namespace
+
+DesktopUtils::DesktopUtils(Settings settings) : settings_(std::move(settings)) {}
+
+DesktopUtils::~DesktopUtils() {
+    reapChildren();
+}
+
+bool DesktopUtils::spawnDetached(const std::vector<std::string>& argv) {
+    reapChildren();
+    if (argv.empty()) return false;
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    int err = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (err != 0) {
+        G::log("openURL: cannot start %s: %s", argv[0].c_str(), std::strerror(err));
+        return false;
+    }
+    children().push_back(pid);
+    return true;
+}
+
+Utils::Callback DesktopUtils::traced(const char* what, Callback callback) const {
+    if (!settings_.trace) return callback;
+    return [trace = settings_.trace, what = std::string(what),
+            callback = std::move(callback)](const std::string& r) {
+        trace("bridge " + what + " -> " + r);
+        if (callback) callback(r);
+    };
+}
+
+void DesktopUtils::setColorDim(engine::Node* node, bool dim) {
+    trace(std::string("setColorDim ") + (dim ? "true" : "false"));
+    if (!node) return;
+    std::erase_if(dimmed_, [](const auto& e) { return e.second.node.expired(); });
+    auto it = dimmed_.find(node);
+    // An entry for an address whose node died and came back as another node is stale.
+    if (it != dimmed_.end() && it->second.node.lock().get() != node) {
+        dimmed_.erase(it);
+        it = dimmed_.end();
+    }
+    if (dim) {
+        if (it == dimmed_.end()) dimmed_[node] = {node->weak_from_this(), node->getColor()};
+        node->setColor(kDimColor);
+    } else if (it != dimmed_.end()) {
+        node->setColor(it->second.previous);
+        dimmed_.erase(it);
+    }
+}
+
+void DesktopUtils::startAlertView(const std::string& title, const std::string& message,
+                                  const std::string& yes, const std::string& cancel, Callback callback) {
+    trace("startAlertView " + title + " | " + message + " | " + yes + " | " + cancel);
+    callback = traced("alert", std::move(callback));
+    // An empty button title leaves that button out; the words still follow the button's place.
+    std::vector<std::string> buttons;
+    std::vector<const char*> words;
+    if (!yes.empty()) buttons.push_back(yes), words.push_back(kAlertViewYes);
+    if (!cancel.empty()) buttons.push_back(cancel), words.push_back(kAlertViewNo);
+    if (buttons.empty()) buttons.push_back("OK"), words.push_back(kAlertViewYes);
+    alerts_.open(AlertStack::Kind::alert, title, message, std::move(buttons),
+                 [words, callback = std::move(callback)](int i) {
+                     if (callback) callback(words[size_t(i)]);
+                 });
+}
+
+void DesktopUtils::messageBox(const std::string& title, const std::string& message, const std::string& button,
+                              Callback callback) {
+    trace("messageBox " + title + " | " + message + " | " + button);
+    callback = traced("messageBox", std::move(callback));
+    alerts_.open(AlertStack::Kind::messageBox, title, message, {button.empty() ? std::string("OK") : button},
+                 [callback = std::move(callback)](int) {
+                     if (callback) callback(kMessageBoxClosed);
+                 });
+}
+
+void DesktopUtils::openURL(const std::string& url) {
+    trace("openURL " + printable(url));
+    if (!isWebAddress(url)) {
+        G::log("openURL: refused \"%s\": only http and https addresses are opened", printable(url).c_str());
+        return;
+    }
+    std::vector<std::string> argv{"xdg-open", url};
+    if (settings_.launcher)
+        settings_.launcher(argv);
+    else
+        spawnDetached(argv);
+}
+
+void DesktopUtils::saveToPhotosAlbum(const std::string& path, Callback callback) {
+    trace("saveToPhotosAlbum " + path);
+    callback = traced("saveToPhotosAlbum", std::move(callback));
+    const char* result = kSaveToPhotosAlbumFailed;
+    std::optional<std::vector<std::uint8_t>> bytes = engine::FileUtils::shared().readBytes(path);
+    if (!bytes) {
+        G::log("saveToPhotosAlbum: cannot read %s", path.c_str());
+    } else if (!isJpeg(*bytes)) {
+        G::log("saveToPhotosAlbum: %s is no JPEG picture", path.c_str());
+    } else {
+        const std::string folder =
+            settings_.picturesDir.empty() ? PicturesFolder::defaultFolder() : settings_.picturesDir;
+        if (PicturesFolder::saveUnique(folder, *bytes, "tarvennet", ".jpg"))
+            result = kSaveToPhotosAlbumSuccess;
+    }
+    if (callback)
+        engine::MainQueue::shared().post([callback = std::move(callback), result] { callback(result); });
+}
+
+bool DesktopUtils::doIsFileExist(const std::string& path) {
+    const bool exists = engine::FileUtils::shared().exists(path);
+    trace("isFileExist " + path + (exists ? " -> true" : " -> false"));
+    return exists;
+}
+
+std::shared_ptr<Utils::FileData> DesktopUtils::doGetFileData(const std::string& path) {
+    std::optional<std::string> text = engine::FileUtils::shared().readText(path);
+    trace("getFileData " + path + (text ? " -> " + std::to_string(text->size()) + " bytes" : " -> absent"));
+    if (!text) return nullptr;
+    return std::make_shared<FileData>(std::move(*text));
+}
+
+std::shared_ptr<Utils::HttpRequest> DesktopUtils::doNew() {
+    trace("new");
+    return std::make_shared<DesktopHttpRequest>(settings_.trace);
+}
+
+void DesktopUtils::doRateUsGP() {
+    trace("rateUsGP");
+    openURL(settings_.storeURL);
+}
+
+std::string DesktopUtils::doMoreGamesURL() {
+    std::string url = settings_.moreGamesURL;
+    if (url.find('?') == std::string::npos) url += "?app=tarvennet";
+    trace("moreGamesURL -> " + url);
+    return url;
+}
+
+bool DesktopUtils::doTransparentHitTest(engine::Node* node, engine::Vec2 point) {
+    const bool transparent = transparentTexel(node, point);
+    char line[96];
+    std::snprintf(line, sizeof line, "transparentHitTest %.1f %.1f -> %s", point.x, point.y,
+                  transparent ? "true" : "false");
+    trace(line);
+    return transparent;
+}
+
+bool DesktopUtils::transparentTexel(engine::Node* node, engine::Vec2 point) {
+    if (!node) return true;
+    engine::Sprite* sprite = spriteOf(node);
+    if (!sprite || !sprite->getTexture()) return true;
+    engine::Vec2 p = point;
+    if (sprite != node) p = sprite->convertToNodeSpace(node->convertToWorldSpace(point));
+    const engine::Size cs = sprite->getContentSize();
+    const engine::PixelRect& r = sprite->getTextureRect();
+    if (cs.width <= 0 || cs.height <= 0 || r.empty()) return true;
+    if (p.x < 0 || p.y < 0 || p.x >= cs.width || p.y >= cs.height) return true;
+    // Node space has y up; the texture's rows run from the top.
+    float u = p.x / cs.width, v = 1 - p.y / cs.height;
+    if (sprite->isFlippedX()) u = 1 - u;
+    if (sprite->isFlippedY()) v = 1 - v;
+    int tx = std::clamp(int(std::floor(u * float(r.width))), 0, r.width - 1) + r.x;
+    int ty = std::clamp(int(std::floor(v * float(r.height))), 0, r.height - 1) + r.y;
+    const engine::Image& image = sprite->getTexture()->image();
+    if (tx < 0 || ty < 0 || tx >= image.width() || ty >= image.height()) return true;
+    return image.pixel(tx, ty).a <= kTransparentAlpha;
+}
+
+void DesktopUtils::doPauseGame() {
+    trace("pauseGame");
+    engine::Director::shared().pause();
+}
+
+void DesktopUtils::doResumeGame() {
+    trace("resumeGame");
+    engine::Director::shared().resume();
+}

@@ -1,0 +1,207 @@
+#include "game/loadings/scene_loading.h"
+
+#include <span>
+
+#include "engine/core/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/nodes/ProgressTimer.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/TextureCache.h"
+#include "game/base/common.h"
+#include "game/bridges/ads/AdWait.h"
+#include "game/bridges/ads/AdsPopupManager.h"
+#include "game/bridges/ads/SceneAdEventHandler.h"
+#include "game/widgets/LayoutRecord.h"
+#include "game/widgets/SpriteLayer.h"
+
+namespace scene_loading {
+namespace {
+
+constexpr int kBarZOrder = 10;
+constexpr double kAdRequestDelay = 1.5;
+constexpr double kPreloadDelay = 0.3;
+constexpr double kBarFillTime = 0.5;
+constexpr double kClosingTime = 0.5;
+
+// The brands, their bar frames (424 x 52) centred across the picture, between the "Loading..." line
+// and the studio's name.
+const Brand kBrands[] = {
+    {.name = "DOV",
+     .logsMode = true,
+     .barFrameCorner =
+         [] {
+             if (G::isOrientationLandscape)
+                 return G::iOSValue(engine::Vec2{268, 140}, engine::Vec2{356, 140}, engine::Vec2{300, 174});
+             return G::iOSValue(engine::Vec2{108, 224}, engine::Vec2{108, 269}, engine::Vec2{172, 240});
+         }},
+    {.name = "TAZ",
+     .logsMode = false,
+     .barFrameCorner =
+         [] {
+             if (G::isOrientationLandscape)
+                 return G::iOSValue(engine::Vec2{268, 153}, engine::Vec2{356, 153}, engine::Vec2{300, 189});
+             return G::iOSValue(engine::Vec2{108, 243}, engine::Vec2{108, 292}, engine::Vec2{172, 261});
+         }},
+};
+
+const Brand*& loaded() {
+    static const Brand* brand = nullptr;
+    return brand;
+}
+
+std::string artFolder(const Brand& brand) {
+    return std::string("loadings/") + brand.name + (G::isOrientationLandscape ? "/landscape/" : "/portrait/");
+}
+
+std::span<const std::string> listOf(const AssetList& list) {
+    return list ? std::span<const std::string>(*list) : std::span<const std::string>();
+}
+
+// One loading scene's root and its state. It knows its nodes by plain pointer (they live as long as
+// the root does).
+struct Loading : Layer {
+    const Brand* brand = nullptr;
+    AssetList images, sounds, musics;
+    SceneFactory nextSceneFactory;
+    Mode mode;
+
+    bool loaded = false;
+    bool finishing = false;
+    AdWait wait;
+    engine::TimerId tick = 0;
+
+    SpriteLayer* background = nullptr;
+    SpriteLayer* barFrame = nullptr;
+    engine::ProgressTimer* bar = nullptr;
+
+    void onEnter() override {
+        Layer::onEnter();
+        AdsPopupManager::sharedManager()->hideBannerAd();
+        wait = AdWait(AdWait::requestFor(mode));
+        if (brand->logsMode) G::log("%s", mode ? mode->c_str() : "(none)");
+        if (wait.hasRequest()) scheduleOnce([this] { wait.makeRequest(); }, kAdRequestDelay);
+    }
+
+    void onEnterTransitionFinish() override {
+        Layer::onEnterTransitionFinish();
+        tick = schedule([this](float) { onTick(); }, AdWait::kTick);
+        scheduleOnce(
+            [this] {
+                engine::TextureCache::shared().removeUnused();
+                G::loadResources(listOf(images), listOf(sounds), listOf(musics));
+                loaded = true;
+            },
+            kPreloadDelay);
+        scheduleNextFrame([this] { bar->runAction(engine::ProgressTo::create(kBarFillTime, 100)); });
+    }
+
+    void onTick() {
+        if (!loaded) return;
+        if (wait.tick() == AdWait::Tick::waiting) return;
+        finish();
+    }
+
+    void finish() {
+        if (finishing) return;
+        finishing = true;
+        unschedule(tick);
+        SceneFactory next = nextSceneFactory;
+        background->getSprite()->runAction(engine::Sequence::create(
+            engine::DelayTime::create(kClosingTime),
+            engine::CallFunc::create([next] { engine::Director::shared().replaceScene(next()); })));
+        barFrame->getSprite()->runAction(engine::FadeOut::create(kClosingTime));
+        bar->runAction(engine::FadeOut::create(kClosingTime));
+    }
+};
+
+}  // namespace
+
+void load(const std::string& brand) {
+    for (const Brand& b : kBrands)
+        if (brand == b.name) {
+            loaded() = &b;
+            return;
+        }
+    throw G::GameError("no module loadings/" + brand + "/scene_loading");
+}
+
+const Brand* loadedBrand() {
+    return loaded();
+}
+
+void reset() {
+    loaded() = nullptr;
+}
+
+std::string backgroundImage(const Brand& brand) {
+    return artFolder(brand) + G::iOSValue("640x960.png", "640x1136.png", "768x1024.png");
+}
+
+std::string barFillImage(const Brand& brand) {
+    return artFolder(brand) + "1.png";
+}
+
+std::string barFrameImage(const Brand& brand) {
+    return artFolder(brand) + "2.png";
+}
+
+std::shared_ptr<engine::Scene> create(AssetList images, AssetList sounds, AssetList musics,
+                                      SceneFactory nextSceneFactory, Mode mode) {
+    if (!loaded()) throw G::GameError("scene_loading: no loading scene module was loaded");
+    if (!nextSceneFactory) throw G::GameError("scene_loading: no factory for the next scene");
+    const Brand& brand = *loaded();
+    auto state = engine::make<Loading>();
+    state->brand = &brand;
+    state->images = std::move(images);
+    state->sounds = std::move(sounds);
+    state->musics = std::move(musics);
+    state->nextSceneFactory = std::move(nextSceneFactory);
+    state->mode = std::move(mode);
+
+    // The root stands on the canvas, so that on a taller screen the picture sits in its middle.
+    Layer* root = state.get();
+    root->setPosition(G::canvasOrigin);
+    const engine::Vec2 corner = brand.barFrameCorner();
+    root->layout({
+        {.class_ = widget<SpriteLayer>,
+         .image = backgroundImage(brand),
+         .x = 0,
+         .y = 0,
+         .z = 0,
+         .tag = kBackgroundTag,
+         .touch = -1},
+        {.class_ = widget<SpriteLayer>,
+         .image = barFrameImage(brand),
+         .x = corner.x,
+         .y = corner.y,
+         .scale = 1,
+         .z = 1,
+         .tag = kBarFrameTag,
+         .touch = -1},
+    });
+    state->background = static_cast<SpriteLayer*>(root->getChildByTag(kBackgroundTag).get());
+    state->barFrame = static_cast<SpriteLayer*>(root->getChildByTag(kBarFrameTag).get());
+
+    engine::Sprite::Ptr fill = engine::Sprite::create(barFillImage(brand));
+    if (!fill) throw G::GameError("scene_loading: no bar image " + barFillImage(brand));
+    auto bar = engine::ProgressTimer::create(fill);
+    bar->setType(engine::ProgressTimer::Type::Bar);
+    bar->setMidpoint({0, 0});
+    bar->setBarChangeRate({1, 0});
+    bar->setPercentage(0);
+    const engine::Size frameSize = state->barFrame->getContentSize();
+    bar->setPosition(frameSize.width / 2, frameSize.height / 2);
+    state->barFrame->addChild(bar, kBarZOrder, kBarTag);
+    state->bar = bar.get();
+
+    auto scene = engine::Scene::create();
+    scene->setName(kModuleName);
+    scene->addChild(state);
+    std::weak_ptr<Loading> weak = state;
+    SceneAdEventHandler::set(*scene, [weak](const std::string& event) {
+        if (auto loading = weak.lock(); loading && event == "interstitialDidShow") loading->wait.adDidShow();
+    });
+    return scene;
+}
+
+}  // namespace scene_loading
