@@ -31,6 +31,7 @@
 #include "game/bridges/analytics/Analytics.h"
 #include "game/bridges/utils/UtilsDesktop.h"
 #include "game/loadings/scene_loading.h"
+#include "game/widgets/ParentalGate.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -240,6 +241,7 @@ int runGame(std::span<const std::string> args) {
     if (o.dataDir) files.setWritablePath(*o.dataDir);
 
     setGameSeed(o.seed);
+    G::parentalGateOn = o.parentalGate;
     G::installErrorHandler();
     setUpView(o);
     installAudio(o);

@@ -47,9 +47,10 @@ std::vector<std::string_view> split(std::string_view text, char sep) {
 }
 
 bool hasValue(std::string_view name) {
-    static const char* const kWithValue[] = {"--script",   "--platform", "--device",       "--orientation",
-                                             "--data-dir", "--assets",   "--pictures-dir", "--catalogue-url",
-                                             "--ads",      "--seed",     "--trace",        "--zoom"};
+    static const char* const kWithValue[] = {
+        "--script", "--platform",     "--device",        "--orientation", "--data-dir",
+        "--assets", "--pictures-dir", "--catalogue-url", "--ads",         "--seed",
+        "--trace",  "--zoom",         "--parental-gate"};
     for (const char* n : kWithValue)
         if (name == n) return true;
     return false;
@@ -113,6 +114,13 @@ std::string apply(Options& o, std::string_view name, const std::string& value) {
             else
                 return bad("a list of audio, ads, bridge");
         }
+    } else if (name == "--parental-gate") {
+        if (value == "on")
+            o.parentalGate = true;
+        else if (value == "off")
+            o.parentalGate = false;
+        else
+            return bad("on or off");
     } else if (name == "--zoom") {
         std::optional<double> zoom = toNumber(value);
         if (!zoom || *zoom <= 0 || *zoom > 16) return bad("a number above 0, at most 16");
@@ -190,6 +198,7 @@ Runs the game in a window, or without one (--headless), playing a driver script.
   --ads MODE                 simulated ads on ios/android: none (default) or show=S[,dismiss=T]
   --seed N                   seed for the game's random choices (default 0)
   --trace LIST               log every call of these services: audio,ads,bridge
+  --parental-gate on|off     the grown-ups' gate before links and the store (default on)
   --zoom Z                   window points per frame pixel (default: fit the screen)
   --fullscreen               start fullscreen (F11 toggles)
   --help                     this text
@@ -198,7 +207,8 @@ Runs the game in a window, or without one (--headless), playing a driver script.
 Script commands, one per line ('#' starts a comment; names with spaces go in double quotes):
   wait S | tap X Y | down X Y | move X Y | up X Y | cancel X Y | drag X1 Y1 X2 Y2 [S]
   tap-image NAME [DX DY] | drag-image NAME X Y [S] | where NAME | alert yes|no | messagebox ok
-  ad EVENT | background | foreground | screenshot FILE | state | expect-scene NAME | frames N | quit
+  ad EVENT | gate pass|leave | background | foreground | screenshot FILE | state
+  expect-scene NAME | frames N | quit
 Points are world points in design units, y up.
 
 Exit status: 0 when the script ran through, 1 when an expectation failed, 2 for a usage error

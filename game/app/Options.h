@@ -5,7 +5,7 @@
 //             [--device iphone4|iphone5|ipad] [--orientation portrait|landscape]
 //             [--data-dir DIR] [--pictures-dir DIR] [--assets DIR] [--catalogue-url URL]
 //             [--ads none|show=S[,dismiss=T]] [--seed N] [--trace audio,ads,bridge]
-//             [--zoom Z] [--fullscreen] [--help] [--version]
+//             [--parental-gate on|off] [--zoom Z] [--fullscreen] [--help] [--version]
 //
 // Every option with a value takes it as the next argument or after '=' ("--device=ipad"). An
 // option given twice keeps the last value (--trace adds up). Anything else (an unknown option, a
@@ -45,7 +45,8 @@ struct Options {
     AdMode ads;  // the simulated ad service's behaviour: by default nothing ever shows
     uint64_t seed = 0;
     Trace trace;
-    double zoom = 0;  // 0: the window fits the screen
+    bool parentalGate = true;  // the grown-ups' gate before every way out of the game
+    double zoom = 0;           // 0: the window fits the screen
     bool fullscreen = false;
     bool help = false;
     bool version = false;

@@ -26,6 +26,7 @@
 #include "game/scenes/kit/HandOverFlags.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/ButtonLayer.h"
+#include "game/widgets/ParentalGate.h"
 
 namespace app {
 namespace {
@@ -59,6 +60,7 @@ void resetProcessState() {
     // config and widgets
     MenuLayer::classValues = {};
     ButtonLayer::classValues = {};
+    G::resetParentalGate();
     // loadings and crosspromo
     scene_loading::reset();
     G::moreGamesData.reset();

@@ -47,6 +47,7 @@ const std::vector<Syntax>& syntaxTable() {
         {"alert", Kind::Alert, "w", {}},
         {"messagebox", Kind::MessageBox, "w", {}},
         {"ad", Kind::Ad, "w", {}},
+        {"gate", Kind::Gate, "w", {}},
         {"background", Kind::Background, "", {}},
         {"foreground", Kind::Foreground, "", {}},
         {"screenshot", Kind::Screenshot, "w", {}},
@@ -152,6 +153,9 @@ std::string parseLine(const std::vector<std::string>& words, ScriptCommand& comm
             break;
         case Kind::MessageBox:
             if (command.text != "ok") return "messagebox takes ok";
+            break;
+        case Kind::Gate:
+            if (command.text != "pass" && command.text != "leave") return "gate takes pass or leave";
             break;
         case Kind::Frames:
             if (n[0] < 1 || n[0] != std::floor(n[0]) || n[0] > 1e6)
@@ -379,6 +383,10 @@ bool ScriptDriver::execute(const ScriptCommand& c) {
         case Kind::Ad:
             if (!services_.sendAdEvent || !services_.sendAdEvent(c.text))
                 return fail("ad " + c.text + ": no ad service takes events");
+            return true;
+        case Kind::Gate:
+            if (!services_.answerGate || !services_.answerGate(c.text == "pass"))
+                return fail("gate " + c.text + ": no gate is open");
             return true;
         case Kind::Background:
             if (services_.background) services_.background();

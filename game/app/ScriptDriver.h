@@ -13,6 +13,7 @@
 //   alert yes|no              presses the first or the second button of the open alert
 //   messagebox ok             closes the open message box
 //   ad EVENT                  delivers that ad event now
+//   gate pass|leave           passes the open grown-ups' gate as a grown-up would, or leaves it
 //   background | foreground   the host's lifecycle hooks
 //   screenshot FILE           writes the current frame as PNG
 //   state                     prints "state " and one JSON object (see stateReport)
@@ -24,7 +25,7 @@
 // before anything runs: a bad line is reported with its number and nothing is played.
 //
 // Outcome: 0 when the script ran through (or quit), 1 when an expectation failed (expect-scene, an
-// image that is not there, no alert or message box to press, a screenshot not written), 2 for a bad
+// image that is not there, no alert, message box or gate to press, a screenshot not written), 2 for a bad
 // line. Failures are reported on standard error as "script line N: ..."; the lines the driver
 // prints itself (where, state, frames) go through the game's log, so they stay in order with it.
 //
@@ -63,6 +64,7 @@ struct ScriptCommand {
         Alert,
         MessageBox,
         Ad,
+        Gate,
         Background,
         Foreground,
         Screenshot,
@@ -92,6 +94,7 @@ struct DriverServices {
     std::function<bool(bool firstButton)> pressAlert;
     std::function<bool()> closeMessageBox;
     std::function<bool(const std::string& event)> sendAdEvent;
+    std::function<bool(bool pass)> answerGate;
     std::function<void()> background;
     std::function<void()> foreground;
 };

@@ -20,6 +20,7 @@
 #include "game/scenes/scene_home.h"
 #include "game/scenes/scene_map.h"
 #include "game/scenes/scene_placeholders.h"
+#include "game/widgets/ParentalGate.h"
 
 namespace app {
 namespace {
@@ -61,6 +62,9 @@ DriverServices gameDriverServices() {
     services.sendAdEvent = [](const std::string& event) {
         AdsPopupManager::sharedManager()->deliver(event);
         return true;
+    };
+    services.answerGate = [](bool pass) {
+        return pass ? G::passOpenParentalGate() : G::leaveOpenParentalGate();
     };
     services.background = [] {
         if (G::onApplicationDidEnterBackground) engine::guarded([] { G::onApplicationDidEnterBackground(); });

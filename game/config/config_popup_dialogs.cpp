@@ -12,6 +12,7 @@
 #include "game/base/common.h"
 #include "game/bridges/utils/Utils.h"
 #include "game/widgets/ButtonLayer.h"
+#include "game/widgets/ParentalGate.h"
 
 namespace config_popup {
 namespace {
@@ -69,14 +70,17 @@ Layer::Ptr createRateUs(G::PopupClose close) {
     rate->setPosition(rateCorner.x + rs.width / 2, rateCorner.y + rs.height / 2);
     SpriteLayer* root = backdrop.get();
     rate->clickHandler = [root](ButtonLayer&) {
-        root->scheduleOnce(
-            [] {
-                if (G::isAndroid)
-                    Utils::rateUsGP();
-                else
-                    Utils::sharedUtils()->openURL(reviewPageURL());
-            },
-            kRateDelay);
+        // The store's page is a way out of the game: a grown-up opens it.
+        G::behindParentalGate(*root, [root] {
+            root->scheduleOnce(
+                [] {
+                    if (G::isAndroid)
+                        Utils::rateUsGP();
+                    else
+                        Utils::sharedUtils()->openURL(reviewPageURL());
+                },
+                kRateDelay);
+        });
     };
     panel->addChild(rate, 3, kRateTag);
     panel->addToTouchResponders(rate);

@@ -7,9 +7,9 @@
 // canvas: its buttons react, a touch anywhere else is claimed and does nothing.
 //
 // Rating dialog: the panel "menu/rateus/<brand>/bg.png" ("Lbg.png" in landscape) at the canvas
-// centre, the close button at its top-left, the rate button near its bottom. Rate opens the store's
-// review page 0.2 s after its press (Utils::rateUsGP on Android, otherwise Utils openURL of
-// reviewPageURL()); the dialog stays open.
+// centre, the close button at its top-left, the rate button near its bottom. Rate asks the grown-ups'
+// gate (game/widgets/ParentalGate.h) first; once it is passed, the store's review page opens 0.2 s later
+// (Utils::rateUsGP on Android, otherwise Utils openURL of reviewPageURL()); the dialog stays open.
 //
 // Save-picture dialog: the frame, and inside it a preview of the composition (the caller's
 // picture with the stamp "menu/share/3.png" at scale 1.5 near its bottom-right), scaled down; a

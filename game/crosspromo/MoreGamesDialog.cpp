@@ -6,6 +6,7 @@
 #include "engine/nodes/Sprite.h"
 #include "game/base/DeviceProfile.h"
 #include "game/crosspromo/MoreGamesData.h"
+#include "game/widgets/ParentalGate.h"
 
 namespace MoreGamesUI {
 namespace {
@@ -79,7 +80,12 @@ SpriteLayer::Ptr createRow(const std::string& folder, const MoreGamesData::Entry
     const engine::Size g = get->getContentSize();
     get->setPosition(size.width - 20 - g.width / 2, 22 + g.height / 2);
     get->clickHandler = [catalogue, position = entry.position](ButtonLayer& button) {
-        catalogue->clickEntry(position, &button);
+        // The game's page and its click ping leave the game: a grown-up asks for them.
+        std::weak_ptr<engine::Node> weak = button.shared_from_this();
+        G::behindParentalGate(button, [catalogue, position, weak] {
+            std::shared_ptr<engine::Node> owner = weak.lock();
+            catalogue->clickEntry(position, owner.get());
+        });
     };
     row->addChild(get, 4, kMoreGamesRowGetTag);
     return row;

@@ -101,9 +101,7 @@ void MoreGamesButton::showIcon(const MoreGamesData::Entry* entry) {
 }
 
 void MoreGamesButton::onClick() {
-    // The outermost app layer above the button.
-    Layer* layer = this;
-    while (auto* parent = dynamic_cast<Layer*>(layer->getParent())) layer = parent;
+    Layer* layer = &G::outermostLayer(*this);
 
     if (catalogue->isReady()) {
         std::shared_ptr<MoreGamesData> data = catalogue;

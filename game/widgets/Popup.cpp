@@ -59,6 +59,13 @@ Layer::Ptr showPopup(const PopupFactory& factory, Layer& parent, std::optional<b
     return popup;
 }
 
+Layer& outermostLayer(Layer& widget) {
+    Layer* outermost = &widget;
+    for (engine::Node* node = widget.getParent(); node; node = node->getParent())
+        if (auto* layer = dynamic_cast<Layer*>(node)) outermost = layer;
+    return *outermost;
+}
+
 SpriteLayer::Ptr createDimBackdrop() {
     const engine::Size size = G::canvasSize;
     SpriteLayer::Ptr backdrop = SpriteLayer::create(size.width, size.height);

@@ -24,6 +24,11 @@ using PopupFactory = std::function<Layer::Ptr(PopupClose close)>;
 Layer::Ptr showPopup(const PopupFactory& factory, Layer& parent,
                      std::optional<bool> hideBanner = std::nullopt);
 
+// The outermost widget layer among the widget's ancestors, through any engine nodes between them
+// (a scroll view's), or the widget itself: where a dialog opened from inside another dialog or a
+// list goes.
+Layer& outermostLayer(Layer& widget);
+
 // The dim backdrop every dialog stands on: a SpriteLayer of the canvas size with a black colour
 // layer of opacity 153 covering it behind everything else (z -100). As the presenter's responder
 // its hit area is the whole canvas, so a touch anywhere is the dialog's: its buttons react, and a

@@ -12,6 +12,7 @@
 #include "game/config/config_menu.h"
 #include "game/config/config_popup_dialogs.h"
 #include "game/config/menu_support.h"
+#include "game/widgets/ParentalGate.h"
 
 namespace {
 
@@ -131,9 +132,12 @@ TEST_P(RateUs, OpensTheReviewPageEachTime) {
     for (int i = 1; i <= 2; ++i) {
         utils->calls.clear();
         tapNode(rate);
-        host->advance(0.3);  // press animation 0.2 s, then 0.2 s more
-        EXPECT_TRUE(utils->calls.empty() || utils->calls.back().rfind("setColorDim", 0) == 0);
+        host->advance(1);  // the press animation; the grown-ups' gate is up, nothing is opened
+        EXPECT_EQ(count(GetParam().call), 0) << i;
+        ASSERT_TRUE(G::passOpenParentalGate());
         host->advance(0.15);
+        EXPECT_EQ(count(GetParam().call), 0) << i;  // 0.2 s after the gate
+        host->advance(0.1);
         EXPECT_EQ(count(GetParam().call), 1) << i;
     }
     EXPECT_EQ(closes, 0);

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/widgets/ParentalGate.h"
+
 #include "MoreGamesUiFixture.h"
 #include "engine/nodes/Label.h"
 #include "game/bridges/ads/AdsPopupManagerRecording.h"
@@ -333,6 +335,12 @@ TEST_F(MoreGamesUi, AGetButtonClicksWithAndWithoutAddresses) {
         EXPECT_EQ(plays(kGetSound), sounds + 1);
         host->advance(0.5);
         EXPECT_FALSE(get->isTouchAnimationRunning());
+        // Nothing is sent before a grown-up passes the gate.
+        EXPECT_FALSE(logged("button " + std::to_string(c.position) + " clicked"));
+        EXPECT_TRUE(std::none_of(bridge->calls.begin(), bridge->calls.end(),
+                                 [](const std::string& l) { return l.rfind("setColorDim", 0) != 0; }));
+        ASSERT_TRUE(G::passOpenParentalGate());
+        host->advance(0.5);
         EXPECT_TRUE(logged("button " + std::to_string(c.position) + " clicked"));
         std::vector<std::string> calls;
         for (const std::string& line : bridge->calls)
@@ -364,6 +372,8 @@ TEST_F(MoreGamesUi, AListTouchThatScrollsMoreThanTwentyPointsDoesNotClick) {
         const engine::Vec2 at = worldCentre(*getButtonOf(rowOf(list, 1)));
         host->drag(at, at + engine::Vec2{0, c.travel}, 6);
         host->advance(0.6);
+        EXPECT_EQ(G::passOpenParentalGate(), c.clicks) << "a click asks the grown-ups' gate";
+        host->advance(0.1);
         EXPECT_EQ(logged("button 1 clicked"), c.clicks);
     }
 }
