@@ -22,10 +22,11 @@ Label::Label() {
 void Label::update() {
     ++rasterCount_;
     TextImage t = TextRenderer::shared().render(text_, style_);
-    Size size = t.image.empty() ? Size() : Size(float(t.image.width()), float(t.image.height()));
+    Size size = t.image.empty() ? Size() : t.contentSize;
     if (style_.box.width > 0) size.width = style_.box.width;
     if (style_.box.height > 0) size.height = style_.box.height;
     ink_ = t.inkRect;
+    margin_ = t.margin;
     texture_ = t.image.empty() ? nullptr : Texture::create(std::move(t.image));
     setContentSize(size);
     markDirty();
@@ -75,12 +76,13 @@ void Label::setDimensions(Size box) {
 
 void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld, float alpha) {
     if (!texture_) return;
-    // The image is drawn at its own size from the top-left of the content rectangle.
+    // The image is drawn at its own size, its content rectangle's top-left at the content
+    // rectangle's; ink past it (the margin) is drawn outside the content rectangle.
     const Size cs = getContentSize();
     TextureDraw d;
     d.texture = texture_;
     const float w = float(texture_->width()), h = float(texture_->height());
-    d.quad = Rect(0, cs.height - h, w, h);
+    d.quad = Rect(-float(margin_.left), cs.height + float(margin_.top) - h, w, h);
     d.nodeToWorld = nodeToWorld;
     d.alpha = alpha;
     d.tint = getDisplayedColor();

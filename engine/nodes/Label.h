@@ -38,8 +38,10 @@ class Label : public Node {
     Size getDimensions() const { return style_.box; }
 
     // The rasterised text (nullptr for empty text), and where its ink lies (image pixels, y down).
+    // The image reaches past the content rectangle by getInkMargin() where the ink does.
     const std::shared_ptr<Texture>& getTexture() const { return texture_; }
     Rect getInkRect() const { return ink_; }
+    const TextImage::Margin& getInkMargin() const { return margin_; }
     // How many times the text was rasterised (for tests of the caching).
     int rasterCount() const { return rasterCount_; }
 
@@ -52,6 +54,7 @@ class Label : public Node {
     TextStyle style_;
     std::shared_ptr<Texture> texture_;
     Rect ink_;
+    TextImage::Margin margin_;
     int rasterCount_ = 0;
 };
 

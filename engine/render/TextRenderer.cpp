@@ -19,8 +19,9 @@ namespace {
 struct Layout {
     PangoLayout* layout = nullptr;
     PangoRectangle ink{}, logical{};
-    int width = 0, height = 0;  // image size
-    double dx = 0, dy = 0;      // where the layout's origin goes in the image
+    int width = 0, height = 0;  // the content rectangle (box or logical size)
+    double dx = 0, dy = 0;      // where the layout's origin goes in the content rectangle
+    TextImage::Margin margin;   // how far the ink reaches past the content rectangle
     ~Layout() {
         if (layout) g_object_unref(layout);
     }
@@ -68,6 +69,12 @@ void layOut(PangoContext* context, const std::string& utf8, const TextStyle& sty
                  : style.verticalAlign == VerticalAlign::Center ? std::floor(spare / 2)
                                                                 : spare;
     out.dy = top - out.logical.y;
+    if (out.ink.width > 0 && out.ink.height > 0) {
+        const double x0 = out.ink.x + out.dx, y0 = out.ink.y + out.dy;
+        const double x1 = x0 + out.ink.width, y1 = y0 + out.ink.height;
+        auto over = [](double v) { return clampSide(std::max(0.0, v)); };
+        out.margin = {over(-x0), over(-y0), over(x1 - out.width), over(y1 - out.height)};
+    }
 }
 
 }  // namespace
@@ -103,20 +110,24 @@ TextImage TextRenderer::render(const std::string& utf8, const TextStyle& style) 
     Layout l;
     layOut(context_, utf8, style, l);
     TextImage out;
-    out.image = Image(l.width, l.height);
+    out.contentSize = {float(l.width), float(l.height)};
+    out.margin = l.margin;
+    const double dx = l.dx + l.margin.left, dy = l.dy + l.margin.top;
+    if (l.width > 0 && l.height > 0)
+        out.image = Image(std::min(l.width + l.margin.left + l.margin.right, Image::kMaxDimension),
+                          std::min(l.height + l.margin.top + l.margin.bottom, Image::kMaxDimension));
     out.logicalSize = {float(l.logical.width), float(l.logical.height)};
     if (l.ink.width > 0 && l.ink.height > 0)
-        out.inkRect =
-            Rect(float(l.ink.x + l.dx), float(l.ink.y + l.dy), float(l.ink.width), float(l.ink.height));
+        out.inkRect = Rect(float(l.ink.x + dx), float(l.ink.y + dy), float(l.ink.width), float(l.ink.height));
     if (out.image.empty() || utf8.empty()) return out;
 
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(out.image.data()),
-                                            CAIRO_FORMAT_ARGB32, l.width, l.height, out.image.stride());
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(out.image.data()), CAIRO_FORMAT_ARGB32, out.image.width(),
+        out.image.height(), out.image.stride());
     cairo_t* cr = cairo_create(surface);
     const Color4B& c = style.colour;
     cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
-    cairo_move_to(cr, l.dx, l.dy);
+    cairo_move_to(cr, dx, dy);
     pango_cairo_show_layout(cr, l.layout);
     cairo_destroy(cr);
     cairo_surface_finish(surface);

@@ -30,8 +30,17 @@ struct TextStyle {
 };
 
 struct TextImage {
-    Image image;       // the box (or the text's logical size, rounded up), rows from the top
-    Size logicalSize;  // the laid-out text's logical size in pixels (for sizing a label)
+    // The box (or the text's logical size, rounded up), rows from the top, grown by `margin` where
+    // the glyphs' ink reaches past it (an accent above a capital, a descender below a tight box), so
+    // that no ink is ever cut off.
+    Image image;
+    Size contentSize;  // the box, or the text's logical size rounded up: what a label is sized by
+    // How far the image reaches past the content rectangle on each side, in pixels (left, top,
+    // right, bottom); 0 when all of the ink lies inside it.
+    struct Margin {
+        int left = 0, top = 0, right = 0, bottom = 0;
+    } margin;
+    Size logicalSize;  // the laid-out text's logical size in pixels
     Rect inkRect;      // where the glyphs' ink lies in the image, y down (empty for blank text)
 };
 

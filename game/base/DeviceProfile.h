@@ -73,6 +73,9 @@ engine::Size designResolution();
 // view is not changed.
 void setDesignResolutionSize(float w, float h);
 
+// The game's own font, the round one of its art; fontconfig stands in another when it is missing.
+inline constexpr const char* kGameFont = "Quicksand";
+
 // The brand code that names the folders of the loading, rating and More Games art: "TAZ" on
 // Android, "DOV" elsewhere.
 std::string brandCode();

@@ -69,7 +69,7 @@ SpriteLayer::Ptr createRow(const std::string& folder, const MoreGamesData::Entry
     }
 
     const engine::Size box{size.width - iconWidth - 60, 96};
-    auto name = engine::Label::create(entry.name, "Helvetica", 32, box, engine::TextAlign::Left,
+    auto name = engine::Label::create(entry.name, G::kGameFont, 32, box, engine::TextAlign::Left,
                                       engine::VerticalAlign::Top);
     name->setTextColor({0, 0, 0, 255});
     name->setPosition(20 + iconWidth + 20 + box.width / 2, iconTop - box.height / 2);

@@ -16,9 +16,10 @@
 // the panel (10 points higher in portrait), a responder of the panel. Rows are added from the last
 // entry to the first, tagged with their position in `apps`, so the list reads in catalogue order
 // from the top. A row: its background; the icon 20 points in from the left, centred vertically and
-// raised by 7, under the icon frame; the name ("Helvetica" 32, black) in a box of three lines
-// (row width - icon width - 60 by 96) 20 points right of the icon, its top level with the icon's;
-// the get button 20 points from the right edge and 22 from the bottom.
+// raised by 7, under the icon frame; the name (the game's font G::kGameFont, 32, black; accents above
+// capitals keep all of their ink) in a box of three lines (row width - icon width - 60 by 96) 20 points right
+// of the icon, its top level with the icon's; the get button 20 points from the right edge and 22 from the
+// bottom.
 //
 // A tap on a row (a touch that did not scroll the list: at most 20 points of vertical travel on
 // phones, 40 on iPad-class) goes to its get button when the release point lies on it: the button

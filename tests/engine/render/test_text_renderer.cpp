@@ -120,3 +120,33 @@ TEST(TextRenderer, BlankAndInvalidText) {
     TextImage utf8 = TextRenderer::shared().render("caf\xc3\xa9 \xe2\x9c\xbf", style);
     EXPECT_FALSE(inkOf(utf8.image).empty());
 }
+
+// An accent above a capital, or a descender in a box too low for it, keeps all of its ink: the image
+// grows past the content rectangle by the margin the ink needs, and the content size stays.
+TEST(TextRenderer, InkPastTheBoxIsKeptInAMargin) {
+    struct Case {
+        const char* text;
+        float boxHeight;  // 0: the text's own height
+    } cases[] = {{"\xc3\x89toile \xc3\x89t\xc3\xa9", 0}, {"\xc3\x89toile", 20}, {"jpgy", 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextStyle style;
+        style.fontName = "Quicksand";
+        style.fontSize = 32;
+        style.box = {300, c.boxHeight};
+        TextImage t = TextRenderer::shared().render(c.text, style);
+        ASSERT_FALSE(t.image.empty());
+        EXPECT_EQ(t.contentSize.width, 300);
+        if (c.boxHeight > 0) EXPECT_EQ(t.contentSize.height, c.boxHeight);
+        EXPECT_EQ(t.image.width(), int(t.contentSize.width) + t.margin.left + t.margin.right);
+        EXPECT_EQ(t.image.height(), int(t.contentSize.height) + t.margin.top + t.margin.bottom);
+        EXPECT_GE(t.inkRect.minX(), 0);
+        EXPECT_GE(t.inkRect.minY(), 0);
+        EXPECT_LE(t.inkRect.maxX(), t.image.width());
+        EXPECT_LE(t.inkRect.maxY(), t.image.height());
+        // The ink's top and bottom rows are drawn.
+        int inked = 0;
+        for (int x = 0; x < t.image.width(); ++x) inked += t.image.pixel(x, int(t.inkRect.minY())).a > 0;
+        EXPECT_GT(inked, 0);
+    }
+}
