@@ -189,9 +189,10 @@ std::optional<std::string> findDefaultResourceRoot() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return std::nullopt;
-    for (const fs::path& dir : {exe.parent_path(), exe.parent_path().parent_path()}) {
-        fs::path res = dir / "res";
-        if (fs::is_directory(res / "assets", ec)) return res.string();
+    // The build tree's res/ beside the program or one folder up, else the installed pack.
+    const fs::path bin = exe.parent_path();
+    for (const fs::path& res : {bin / "res", bin.parent_path() / "res", bin / TV_INSTALLED_RES}) {
+        if (fs::is_directory(res / "assets", ec)) return fs::weakly_canonical(res, ec).string();
     }
     return std::nullopt;
 }

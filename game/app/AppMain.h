@@ -38,7 +38,8 @@ namespace app {
 int runGame(int argc, char** argv);
 int runGame(std::span<const std::string> args);  // the arguments after the program name
 
-// The "res" folder beside the running executable or one folder up; absent when neither exists.
+// The "res" folder beside the running executable or one folder up (the build tree), else the
+// installed pack under the data prefix (share/tarvennet/res); absent when none exists.
 std::optional<std::string> findDefaultResourceRoot();
 
 // Everything start-up set up, back to its start state (the end of a run): resetProcessState().

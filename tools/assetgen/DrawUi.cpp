@@ -374,6 +374,25 @@ void addUiDrawers(DrawerTable& t) {
         setColor(cr, {1, 1, 1, 0.4});
         cairo_fill(cr);
     };
+    // The app's icon for the desktop: a rounded tile with a heart, a star and a sparkle.
+    t["ui.appicon"] = [](cairo_t* cr, const Asset& a) {
+        double w = a.width, h = a.height;
+        roundRect(cr, w * 0.04, h * 0.06, w * 0.92, h * 0.92, w * 0.22);
+        setColor(cr, {0.3, 0.15, 0.35, 0.25});
+        cairo_fill(cr);
+        roundRect(cr, w * 0.04, h * 0.03, w * 0.92, h * 0.9, w * 0.22);
+        fillVGradient(cr, h * 0.03, pal::pink.lighter(0.25), h * 0.93, pal::violet);
+        roundRect(cr, w * 0.1, h * 0.07, w * 0.8, h * 0.3, w * 0.15);
+        setColor(cr, {1, 1, 1, 0.22});
+        cairo_fill(cr);
+        heart(cr, w * 0.5, h * 0.52, w * 0.5);
+        fillStroke(cr, pal::white, w * 0.02, &pal::rose);
+        star(cr, w * 0.74, h * 0.26, w * 0.12, w * 0.05);
+        fillStroke(cr, pal::lemon, w * 0.012, &pal::gold);
+        star(cr, w * 0.25, h * 0.74, w * 0.06, w * 0.025, 4);
+        setColor(cr, pal::white);
+        cairo_fill(cr);
+    };
     // The grown-ups' gate: a calm panel that says what to do in one line, a round button with a hand,
     // and a bar that fills while the button is held.
     t["ui.gatepanel"] = [](cairo_t* cr, const Asset& a) {
