@@ -133,6 +133,12 @@ void installBridges(const Options& o) {
         settings.moreGamesURL = env;
     }
     if (o.picturesDir) settings.picturesDir = *o.picturesDir;
+    // Without a window nobody is there to read a web page: headless runs open none.
+    if (o.headless)
+        settings.launcher = [](const std::string&) {
+            G::log("openURL: not opened in a run without a window");
+            return false;
+        };
     if (o.trace.bridge) settings.trace = [](const std::string& line) { engine::logLine("%s", line.c_str()); };
     Utils::install(std::make_shared<DesktopUtils>(std::move(settings)));
 

@@ -1,9 +1,6 @@
 #include "game/bridges/utils/UtilsDesktop.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gio/gio.h>
 
 #include <cmath>
 #include <cstdio>
@@ -18,23 +15,7 @@
 #include "game/base/GameLog.h"
 #include "game/bridges/utils/PicturesFolder.h"
 
-extern char** environ;
-
 namespace {
-
-// Children started by spawnDetached, reaped without blocking whenever another one starts.
-std::vector<pid_t>& children() {
-    static std::vector<pid_t> pids;
-    return pids;
-}
-
-void reapChildren() {
-    std::erase_if(children(), [](pid_t pid) {
-        int status = 0;
-        pid_t r = ::waitpid(pid, &status, WNOHANG);
-        return r == pid || r < 0;
-    });
-}
 
 // The address as it can be shown on one log line.
 std::string printable(std::string_view s) {
@@ -96,28 +77,14 @@ engine::Sprite* spriteOf(engine::Node* node) {
 
 DesktopUtils::DesktopUtils(Settings settings) : settings_(std::move(settings)) {}
 
-DesktopUtils::~DesktopUtils() {
-    reapChildren();
-}
+DesktopUtils::~DesktopUtils() = default;
 
-bool DesktopUtils::spawnDetached(const std::vector<std::string>& argv) {
-    reapChildren();
-    if (argv.empty()) return false;
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    int err = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (err != 0) {
-        G::log("openURL: cannot start %s: %s", argv[0].c_str(), std::strerror(err));
-        return false;
-    }
-    children().push_back(pid);
-    return true;
+bool DesktopUtils::openWithDesktop(const std::string& url) {
+    GError* error = nullptr;
+    if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return true;
+    G::log("openURL: cannot open %s: %s", printable(url).c_str(), error ? error->message : "no application");
+    if (error) g_error_free(error);
+    return false;
 }
 
 Utils::Callback DesktopUtils::traced(const char* what, Callback callback) const {
@@ -180,11 +147,10 @@ void DesktopUtils::openURL(const std::string& url) {
         G::log("openURL: refused \"%s\": only http and https addresses are opened", printable(url).c_str());
         return;
     }
-    std::vector<std::string> argv{"xdg-open", url};
     if (settings_.launcher)
-        settings_.launcher(argv);
+        settings_.launcher(url);
     else
-        spawnDetached(argv);
+        openWithDesktop(url);
 }
 
 void DesktopUtils::saveToPhotosAlbum(const std::string& path, Callback callback) {

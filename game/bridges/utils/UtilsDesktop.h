@@ -4,9 +4,10 @@
 // - Alerts and message boxes are game-drawn overlays (Alert.h) over the running scene.
 // - Files go through engine::FileUtils, HTTP through engine::HttpClient::shared().
 // - openURL accepts http and https addresses only (the scheme in any letter case, then "://" and a
-//   host; no white space or control characters) and hands them to the launcher as
-//   {"xdg-open", url}: by default posix_spawnp with that argument vector, never a shell. Anything
-//   else is refused with a log line.
+//   host; no white space or control characters) and hands them to the launcher: by default the
+//   desktop's own launcher for the address's scheme (GIO's default handler, the one the desktop's
+//   file manager uses; no shell, no helper program). Anything else is refused with a log line, and
+//   an address that cannot be opened (no browser on the desktop) logs one line and nothing else.
 // - rateUsGP opens settings().storeURL; moreGamesURL answers settings().moreGamesURL, with
 //   "?app=tarvennet" added when it has no query part.
 // - saveToPhotosAlbum copies a JPEG into settings().picturesDir (PicturesFolder::defaultFolder()
@@ -17,7 +18,6 @@
 //   transparent when the alpha is at most kTransparentAlpha, or outside the sprite.
 // - pauseGame and resumeGame pause and resume the director.
 // - settings().trace, when set, gets one line per call and per answer.
-#include <sys/types.h>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,9 +29,8 @@
 
 class DesktopUtils : public Utils {
   public:
-    // Runs a program with an argument vector (argv[0] is the program); false when it could not be
-    // started.
-    using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
+    // Opens a web address outside the game; false when it could not.
+    using Launcher = std::function<bool(const std::string& url)>;
 
     static constexpr engine::Color3B kDimColor{153, 153, 153};
     static constexpr int kTransparentAlpha = 25;
@@ -45,7 +44,7 @@ class DesktopUtils : public Utils {
         std::string moreGamesURL = "http://127.0.0.1:9/moregames?app=tarvennet";
         // Where saved pictures go; empty: PicturesFolder::defaultFolder().
         std::string picturesDir;
-        // Empty: spawnDetached.
+        // Empty: openWithDesktop.
         Launcher launcher;
         // Gets one line per call and per answer ("bridge openURL https://...", "bridge alert ->
         // alertViewYes"): the driver's --trace bridge. Empty: no lines.
@@ -61,7 +60,8 @@ class DesktopUtils : public Utils {
 
     // posix_spawnp of argv[0] with argv, stdin from /dev/null; the child is reaped later without
     // blocking. False (with a log line) when it could not be started.
-    static bool spawnDetached(const std::vector<std::string>& argv);
+    // The desktop's default handler for the address (GIO); false, with a log line, when none opens it.
+    static bool openWithDesktop(const std::string& url);
     // The texel test of transparentHitTest, without the trace line.
     static bool transparentTexel(engine::Node* node, engine::Vec2 point);
 

@@ -22,15 +22,14 @@
 namespace {
 
 using testing_app::Lines;
-using Argv = std::vector<std::string>;
 
 class UtilsTest : public testing_app::GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
         DesktopUtils::Settings s;
-        s.launcher = [this](const Argv& argv) {
-            launched.push_back(argv);
+        s.launcher = [this](const std::string& url) {
+            launched.push_back(url);
             return true;
         };
         s.picturesDir = tmp / "album";
@@ -41,10 +40,10 @@ class UtilsTest : public testing_app::GameTest {
 
     testing_io::TempFolder tmp;
     std::shared_ptr<DesktopUtils> utils;
-    std::vector<Argv> launched;
+    std::vector<std::string> launched;
 };
 
-TEST_F(UtilsTest, OpenURLHandsOnlyWebAddressesToXdgOpenAsOneArgument) {
+TEST_F(UtilsTest, OpenURLHandsOnlyWebAddressesToTheLauncherWhole) {
     struct Case {
         std::string url;
         bool opened;
@@ -81,7 +80,7 @@ TEST_F(UtilsTest, OpenURLHandsOnlyWebAddressesToXdgOpenAsOneArgument) {
         testing_app::LogCapture log;
         utils->openURL(c.url);
         if (c.opened) {
-            EXPECT_EQ(launched, (std::vector<Argv>{Argv{"xdg-open", c.url}}));
+            EXPECT_EQ(launched, std::vector<std::string>{c.url});
             EXPECT_TRUE(log.lines.empty());
         } else {
             EXPECT_TRUE(launched.empty());
@@ -91,20 +90,35 @@ TEST_F(UtilsTest, OpenURLHandsOnlyWebAddressesToXdgOpenAsOneArgument) {
     }
 }
 
-TEST_F(UtilsTest, SpawnRunsTheProgramWithoutAShellAndReportsAMissingOne) {
-    // A real start: "true" through the search path, with an argument a shell would act on.
-    EXPECT_TRUE(DesktopUtils::spawnDetached({"true", "$(exit 1);rm -rf /"}));
+// On a desktop with no application for web addresses, opening one says so in one line and nothing
+// else happens.
+TEST_F(UtilsTest, AnAddressNothingCanOpenLogsOneLine) {
+    const std::string empty = tmp / "empty";
+    std::filesystem::create_directories(empty);
+    const char* const vars[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* var : vars) {
+        const char* v = std::getenv(var);
+        saved.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+        setenv(var, empty.c_str(), 1);
+    }
     testing_app::LogCapture log;
-    EXPECT_FALSE(DesktopUtils::spawnDetached({"tv-no-such-program"}));
+    EXPECT_FALSE(DesktopUtils::openWithDesktop("https://a.invalid/page"));
+    for (size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i])
+            setenv(vars[i], saved[i]->c_str(), 1);
+        else
+            unsetenv(vars[i]);
+    }
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_TRUE(log.lines[0].starts_with("openURL: cannot start tv-no-such-program"));
+    EXPECT_TRUE(log.lines[0].starts_with("openURL: cannot open https://a.invalid/page: ")) << log.lines[0];
 }
 
 TEST_F(UtilsTest, StoreAndCatalogueAddressesComeFromTheSettings) {
     Utils::rateUsGP();
     ASSERT_EQ(launched.size(), 1u);
-    EXPECT_EQ(launched[0][1], DesktopUtils::Settings().storeURL);
-    EXPECT_TRUE(launched[0][1].starts_with("https://"));
+    EXPECT_EQ(launched[0], DesktopUtils::Settings().storeURL);
+    EXPECT_TRUE(launched[0].starts_with("https://"));
 
     EXPECT_EQ(Utils::moreGamesURL(), "http://127.0.0.1:9/moregames?app=tarvennet");
     utils->settings().moreGamesURL = "http://127.0.0.1:8123/catalogue";

@@ -26,7 +26,6 @@
 namespace testing_mg {
 
 using namespace std::chrono_literals;
-using Argv = std::vector<std::string>;
 
 // Every file under a folder, as paths relative to it.
 inline std::set<std::string> filesUnder(const std::string& folder) {
@@ -55,8 +54,8 @@ class MoreGamesTest : public testing_app::GameTest {
 
         DesktopUtils::Settings s;
         s.moreGamesURL = server->origin() + "/apps.json?app=test";
-        s.launcher = [this](const Argv& argv) {
-            launched.push_back(argv);
+        s.launcher = [this](const std::string& url) {
+            launched.push_back(url);
             return true;
         };
         Utils::install(std::make_shared<DesktopUtils>(s));
@@ -124,7 +123,7 @@ class MoreGamesTest : public testing_app::GameTest {
     testing_app::LogCapture log;
     std::unique_ptr<engine::HeadlessHost> host;
     std::unique_ptr<catalogue_server::Server> server;
-    std::vector<Argv> launched;
+    std::vector<std::string> launched;
 };
 
 }  // namespace testing_mg
