@@ -15,13 +15,29 @@ pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
-pkg_check_modules(ESPEAK REQUIRED IMPORTED_TARGET espeak-ng)
+pkg_check_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128)
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 
 find_library(MP3LAME_LIBRARY mp3lame REQUIRED)
 find_path(MP3LAME_INCLUDE_DIR lame/lame.h REQUIRED)
 add_library(tv_mp3lame INTERFACE)
 target_link_libraries(tv_mp3lame INTERFACE ${MP3LAME_LIBRARY})
 target_include_directories(tv_mp3lame INTERFACE ${MP3LAME_INCLUDE_DIR})
+
+# flite (the asset pack's speech), linked statically: the voices are compiled in, nothing is loaded at
+# run time, and the generator can route flite's rand() calls to its own (-Wl,--wrap, see
+# tools/assetgen/Voices.cpp). Its library pulls in the audio-device code, hence ALSA. Order matters:
+# voices, then the English front end and lexicon, then the core.
+set(tv_flite_libs)
+foreach(lib flite_cmu_us_slt flite_cmu_us_rms flite_cmu_us_awb flite_usenglish flite_cmulex flite)
+  find_library(TV_LIB_${lib} NAMES lib${lib}.a REQUIRED)
+  list(APPEND tv_flite_libs ${TV_LIB_${lib}})
+endforeach()
+find_path(FLITE_INCLUDE_DIR flite/flite.h REQUIRED)
+find_library(ASOUND_LIBRARY asound REQUIRED)
+add_library(tv_flite INTERFACE)
+target_link_libraries(tv_flite INTERFACE ${tv_flite_libs} ${ASOUND_LIBRARY} m)
+target_include_directories(tv_flite INTERFACE ${FLITE_INCLUDE_DIR})
 
 # Debian builds cpp-httplib as a shared library: its header alone does not link.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

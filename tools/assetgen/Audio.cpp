@@ -1,16 +1,19 @@
-// Sounds of the pack: voice lines spoken with libespeak-ng, short synthesised effects and seamless music
-// loops, all encoded as MP3 with libmp3lame. Everything is deterministic: fixed seeds, no clocks.
+// Sounds of the pack: voice lines spoken with flite (tools/assetgen/Voices.h), short synthesised effects
+// and seamless music loops, each levelled to its loudness (tools/assetgen/Loudness.h) and encoded as MP3
+// with libmp3lame. Everything is deterministic: fixed seeds, no clocks.
 #include "tools/assetgen/Audio.h"
 
-#include <espeak-ng/speak_lib.h>
 #include <lame/lame.h>
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
+#include "tools/assetgen/Loudness.h"
 #include "tools/assetgen/Style.h"
+#include "tools/assetgen/Voices.h"
 
 namespace assetgen {
 
@@ -19,60 +22,7 @@ namespace {
 constexpr int kRate = 22050;
 using Pcm = std::vector<float>;
 
-// ---- speech ---------------------------------------------------------------------------------------
-std::mutex gSpeechMutex;  // espeak-ng keeps global state: one utterance at a time
-bool gSpeechReady = false;
-int gSpeechRate = 22050;
-
-int collect(short* wav, int count, espeak_EVENT* events) {
-    if (wav && count > 0) {
-        auto* out = static_cast<Pcm*>(events->user_data);
-        for (int i = 0; i < count; ++i) out->push_back(wav[i] / 32768.0f);
-    }
-    return 0;
-}
-
-Pcm speak(const std::string& words, bool boyVoice) {
-    std::lock_guard<std::mutex> lock(gSpeechMutex);
-    if (!gSpeechReady) {
-        gSpeechRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
-        if (gSpeechRate <= 0)
-            throw std::runtime_error("espeak-ng could not start (is espeak-ng-data installed?)");
-        espeak_SetSynthCallback(collect);
-        gSpeechReady = true;
-    }
-    // A bright, friendly child's voice: a female variant pitched up; the boys a little lower.
-    espeak_SetVoiceByName(boyVoice ? "en-us+m3" : "en-us+f4");
-    espeak_SetParameter(espeakRATE, boyVoice ? 150 : 155, 0);
-    espeak_SetParameter(espeakPITCH, boyVoice ? 78 : 88, 0);
-    espeak_SetParameter(espeakRANGE, 80, 0);
-    espeak_SetParameter(espeakVOLUME, 100, 0);
-    Pcm out;
-    espeak_Synth(words.c_str(), words.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &out);
-    espeak_Synchronize();
-    // resample to the pack's rate if the engine uses another one
-    if (gSpeechRate != kRate && !out.empty()) {
-        Pcm r(static_cast<std::size_t>(out.size() * static_cast<double>(kRate) / gSpeechRate));
-        for (std::size_t i = 0; i < r.size(); ++i) {
-            double src = i * static_cast<double>(gSpeechRate) / kRate;
-            std::size_t j = static_cast<std::size_t>(src);
-            double f = src - j;
-            float a = out[std::min(j, out.size() - 1)], b = out[std::min(j + 1, out.size() - 1)];
-            r[i] = static_cast<float>(a + (b - a) * f);
-        }
-        out.swap(r);
-    }
-    return out;
-}
-
 // ---- helpers ----------------------------------------------------------------------------------------
-void normalise(Pcm& p, float peak = 0.85f) {
-    float m = 0;
-    for (float v : p) m = std::max(m, std::abs(v));
-    if (m > 0)
-        for (float& v : p) v *= peak / m;
-}
-
 void fade(Pcm& p, int inSamples, int outSamples) {
     for (int i = 0; i < inSamples && i < static_cast<int>(p.size()); ++i)
         p[i] *= static_cast<float>(i) / inSamples;
@@ -208,13 +158,11 @@ Pcm effect(const Asset& a) {
     } else {
         throw std::runtime_error("no sound drawer '" + d + "' for " + a.path);
     }
-    if (loop) {
+    if (loop)
         makeLoop(p, kRate / 20);
-        normalise(p, 0.7f);
-    } else {
-        normalise(p);
+    else
         fade(p, 16, kRate / 100);
-    }
+    levelTo(p, kRate, kEffectLufs, loop);
     return p;
 }
 
@@ -250,11 +198,19 @@ Pcm music(const Asset& a) {
                     static_cast<float>((hat.uniform() * 2 - 1) * 0.05 * std::exp(-i / 200.0));
         }
     }
-    normalise(p, 0.7f);
+    levelTo(p, kRate, kMusicLufs, true);
     return p;
 }
 
-std::vector<std::uint8_t> encode(const Pcm& pcm, int kbps) {
+// 64 kbps is the lowest bitrate at 22.05 kHz mono whose frames hold the LAME info tag (LAME leaves
+// it out of smaller frames): without it decoders keep the encoder delay and padding, so a line starts
+// 50 ms late and a loop has a gap at its seam.
+std::vector<std::uint8_t> encode(const Pcm& pcm) {
+    constexpr int kbps = 64;
+    // libmp3lame rewrites global tables in lame_init and lame_init_params and reads them while
+    // encoding: one encoding at a time
+    static std::mutex serial;
+    std::lock_guard<std::mutex> lock(serial);
     lame_t gf = lame_init();
     if (!gf) throw std::runtime_error("lame_init failed");
     lame_set_in_samplerate(gf, kRate);
@@ -269,12 +225,18 @@ std::vector<std::uint8_t> encode(const Pcm& pcm, int kbps) {
         lame_close(gf);
         throw std::runtime_error("lame_init_params failed");
     }
+    // libmp3lame's presets scale the input by 0.95 at these bitrates (headroom against clipping); make
+    // that up, so that the decoded file has the loudness the sound was levelled to (its true peak is
+    // kept 1 dB under the -1 dBFS line for the codec's overshoot)
+    const float makeUp = 1.0f / lame_get_scale(gf);
+    std::vector<float> in(pcm.size());
+    for (std::size_t i = 0; i < pcm.size(); ++i) in[i] = pcm[i] * makeUp;
     std::vector<std::uint8_t> out;
     std::vector<unsigned char> buf(static_cast<std::size_t>(1.25 * 4096 + 7200));
     const std::size_t chunk = 4096;
-    for (std::size_t i = 0; i < pcm.size(); i += chunk) {
-        int n = static_cast<int>(std::min(chunk, pcm.size() - i));
-        int got = lame_encode_buffer_ieee_float(gf, pcm.data() + i, pcm.data() + i, n, buf.data(),
+    for (std::size_t i = 0; i < in.size(); i += chunk) {
+        int n = static_cast<int>(std::min(chunk, in.size() - i));
+        int got = lame_encode_buffer_ieee_float(gf, in.data() + i, in.data() + i, n, buf.data(),
                                                 static_cast<int>(buf.size()));
         if (got < 0) throw std::runtime_error("lame encoding failed");
         out.insert(out.end(), buf.begin(), buf.begin() + got);
@@ -289,33 +251,48 @@ std::vector<std::uint8_t> encode(const Pcm& pcm, int kbps) {
 
 std::string voiceWords(const Asset& a) {
     if (a.options.count("say")) return a.opt("say");
-    if (a.flag("boy")) {
-        static const char* lines[] = {"Hi! I'm Leo!", "Hey! I'm Max!", "Hello! I'm Sam!",
-                                      "Hi there! I'm Theo!"};
-        return lines[(a.number - 1) & 3];
-    }
     std::string name = a.path.substr(a.path.rfind('/') + 1);
     name = name.substr(0, name.rfind('.'));
     auto dash = name.find(" - ");
     return dash == std::string::npos ? name : name.substr(dash + 3);
 }
 
+// Who says a line: voice= names the speaker; without it the boy dress-up lines are the partner boy's
+// and every other (shared) line is the narrator girl's.
+const Speaker& speakerOf(const Asset& a) {
+    if (a.options.count("voice")) return speaker(a.opt("voice"));
+    if (a.opt("who") == "secondMod") return speaker("partner");
+    return speaker("narrator");
+}
+
+Pcm voiceLine(const Asset& a) {
+    std::string words = voiceWords(a);
+    const Speaker* who = nullptr;
+    Delivery how{};
+    try {
+        who = &speakerOf(a);
+        how = delivery(a.opt("delivery"), words);
+    } catch (const std::exception& e) {
+        throw std::runtime_error("manifest.txt:" + std::to_string(a.line) + ": " + e.what());
+    }
+    Pcm spoken = speak(words, *who, how, kRate);
+    if (spoken.empty()) throw std::runtime_error("flite produced no audio for " + a.path);
+    Pcm p = silence(0.05);
+    p.insert(p.end(), spoken.begin(), spoken.end());
+    Pcm tail = silence(0.12);
+    p.insert(p.end(), tail.begin(), tail.end());
+    rotatePhase(p, kRate);
+    fade(p, 64, kRate / 100);
+    levelTo(p, kRate, kVoiceLufs, false);
+    return p;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> makeSound(const Asset& a) {
-    if (a.kind == Kind::Music) return encode(music(a), 64);
-    if (a.drawer == "voice") {
-        Pcm p = silence(0.06);
-        Pcm words = speak(voiceWords(a), a.flag("boy"));
-        if (words.empty()) throw std::runtime_error("espeak-ng produced no audio for " + a.path);
-        p.insert(p.end(), words.begin(), words.end());
-        Pcm tail = silence(0.1);
-        p.insert(p.end(), tail.begin(), tail.end());
-        normalise(p);
-        fade(p, 64, kRate / 50);
-        return encode(p, 48);
-    }
-    return encode(effect(a), 48);
+    if (a.kind == Kind::Music) return encode(music(a));
+    if (a.drawer == "voice") return encode(voiceLine(a));
+    return encode(effect(a));
 }
 
 std::string spokenWords(const Asset& a) {

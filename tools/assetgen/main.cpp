@@ -93,8 +93,8 @@ void writeFile(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
     if (!f) throw std::runtime_error("cannot write " + p.string());
 }
 
-// Runs job(i) for every i in order, on `jobs` threads; the first index list goes to one thread (the
-// speech engine takes one utterance at a time), the second to all.
+// Runs job(i) for every i in order, on `jobs` threads; the first index list goes to one thread, the
+// second to all.
 void runPool(const std::vector<std::size_t>& serial, const std::vector<std::size_t>& parallel, unsigned jobs,
              const std::function<void(std::size_t)>& job) {
     std::atomic<std::size_t> nextSerial{0}, nextParallel{0};
@@ -149,15 +149,18 @@ int generate(const fs::path& out, unsigned jobs) {
     for (const auto& d : dirs) fs::create_directories(d);
     writeFile(marker, {});
 
-    std::vector<std::size_t> speech, rest;
+    // voice lines first: they take longest, and any thread may speak one
+    std::vector<std::size_t> order;
     for (std::size_t i = 0; i < m.assets.size(); ++i)
-        (m.assets[i].drawer == "voice" ? speech : rest).push_back(i);
+        if (m.assets[i].drawer == "voice") order.push_back(i);
+    for (std::size_t i = 0; i < m.assets.size(); ++i)
+        if (m.assets[i].drawer != "voice") order.push_back(i);
     std::atomic<std::size_t> done{0};
     std::mutex printMutex;
     const std::size_t total = m.assets.size();
     std::printf("assetgen: writing %zu files to %s on %u threads\n", total, out.string().c_str(), jobs);
     std::fflush(stdout);
-    runPool(speech, rest, jobs, [&](std::size_t i) {
+    runPool({}, order, jobs, [&](std::size_t i) {
         const Asset& a = m.assets[i];
         writeFile(out / a.path, makeFile(a));
         std::size_t d = ++done;
