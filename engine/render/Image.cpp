@@ -54,21 +54,27 @@ void premultiplyRows(Image& image) {
     }
 }
 
-std::string sizeError(long long width, long long height) {
-    if (width <= Image::kMaxDimension && height <= Image::kMaxDimension) return {};
-    return formatString("too large (%lld x %lld; the limit is %d x %d)", width, height, Image::kMaxDimension,
-                        Image::kMaxDimension);
+std::string sizeError(long long width, long long height, const ImageLimits& limits) {
+    if (width > Image::kMaxDimension || height > Image::kMaxDimension)
+        return formatString("too large (%lld x %lld; the limit is %d x %d)", width, height,
+                            Image::kMaxDimension, Image::kMaxDimension);
+    // Both sides are at most 8192 here: the product cannot overflow.
+    if (static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) > limits.maxPixels)
+        return formatString("too large (%lld x %lld; the budget is %zu pixels)", width, height,
+                            limits.maxPixels);
+    return {};
 }
 
 }  // namespace codecs
 
-std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::string& name) {
+std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::string& name,
+                                 const ImageLimits& limits) {
     std::string error;
     std::optional<Image> image;
     if (codecs::isPng(bytes)) {
-        image = codecs::decodePng(bytes, error);
+        image = codecs::decodePng(bytes, limits, error);
     } else if (codecs::isJpeg(bytes)) {
-        image = codecs::decodeJpeg(bytes, error);
+        image = codecs::decodeJpeg(bytes, limits, error);
     } else {
         error = bytes.empty() ? "empty file" : "not a PNG or JPEG file";
     }
@@ -76,7 +82,7 @@ std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::stri
     return image;
 }
 
-std::optional<Image> loadImage(const std::string& path) {
+std::optional<Image> loadImage(const std::string& path, const ImageLimits& limits) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         logLine("Image: cannot load \"%s\": %s", path.c_str(), std::strerror(errno));
@@ -87,7 +93,7 @@ std::optional<Image> loadImage(const std::string& path) {
         logLine("Image: cannot load \"%s\": read error", path.c_str());
         return std::nullopt;
     }
-    return decodeImage(bytes, path);
+    return decodeImage(bytes, path, limits);
 }
 
 std::optional<std::vector<uint8_t>> encodePng(const Image& image) {

@@ -171,3 +171,37 @@ TEST(Image, BadFilesFailWithOneLogLineNamingFileAndReason) {
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("/nonexistent/dir/picture.png"), std::string::npos);
 }
+
+TEST(Image, APixelBudgetRefusesTheSizeInTheHeader) {
+    Image img = testPattern(40, 30);
+    std::vector<uint8_t> png = *encodePng(img), jpg = *encodeJpeg(img, 90);
+    const ImageLimits icon{512 * 512};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        ImageLimits limits;
+        const char* reason;  // empty: decodes
+    } cases[] = {
+        {"fits.png", png, ImageLimits{40 * 30}, ""},
+        {"fits.jpg", jpg, ImageLimits{40 * 30}, ""},
+        {"one-over.png", png, ImageLimits{40 * 30 - 1}, "too large (40 x 30; the budget is 1199 pixels)"},
+        {"one-over.jpg", jpg, ImageLimits{40 * 30 - 1}, "too large (40 x 30; the budget is 1199 pixels)"},
+        // A small file that claims 8192 x 8192 (256 MB of pixels): refused from its header alone.
+        {"huge-icon.png", withPngSize(png, 8192, 8192), icon, "too large (8192 x 8192; the budget is 262144"},
+        {"huge-icon.jpg", withJpegSize(jpg, 8192, 8192), icon,
+         "too large (8192 x 8192; the budget is 262144"},
+        {"wide-icon.png", withPngSize(png, 8192, 33), icon, "too large (8192 x 33"},
+        {"side-limit.png", withPngSize(png, 8193, 1), ImageLimits{size_t(1) << 40},
+         "the limit is 8192 x 8192"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        auto decoded = decodeImage(c.bytes, c.name, c.limits);
+        EXPECT_EQ(decoded.has_value(), *c.reason == '\0');
+        if (*c.reason) {
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
+        }
+    }
+}
