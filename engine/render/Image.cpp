@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/render/ImageCodecs.h"
 
 namespace engine {
@@ -115,10 +116,11 @@ bool saveImage(const Image& image, const std::string& path, ImageFormat format, 
     auto bytes = format == ImageFormat::Png ? codecs::encodePng(image, error)
                                             : codecs::encodeJpeg(image, jpegQuality, error);
     if (bytes) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (out) out.write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
-        if (out) out.close();
-        if (!out) error = std::strerror(errno);
+        // Never in place: until the new picture is whole on disk, the old file stays as it was.
+        AtomicFile file(path);
+        if (!file.write(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())) ||
+            !file.commit())
+            error = file.error();
     }
     if (!error.empty()) {
         logLine("Image: cannot save \"%s\": %s", path.c_str(), error.c_str());

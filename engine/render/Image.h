@@ -109,7 +109,9 @@ std::optional<Image> loadImage(const std::string& path, const ImageLimits& limit
 std::optional<std::vector<uint8_t>> encodePng(const Image& image);
 // JPEG of the colour over black (the premultiplied colour; alpha is dropped). quality 1..100.
 std::optional<std::vector<uint8_t>> encodeJpeg(const Image& image, int quality = 90);
-// Encodes and writes a file; on failure writes one log line naming the file and returns false.
+// Encodes and writes a file through AtomicFile (a temporary beside it, fsync, rename), so a save that
+// fails or is killed half-way leaves the previous file whole. On failure writes one log line naming
+// the file and returns false.
 bool saveImage(const Image& image, const std::string& path, ImageFormat format, int jpegQuality = 90);
 
 }  // namespace engine

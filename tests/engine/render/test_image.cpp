@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/render/Image.h"
 #include "engine/render/LogCapture.h"
@@ -204,4 +208,54 @@ TEST(Image, APixelBudgetRefusesTheSizeInTheHeader) {
             EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
         }
     }
+}
+
+namespace {
+
+// While it lives, a write that would make a file larger than `bytes` fails (EFBIG) instead of
+// raising SIGXFSZ: a save cut off half-way, as by a full disk.
+struct FileSizeLimit {
+    rlimit old{};
+    void (*oldHandler)(int);
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit lower = old;
+        lower.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, oldHandler);
+    }
+};
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(Image, ASaveCutOffHalfWayLeavesThePreviousFileWhole) {
+    auto dir = std::filesystem::temp_directory_path() / ("tv_image_cut_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (ImageFormat format : {ImageFormat::Png, ImageFormat::Jpeg}) {
+        SCOPED_TRACE(format == ImageFormat::Png ? "png" : "jpeg");
+        const auto path = dir / (format == ImageFormat::Png ? "picture.png" : "picture.jpg");
+        ASSERT_TRUE(saveImage(testPattern(8, 8), path, format));
+        const std::string before = readFile(path);
+        {
+            LogCapture log;
+            FileSizeLimit limit(before.size() + 16);  // the larger picture cannot be written in full
+            EXPECT_FALSE(saveImage(testPattern(200, 200), path, format));
+            EXPECT_EQ(log.lines.size(), 1u);
+        }
+        EXPECT_EQ(readFile(path), before);
+        ASSERT_TRUE(loadImage(path));
+    }
+    // Nothing but the two pictures: the failed saves took their temporaries with them.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+              2);
+    std::filesystem::remove_all(dir);
 }
