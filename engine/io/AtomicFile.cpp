@@ -161,6 +161,13 @@ std::optional<std::string> AtomicFile::commitAsNew(const std::function<std::stri
     return taken;
 }
 
+bool AtomicFile::sync() {
+    if (!ok()) return false;
+    if (::fsync(fd_) == 0) return true;
+    error_ = errnoText(("cannot sync " + temp_).c_str());
+    return false;
+}
+
 void AtomicFile::discard() {
     if (fd_ >= 0) {
         ::close(fd_);

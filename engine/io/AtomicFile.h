@@ -34,6 +34,9 @@ class AtomicFile {
     bool write(std::string_view bytes);
     // fsync, close, rename over the target, fsync the folder. False (temporary removed) on failure.
     bool commit();
+    // fsync only: the bytes so far are on disk, and the file stays open for commit() (which then has
+    // little left to sync). For a writer that checks the file before it commits.
+    bool sync();
     // Drops the temporary file; the target is left as it was.
     void discard();
 
