@@ -28,6 +28,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -142,28 +144,39 @@ std::vector<Writer> writers() {
                             return {};
                         }});
     }
-    list.push_back({"new-file",
-                    [](const fs::path& dir, std::uint32_t v) {
-                        std::optional<std::vector<uint8_t>> bytes = encodePng(picture(v));
-                        if (!bytes) return;
-                        char name[32];
-                        writeNewFile(
-                            dir.string(),
-                            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
-                            [&name](int i) {
-                                std::snprintf(name, sizeof name, "picture%05d.png", i);
-                                return std::string(name);
-                            },
-                            100000);
-                    },
-                    [](const fs::path& dir) -> std::string {
-                        for (const auto& e : fs::directory_iterator(dir)) {
-                            const std::string name = e.path().filename().string();
-                            if (AtomicFile::isTemporaryName(name)) continue;
-                            if (!isPicture(loadImage(e.path().string()), 0)) return name + " is broken";
-                        }
-                        return {};
-                    }});
+    // The new-file writer names each picture after its version, and offers a second name in case the
+    // first is taken; a picture once checked must keep its size and time of change (so a writer that
+    // touched a file it had already named is caught without decoding everything again).
+    using Stamp = std::pair<std::uintmax_t, fs::file_time_type>;
+    list.push_back(
+        {"new-file",
+         [](const fs::path& dir, std::uint32_t v) {
+             std::optional<std::vector<uint8_t>> bytes = encodePng(picture(v));
+             if (!bytes) return;
+             auto nameFor = [v](int i) {
+                 char name[40];
+                 std::snprintf(name, sizeof name, "picture%08u-%d.png", unsigned(v), i);
+                 return std::string(name);
+             };
+             writeNewFile(dir.string(),
+                          std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                          nameFor, 2);
+         },
+         [seen = std::make_shared<std::map<std::string, Stamp>>()](const fs::path& dir) -> std::string {
+             for (const auto& e : fs::directory_iterator(dir)) {
+                 const std::string name = e.path().filename().string();
+                 if (AtomicFile::isTemporaryName(name)) continue;
+                 const Stamp stamp{e.file_size(), e.last_write_time()};
+                 auto it = seen->find(name);
+                 if (it != seen->end()) {
+                     if (it->second != stamp) return name + " changed after it was written";
+                     continue;
+                 }
+                 if (!isPicture(loadImage(e.path().string()), 0)) return name + " is broken";
+                 seen->emplace(name, stamp);
+             }
+             return {};
+         }});
     return list;
 }
 
