@@ -136,19 +136,15 @@ std::optional<std::string> AtomicFile::commitAsNew(const std::function<std::stri
     fd_ = -1;
     const std::string folder = folderOf(target_);
     std::optional<std::string> taken;
-    for (int i = 0; error_.empty() && i < maxTries; ++i) {
+    for (int i = 0; error_.empty() && !taken && i < maxTries; ++i) {
         const std::string name = nameFor(i);
         if (!FileUtils::isPlainFileName(name)) {
             error_ = "refused file name \"" + name + "\"";
-            break;
-        }
-        std::string path = folder + "/" + name;
-        if (renameNoReplace(temp_, path)) {
+        } else if (std::string path = folder + "/" + name; renameNoReplace(temp_, path)) {
             taken = std::move(path);
         } else if (errno != EEXIST) {
             error_ = errnoText(("cannot name " + path).c_str());
         }
-        if (taken) break;
     }
     if (!taken && error_.empty())
         error_ = formatString("no free name for a new file in %s after %d tries", folder.c_str(), maxTries);
@@ -202,33 +198,40 @@ std::optional<std::string> writeNewFile(const std::string& folder, std::string_v
     return path;
 }
 
-SweepResult sweepStaleTemporaries(const std::string& folder, std::chrono::seconds minAge) {
+namespace {
+
+// One folder of the sweep; its subfolders too when descend is set.
+void sweepFolder(const std::filesystem::path& dir, bool descend, std::chrono::seconds minAge,
+                 SweepResult& result) {
     namespace fs = std::filesystem;
-    SweepResult result;
     const auto now = fs::file_time_type::clock::now();
-    auto sweep = [&](const fs::path& dir, bool descend, auto& self) -> void {
-        std::error_code ec;
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-            // symlink_status: a link is never followed, neither to a file nor to a folder.
-            fs::file_status status = it->symlink_status(ec);
-            if (ec) break;
-            if (fs::is_directory(status)) {
-                if (descend) self(it->path(), false, self);
-                continue;
-            }
-            if (!fs::is_regular_file(status) || !AtomicFile::isTemporaryName(it->path().filename().string()))
-                continue;
-            std::error_code info;
-            const auto changed = it->last_write_time(info);
-            if (info || now - changed < minAge) continue;
-            const std::uintmax_t size = it->file_size(info);
-            if (fs::remove(it->path(), info) && !info) {
-                ++result.files;
-                result.bytes += size;
-            }
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        // symlink_status: a link is never followed, neither to a file nor to a folder.
+        const fs::file_status status = it->symlink_status(ec);
+        if (ec) break;
+        if (fs::is_directory(status)) {
+            if (descend) sweepFolder(it->path(), false, minAge, result);
+            continue;
         }
-    };
-    sweep(fs::path(folder), true, sweep);
+        if (!fs::is_regular_file(status) || !AtomicFile::isTemporaryName(it->path().filename().string()))
+            continue;
+        std::error_code info;
+        const auto changed = it->last_write_time(info);
+        if (info || now - changed < minAge) continue;
+        const std::uintmax_t size = it->file_size(info);
+        if (fs::remove(it->path(), info) && !info) {
+            ++result.files;
+            result.bytes += size;
+        }
+    }
+}
+
+}  // namespace
+
+SweepResult sweepStaleTemporaries(const std::string& folder, std::chrono::seconds minAge) {
+    SweepResult result;
+    sweepFolder(folder, true, minAge, result);
     if (result.files > 0)
         logLine("file: removed %zu stale temporary files (%ju bytes) from %s", result.files, result.bytes,
                 folder.c_str());
