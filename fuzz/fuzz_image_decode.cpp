@@ -1,15 +1,11 @@
-// Fuzz target for the PNG and JPEG decoders (libFuzzer). Build and run from the repository root:
-//
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. fuzz/fuzz_image_decode.cpp \
-//     engine/render/Image.cpp engine/render/PngCodec.cpp engine/render/JpegCodec.cpp engine/core/Log.cpp \
-//     $(pkg-config --cflags --libs libpng) -ljpeg -o build/fuzz_image_decode
-//   mkdir -p build/fuzz_corpus && build/fuzz_image_decode build/fuzz_corpus -max_total_time=60
+// Fuzz target for the PNG and JPEG decoders (libFuzzer). Built and run by scripts/fuzz.
 //
 // An input's first byte picks how the rest is used: as a file of its own, or as edits to a
 // valid PNG or JPEG made at start-up (bytes overwritten at given offsets, then a cut), which
-// reaches the decoders' error paths deep inside real files far sooner than random bytes do.
-// Every input must either decode or fail with one log line; a crash, a leak or a sanitizer
-// report is a bug.
+// reaches the decoders' error paths deep inside real files far sooner than random bytes do; its
+// high bit picks the pixel budget (the asset pack's limit or a downloaded icon's).
+// Every input must either decode within its budget or fail with one log line; a crash, a leak or a
+// sanitizer report is a bug.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -54,8 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (i + 2 <= size) bytes.resize((size_t(data[i]) << 8 | data[i + 1]) % (bytes.size() + 1));
     }
-    std::optional<Image> image = decodeImage(bytes, "fuzz");
+    const ImageLimits limits = data[0] & 0x80 ? ImageLimits{512 * 512} : ImageLimits{};
+    std::optional<Image> image = decodeImage(bytes, "fuzz", limits);
     if (image) {
+        if (size_t(image->width()) * size_t(image->height()) > limits.maxPixels) __builtin_trap();
         // Touch every pixel so that a wrong size shows up under the sanitizer.
         uint32_t sum = 0;
         for (int y = 0; y < image->height(); ++y)

@@ -178,4 +178,25 @@ std::optional<std::string> FileUtils::writableFile(std::string_view name) {
     return path;
 }
 
+std::optional<std::string> FileUtils::writableSubfolder(std::string_view name) {
+    if (!isPlainFileName(name)) {
+        logLine("file: refused folder name \"%.*s\"", int(name.size()), name.data());
+        return std::nullopt;
+    }
+    std::string path = writablePath();
+    path.append(name);
+    std::error_code ec;
+    fs::file_status status = fs::symlink_status(path, ec);
+    if (!fs::exists(status)) {
+        fs::create_directory(path, ec);
+        if (!ec) status = fs::symlink_status(path, ec);
+    }
+    if (ec || !fs::is_directory(status)) {
+        logLine("file: cannot use %s as a folder: %s", path.c_str(),
+                ec ? ec.message().c_str() : "something else has that name");
+        return std::nullopt;
+    }
+    return withSlash(std::move(path));
+}
+
 }  // namespace engine

@@ -57,6 +57,14 @@ class FileUtils {
     // writablePath() + name when name is a plain file name (see isPlainFileName); absent otherwise.
     std::optional<std::string> writableFile(std::string_view name);
 
+    // A folder of its own inside the writable folder, for files whose names come from outside (a
+    // download cache): writablePath() + name + '/', created when missing. Whatever is put in it cannot
+    // collide with the files of the writable folder itself. Absent, with one log line, when name is
+    // not a plain file name (so the folder is always directly inside the writable folder), when
+    // something other than a folder holds the name (a file, a symbolic link, even to a folder), or
+    // when the folder cannot be created.
+    std::optional<std::string> writableSubfolder(std::string_view name);
+
     // A plain file name: not empty, not "." or "..", no '/', '\\', NUL or other control character
     // (below 0x20, or 0x7f). Such a name cannot leave the folder it is joined to.
     static bool isPlainFileName(std::string_view name);

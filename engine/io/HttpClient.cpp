@@ -2,14 +2,17 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/ErrorBoundary.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
 #include "engine/io/AtomicFile.h"
@@ -21,17 +24,46 @@ namespace engine {
 struct HttpClient::Shared {
     // Main thread only. A result whose id is no longer here (shut down) is dropped.
     std::uint64_t nextId = 1;
-    std::unordered_map<std::uint64_t, HttpCallback> callbacks;
+    struct Entry {
+        HttpCallback done;
+        DownloadValidator validate;
+    };
+    std::unordered_map<std::uint64_t, Entry> callbacks;
 
     // Guarded by mutex.
     std::mutex mutex;
     std::condition_variable idle;
     std::size_t inFlight = 0;
+    // The deadline of each request in flight (send time + its total time-out).
+    std::unordered_map<std::uint64_t, std::chrono::steady_clock::time_point> deadlines;
 };
 
 namespace {
 
 constexpr const char* kUserAgent = "Tarvennet";
+// How long after a request's deadline waitIdle() still waits for the worker to queue its result.
+constexpr std::chrono::milliseconds kDeadlineGrace{500};
+
+using Clock = std::chrono::steady_clock;
+
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
+
+// Whether the final answer's framing tells where the body ends (chunked, or HTTP/2 and later),
+// so that libcurl's success means the whole body came. Content-Length is checked apart.
+bool framedBody(const std::string& headers) {
+    const std::string h = lowerCase(headers);
+    if (!h.starts_with("http/1.")) return true;  // HTTP/2 and HTTP/3 end every body with a frame flag
+    for (size_t at = 0; (at = h.find("\r\ntransfer-encoding:", at)) != std::string::npos; ++at) {
+        size_t end = h.find("\r\n", at + 2);
+        if (h.substr(at, end - at).find("chunked") != std::string::npos) return true;
+    }
+    return false;
+}
 
 void globalInit() {
     static std::once_flag once;
@@ -42,7 +74,9 @@ struct Job {
     std::uint64_t id = 0;
     std::string url;
     std::string targetPath;  // file mode when not empty
+    bool validated = false;  // file mode: a validator waits on the main thread
     HttpOptions options;
+    Clock::time_point deadline;
 };
 
 struct EasyDeleter {
@@ -53,7 +87,7 @@ struct EasyDeleter {
 struct Transfer {
     Job job;
     std::unique_ptr<CURL, EasyDeleter> easy;
-    std::optional<AtomicFile> file;
+    std::shared_ptr<AtomicFile> file;  // shared with the main queue while a validator checks it
     std::string headers;
     std::string body;
     std::size_t received = 0;
@@ -163,7 +197,7 @@ class HttpClient::Worker {
             return;
         }
         if (!t->job.targetPath.empty()) {
-            t->file.emplace(t->job.targetPath);
+            t->file = std::make_shared<AtomicFile>(t->job.targetPath);
             if (!t->file->ok()) {
                 fail(t->job, t->file->error());
                 return;
@@ -178,7 +212,9 @@ class HttpClient::Worker {
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, o.maxRedirects);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeout.count()));
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(o.totalTimeout.count()));
+        // The deadline counts from the request's sending: whatever it waited in the queue is spent.
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t->job.deadline - Clock::now());
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(1, left.count())));
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, o.lowSpeedBytesPerSecond);
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(o.lowSpeedTime.count()));
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -200,19 +236,32 @@ class HttpClient::Worker {
 
     void finish(Transfer& t, CURLcode result) {
         HttpResponse r;
+        std::shared_ptr<AtomicFile> pending;  // a complete download that the validator still checks
         if (result == CURLE_OK) {
             long status = 0;
             curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
             r.status = static_cast<int>(status);
             r.headers = std::move(t.headers);
+            if (std::string cut = r.status == 200 ? incomplete(t, r.headers) : std::string(); !cut.empty()) {
+                r = HttpResponse{};
+                r.error = std::move(cut);
+            }
             if (t.file) {
-                if (r.status == 200 && !t.file->commit()) {
+                if (r.status != 200) {
+                    t.file->discard();
+                } else if (t.job.validated) {
+                    if (t.file->sync()) {
+                        pending = t.file;
+                    } else {
+                        r = HttpResponse{};
+                        r.error = t.file->error();
+                    }
+                } else if (!t.file->commit()) {
                     r = HttpResponse{};
                     r.error = t.file->error();
-                } else {
-                    t.file->discard();  // a no-op after a commit
                 }
-            } else {
+                if (!pending) t.file->discard();  // a no-op after a commit
+            } else if (r.status != 0) {
                 r.body = std::move(t.body);
             }
         } else {
@@ -226,19 +275,36 @@ class HttpClient::Worker {
             if (t.file) t.file->discard();
         }
         if (t.file) r.body = t.job.targetPath;
-        done(t.job.id, std::move(r));
+        done(t.job.id, std::move(r), std::move(pending));
+    }
+
+    // Why a 200 that libcurl took for complete may not be: a body shorter or longer than its
+    // Content-Length; in file mode without a validator, also a body whose end only the closing
+    // connection marked. Empty when the body counts as whole.
+    static std::string incomplete(Transfer& t, const std::string& headers) {
+        curl_off_t length = -1;
+        curl_easy_getinfo(t.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length >= 0) {
+            if (static_cast<curl_off_t>(t.received) == length) return {};
+            return formatString("body cut short: %zu of %lld bytes", t.received,
+                                static_cast<long long>(length));
+        }
+        if (!t.file || t.job.validated || framedBody(headers)) return {};
+        return formatString("no length: a body of %zu bytes ended with the connection and may be cut short",
+                            t.received);
     }
 
     void fail(const Job& job, std::string error) {
         HttpResponse r;
         r.error = std::move(error);
         if (!job.targetPath.empty()) r.body = job.targetPath;
-        done(job.id, std::move(r));
+        done(job.id, std::move(r), nullptr);
     }
 
-    void done(std::uint64_t id, HttpResponse r) {
-        deliver(shared_, id, std::move(r));
+    void done(std::uint64_t id, HttpResponse r, std::shared_ptr<AtomicFile> pending) {
+        deliver(shared_, id, std::move(r), std::move(pending));
         std::lock_guard lock(shared_->mutex);
+        shared_->deadlines.erase(id);
         if (shared_->inFlight > 0) --shared_->inFlight;
         if (shared_->inFlight == 0) shared_->idle.notify_all();
     }
@@ -251,14 +317,41 @@ class HttpClient::Worker {
     std::thread thread_;
 };
 
-void HttpClient::deliver(const std::shared_ptr<Shared>& shared, std::uint64_t id, HttpResponse response) {
-    MainQueue::shared().post([shared, id, response = std::move(response)] {
-        auto it = shared->callbacks.find(id);
-        if (it == shared->callbacks.end()) return;  // shut down since
-        HttpCallback callback = std::move(it->second);
-        shared->callbacks.erase(it);
-        if (callback) callback(response);
-    });
+namespace {
+
+// Runs a complete download's validator, then commits or drops its temporary file. Returns why the
+// download failed, or an empty string when it now has its name.
+std::string settle(AtomicFile& file, const DownloadValidator& validate) {
+    std::string why;
+    if (!guarded([&] { why = validate ? validate(file.tempPath()) : std::string(); }))
+        why = "the check threw";
+    if (!why.empty()) {
+        file.discard();
+        return "refused by the validator: " + why;
+    }
+    return file.commit() ? std::string() : file.error();
+}
+
+}  // namespace
+
+void HttpClient::deliver(const std::shared_ptr<Shared>& shared, std::uint64_t id, HttpResponse response,
+                         std::shared_ptr<AtomicFile> pending) {
+    MainQueue::shared().post(
+        [shared, id, response = std::move(response), pending = std::move(pending)]() mutable {
+            auto it = shared->callbacks.find(id);
+            if (it == shared->callbacks.end()) return;  // shut down since (the temporary goes with `pending`)
+            Shared::Entry entry = std::move(it->second);
+            shared->callbacks.erase(it);
+            if (pending) {
+                if (std::string failed = settle(*pending, entry.validate); !failed.empty()) {
+                    HttpResponse refused;
+                    refused.body = std::move(response.body);  // the target's path
+                    refused.error = std::move(failed);
+                    response = std::move(refused);
+                }
+            }
+            if (entry.done) entry.done(response);
+        });
 }
 
 HttpClient& HttpClient::shared() {
@@ -277,36 +370,48 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::get(std::string url, HttpCallback done) {
-    send(std::move(url), {}, std::move(done));
+    send(std::move(url), {}, nullptr, std::move(done));
 }
 
-void HttpClient::download(std::string url, std::string fileName, HttpCallback done) {
-    auto target = FileUtils::shared().writableFile(fileName);
+void HttpClient::download(std::string url, std::string fileName, HttpCallback done, DownloadOptions options) {
+    std::optional<std::string> target;
+    if (FileUtils::isPlainFileName(fileName)) {
+        if (options.folder.empty()) {
+            target = FileUtils::shared().writableFile(fileName);
+        } else if (auto folder = FileUtils::shared().writableSubfolder(options.folder)) {
+            target = *folder + fileName;
+        }
+    }
     if (!target) {
-        postRefusal({}, "refused file name \"" + fileName + "\"", std::move(done));
+        std::string shown = options.folder.empty() ? fileName : options.folder + "/" + fileName;
+        postRefusal({}, "refused file name \"" + shown + "\"", std::move(done));
         return;
     }
-    send(std::move(url), std::move(*target), std::move(done));
+    send(std::move(url), std::move(*target), std::move(options.validate), std::move(done));
 }
 
-void HttpClient::send(std::string url, std::string targetPath, HttpCallback done) {
+void HttpClient::send(std::string url, std::string targetPath, DownloadValidator validate,
+                      HttpCallback done) {
     std::uint64_t id = shared_->nextId++;
-    shared_->callbacks.emplace(id, std::move(done));
+    const bool validated = static_cast<bool>(validate);
+    shared_->callbacks.emplace(id, Shared::Entry{std::move(done), std::move(validate)});
+    const Clock::time_point deadline = Clock::now() + options_.totalTimeout;
     {
         std::lock_guard lock(shared_->mutex);
         ++shared_->inFlight;
+        shared_->deadlines[id] = deadline;
     }
     if (!worker_) worker_ = std::make_unique<Worker>(shared_);
-    worker_->submit(Job{id, std::move(url), std::move(targetPath), options_});
+    worker_->submit(Job{id, std::move(url), std::move(targetPath), validated, options_, deadline});
 }
 
 void HttpClient::postRefusal(std::string body, std::string error, HttpCallback done) {
     std::uint64_t id = shared_->nextId++;
-    shared_->callbacks.emplace(id, std::move(done));
+    shared_->callbacks.emplace(id, Shared::Entry{std::move(done), nullptr});
     HttpResponse r;
     r.body = std::move(body);
     r.error = std::move(error);
-    deliver(shared_, id, std::move(r));
+    deliver(shared_, id, std::move(r), nullptr);
 }
 
 void HttpClient::shutdown() {
@@ -314,12 +419,20 @@ void HttpClient::shutdown() {
     shared_->callbacks.clear();
     std::lock_guard lock(shared_->mutex);
     shared_->inFlight = 0;
+    shared_->deadlines.clear();
     shared_->idle.notify_all();
 }
 
 bool HttpClient::waitIdle(std::chrono::milliseconds limit) {
     std::unique_lock lock(shared_->mutex);
     return shared_->idle.wait_for(lock, limit, [&] { return shared_->inFlight == 0; });
+}
+
+bool HttpClient::waitIdle() {
+    std::unique_lock lock(shared_->mutex);
+    Clock::time_point latest = Clock::now();
+    for (const auto& [id, deadline] : shared_->deadlines) latest = std::max(latest, deadline);
+    return shared_->idle.wait_until(lock, latest + kDeadlineGrace, [&] { return shared_->inFlight == 0; });
 }
 
 std::size_t HttpClient::inFlight() const {

@@ -1,23 +1,36 @@
 #pragma once
 // HTTP GET on a worker thread (libcurl), with the result handed back to the main loop.
 //
-// get(url, done) fetches a body as text; download(url, fileName, done) saves the body as fileName
-// in FileUtils' writable folder. Every callback runs on the main loop thread, from
-// engine::MainQueue::shared().drain() (the next frame after the answer came in), never from inside
-// get() or download(), and never on the worker.
+// get(url, done) fetches a body as text; download(url, fileName, done, options) saves the body as
+// fileName in FileUtils' writable folder, or in a subfolder of it (options.folder). Every callback
+// runs on the main loop thread, from engine::MainQueue::shared().drain() (the next frame after the
+// answer came in), never from inside get() or download(), and never on the worker.
 //
 // Safe defaults on every request: http and https only (redirects included), at most 5 redirects,
-// connect and total time-outs, an abort when the transfer stalls, certificate checks on, a cap on
-// the body size (checked while the body arrives, so bodies of unknown length are capped too), no
-// cookies and nothing that identifies the device. In file mode the body is written to a temporary
-// file beside the target and renamed over the target only when the answer is a complete 200, so a
-// failed or non-200 download leaves nothing under the target name (and an older file there stays).
+// connect and total time-outs, a floor on the transfer speed, certificate checks on, a cap on the body
+// size (checked while the body arrives, so bodies of unknown length are capped too), no cookies and
+// nothing that identifies the device.
+//
+// Bounds: each request has a deadline, its totalTimeout counted from get() or download(); libcurl
+// aborts it there at the latest, and its result (a time-out) is queued then. A transfer that stays
+// below lowSpeedBytesPerSecond for lowSpeedTime (a silent server, one that trickles a byte a second)
+// is aborted sooner. waitIdle() without a limit therefore never waits past the latest deadline of the
+// requests in flight.
+//
+// File mode commits a download only when it is complete: a 200 whose body has exactly the announced
+// Content-Length, or arrived in chunked (or HTTP/2) framing that ended properly. A body with neither
+// (the server just closed the connection) may have been cut short, so it counts as complete only when
+// the caller's validator accepts it; without one it is refused. The body goes to a temporary file
+// beside the target (AtomicFile), is checked (options.validate, on the main thread, just before the
+// callback) and only then renamed over the target, so a failed, cut-short, refused or non-200
+// download leaves nothing under the target name (and an older file there stays).
 //
 // shutdown() cancels every request in flight, joins the worker and drops every result not yet
 // delivered: no callback of a request sent before it runs afterwards. The client can be used again
 // after it (a new worker starts with the next request). The destructor shuts down.
 //
-// Requests are made on the main thread (get, download, shutdown, setOptions are not thread-safe).
+// Requests are made on the main thread (get, download, shutdown, setOptions, waitIdle are not
+// thread-safe).
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -27,12 +40,16 @@
 
 namespace engine {
 
+class AtomicFile;
+
 struct HttpOptions {
     std::chrono::milliseconds connectTimeout{10'000};
+    // The request's own bound: its deadline, counted from the get() or download() call.
     std::chrono::milliseconds totalTimeout{30'000};
-    // A transfer slower than lowSpeedBytesPerSecond for lowSpeedTime is aborted.
-    long lowSpeedBytesPerSecond = 1;
-    std::chrono::seconds lowSpeedTime{15};
+    // A transfer slower than lowSpeedBytesPerSecond for lowSpeedTime is aborted ("Operation too
+    // slow"); waiting for an answer that does not come counts as 0 bytes a second.
+    long lowSpeedBytesPerSecond = 512;
+    std::chrono::seconds lowSpeedTime{10};
     std::size_t maxBodyBytes = 8u * 1024 * 1024;
     long maxRedirects = 5;
 };
@@ -49,11 +66,26 @@ struct HttpResponse {
     // download(): the target's full path whenever the file name was accepted; the file exists
     // there (with the new body) only when status is 200.
     std::string body;
-    // Empty when an answer arrived in full; otherwise what went wrong (libcurl's message or ours).
+    // Empty when an answer arrived in full; otherwise what went wrong: libcurl's own message
+    // ("Operation too slow. Less than 512 bytes/sec transferred the last 10 seconds", "Failed to
+    // connect to ...") or ours ("body cut short: ...", "refused by the validator: ..."), for log lines.
     std::string error;
 };
 
 using HttpCallback = std::function<void(const HttpResponse&)>;
+
+// Checks a finished download before it takes its name: gets the full path of the temporary file that
+// holds the whole body and returns why it is refused, or an empty string to accept it (for an icon:
+// that it decodes within its pixel budget). Runs on the main thread; an exception counts as a refusal.
+using DownloadValidator = std::function<std::string(const std::string& tempPath)>;
+
+struct DownloadOptions {
+    // A subfolder of the writable folder to save into (FileUtils::writableSubfolder: a plain name,
+    // created when missing); empty: the writable folder itself.
+    std::string folder;
+    // Optional. Without it a body of unknown length is refused (it may have been cut short).
+    DownloadValidator validate;
+};
 
 class HttpClient {
   public:
@@ -70,9 +102,9 @@ class HttpClient {
     const HttpOptions& options() const { return options_; }
 
     void get(std::string url, HttpCallback done);
-    // fileName must be a plain file name (FileUtils::isPlainFileName); otherwise no request is
-    // made and done gets status 0.
-    void download(std::string url, std::string fileName, HttpCallback done);
+    // fileName (and options.folder, when given) must be a plain file name
+    // (FileUtils::isPlainFileName); otherwise no request is made and done gets status 0.
+    void download(std::string url, std::string fileName, HttpCallback done, DownloadOptions options = {});
 
     void shutdown();
 
@@ -80,6 +112,10 @@ class HttpClient {
     // limit has passed. True when nothing is left in flight. For hosts that step a virtual clock
     // and want each result at a fixed frame, and for tests.
     bool waitIdle(std::chrono::milliseconds limit);
+    // The same, bounded by the requests themselves: never longer than the latest deadline of the
+    // requests in flight (plus a moment for the worker to queue the result). A headless driver calls
+    // it before each frame: a stalled request costs its own bound once, not a wait on every frame.
+    bool waitIdle();
     // Requests sent whose results are not yet in the main queue.
     std::size_t inFlight() const;
 
@@ -87,9 +123,11 @@ class HttpClient {
     struct Shared;
     class Worker;
 
-    // Hands one result to the main loop, where its callback is looked up (and removed).
-    static void deliver(const std::shared_ptr<Shared>& shared, std::uint64_t id, HttpResponse response);
-    void send(std::string url, std::string targetPath, HttpCallback done);
+    // Hands one result to the main loop, where its callback is looked up (and removed). A complete
+    // download that a validator checks comes with its temporary file, committed or dropped there.
+    static void deliver(const std::shared_ptr<Shared>& shared, std::uint64_t id, HttpResponse response,
+                        std::shared_ptr<AtomicFile> pending);
+    void send(std::string url, std::string targetPath, DownloadValidator validate, HttpCallback done);
     // Posts a result that never reached the worker (a refused file name).
     void postRefusal(std::string body, std::string error, HttpCallback done);
 

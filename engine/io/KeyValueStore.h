@@ -4,8 +4,10 @@
 // memory and flush() writes them back atomically (temporary file, fsync, rename), so a crash never
 // leaves a half-written store: the file holds either the old or the new values.
 //
-// A store file that cannot be read or is not a JSON object reads as empty, logs one warning line,
-// and is renamed aside to "<file>.corrupt" (replacing an older one) for inspection.
+// A store file that cannot be read, is not a JSON object or is nested deeper than parseJson's bound
+// reads as empty, logs one warning line, and is renamed aside to "<file>.corrupt" (replacing an older
+// one) for inspection. So the values in memory are always shallow, and flush() (nlohmann's recursive
+// dump) cannot run out of stack on them.
 // Temporary files left by a flush that crashed before its rename are removed when the store loads.
 //
 // Main thread only. shared() is the process-wide store, "store.json" in FileUtils' writable folder

@@ -52,8 +52,9 @@ class RenderTexture : public Node {
 
     // A copy of the pixels, rows from the top of the picture.
     Image newImage() const { return surface_.readBack(); }
-    // Saves into the writable folder (a plain file name) or to a full path. False with a log line
-    // on failure.
+    // Saves into the writable folder (a plain file name) or to a full path, through saveImage: the
+    // file is replaced atomically, so an interrupted save leaves the previous one whole. False with a
+    // log line on failure.
     bool saveToFile(const std::string& fileName, ImageFormat format = ImageFormat::Png);
     bool saveToFileFullPath(const std::string& path, ImageFormat format = ImageFormat::Png);
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/Placeholder.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
@@ -23,6 +24,16 @@ Sprite::Ptr Sprite::create(const std::string& file) {
     std::shared_ptr<Texture> texture = TextureCache::shared().addImage(*path);
     if (!texture) return nullptr;
     return createWithTexture(std::move(texture));
+}
+
+Sprite::Ptr Sprite::createOrPlaceholder(const std::string& file) {
+    std::optional<std::string> path = FileUtils::shared().fullPath(file);
+    std::shared_ptr<Texture> texture;
+    if (!path)
+        logLine("Sprite: image file not found: %s; drawing a placeholder", file.c_str());
+    else
+        texture = TextureCache::shared().addImage(*path);  // a file that does not decode logs its line
+    return createWithTexture(texture ? std::move(texture) : placeholderTexture());
 }
 
 Sprite::Ptr Sprite::createWithTexture(std::shared_ptr<Texture> texture, PixelRect rect) {

@@ -26,6 +26,12 @@ class Sprite : public Node {
     // From an image file, found through FileUtils' search paths and kept in the texture cache.
     // nullptr (with one log line) when the file cannot be found or decoded.
     static Ptr create(const std::string& file);
+    // The same, except that a file that cannot be found or decoded gives a sprite of the placeholder
+    // texture (render/Placeholder.h, 64 x 64 magenta and black), so the scene goes on with something
+    // visible where the picture belongs. Exactly one log line either way: "Sprite: image file not
+    // found: NAME; drawing a placeholder", or the decoder's line naming the file and the reason.
+    // Never nullptr. Opt-in: callers that test create()'s nullptr keep that behaviour.
+    static Ptr createOrPlaceholder(const std::string& file);
     // The whole texture, or `rect` of it (image pixels from the top-left).
     static Ptr createWithTexture(std::shared_ptr<Texture> texture, PixelRect rect = {});
     // A frame registered in SpriteFrameCache::shared(); nullptr (with a log line) when unknown.

@@ -29,7 +29,8 @@ class HeadlessHost {
     Renderer& renderer() { return *renderer_; }
     // The last drawn frame (frame pixels, rows from the top).
     const Image& lastFrame() const { return renderer_->frame(); }
-    // Writes the last frame as PNG; false with a log line on failure.
+    // Writes the last frame as PNG through saveImage (atomic: an interrupted screenshot leaves the
+    // previous file whole); false with a log line on failure.
     bool screenshot(const std::string& path) const;
 
     // Runs `frames` frame steps; returns how many of them drew.

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/render/ImageCodecs.h"
 
 namespace engine {
@@ -54,21 +55,27 @@ void premultiplyRows(Image& image) {
     }
 }
 
-std::string sizeError(long long width, long long height) {
-    if (width <= Image::kMaxDimension && height <= Image::kMaxDimension) return {};
-    return formatString("too large (%lld x %lld; the limit is %d x %d)", width, height, Image::kMaxDimension,
-                        Image::kMaxDimension);
+std::string sizeError(long long width, long long height, const ImageLimits& limits) {
+    if (width > Image::kMaxDimension || height > Image::kMaxDimension)
+        return formatString("too large (%lld x %lld; the limit is %d x %d)", width, height,
+                            Image::kMaxDimension, Image::kMaxDimension);
+    // Both sides are at most 8192 here: the product cannot overflow.
+    if (static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) > limits.maxPixels)
+        return formatString("too large (%lld x %lld; the budget is %zu pixels)", width, height,
+                            limits.maxPixels);
+    return {};
 }
 
 }  // namespace codecs
 
-std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::string& name) {
+std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::string& name,
+                                 const ImageLimits& limits) {
     std::string error;
     std::optional<Image> image;
     if (codecs::isPng(bytes)) {
-        image = codecs::decodePng(bytes, error);
+        image = codecs::decodePng(bytes, limits, error);
     } else if (codecs::isJpeg(bytes)) {
-        image = codecs::decodeJpeg(bytes, error);
+        image = codecs::decodeJpeg(bytes, limits, error);
     } else {
         error = bytes.empty() ? "empty file" : "not a PNG or JPEG file";
     }
@@ -76,7 +83,7 @@ std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::stri
     return image;
 }
 
-std::optional<Image> loadImage(const std::string& path) {
+std::optional<Image> loadImage(const std::string& path, const ImageLimits& limits) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         logLine("Image: cannot load \"%s\": %s", path.c_str(), std::strerror(errno));
@@ -87,7 +94,7 @@ std::optional<Image> loadImage(const std::string& path) {
         logLine("Image: cannot load \"%s\": read error", path.c_str());
         return std::nullopt;
     }
-    return decodeImage(bytes, path);
+    return decodeImage(bytes, path, limits);
 }
 
 std::optional<std::vector<uint8_t>> encodePng(const Image& image) {
@@ -109,10 +116,11 @@ bool saveImage(const Image& image, const std::string& path, ImageFormat format, 
     auto bytes = format == ImageFormat::Png ? codecs::encodePng(image, error)
                                             : codecs::encodeJpeg(image, jpegQuality, error);
     if (bytes) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (out) out.write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
-        if (out) out.close();
-        if (!out) error = std::strerror(errno);
+        // Never in place: until the new picture is whole on disk, the old file stays as it was.
+        AtomicFile file(path);
+        if (!file.write(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())) ||
+            !file.commit())
+            error = file.error();
     }
     if (!error.empty()) {
         logLine("Image: cannot save \"%s\": %s", path.c_str(), error.c_str());

@@ -89,18 +89,29 @@ class Image {
 
 enum class ImageFormat { Png, Jpeg };
 
+// What a decode may allocate. The size in a file's header is checked against these before any pixel
+// buffer exists, so a small file that claims a huge picture costs nothing. The default is the asset
+// pack's limit (a side up to Image::kMaxDimension); pictures from outside the game get a budget of
+// their own, e.g. ImageLimits{512 * 512} for a downloaded icon.
+struct ImageLimits {
+    size_t maxPixels = size_t(Image::kMaxDimension) * size_t(Image::kMaxDimension);
+};
+
 // Decodes PNG or JPEG bytes (recognised by their signature) into a premultiplied image.
-// On failure (unknown format, truncated or corrupt data, a side over Image::kMaxDimension)
-// writes one log line naming `name` and the reason, and returns absent.
-std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::string& name);
+// On failure (unknown format, truncated or corrupt data, a side over Image::kMaxDimension, more
+// pixels than limits.maxPixels) writes one log line naming `name` and the reason, and returns absent.
+std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::string& name,
+                                 const ImageLimits& limits = {});
 // Reads and decodes a file; an unreadable file fails the same way.
-std::optional<Image> loadImage(const std::string& path);
+std::optional<Image> loadImage(const std::string& path, const ImageLimits& limits = {});
 
 // PNG with alpha (straight alpha in the file, as PNG requires).
 std::optional<std::vector<uint8_t>> encodePng(const Image& image);
 // JPEG of the colour over black (the premultiplied colour; alpha is dropped). quality 1..100.
 std::optional<std::vector<uint8_t>> encodeJpeg(const Image& image, int quality = 90);
-// Encodes and writes a file; on failure writes one log line naming the file and returns false.
+// Encodes and writes a file through AtomicFile (a temporary beside it, fsync, rename), so a save that
+// fails or is killed half-way leaves the previous file whole. On failure writes one log line naming
+// the file and returns false.
 bool saveImage(const Image& image, const std::string& path, ImageFormat format, int jpegQuality = 90);
 
 }  // namespace engine

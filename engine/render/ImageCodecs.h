@@ -14,14 +14,16 @@ namespace engine::codecs {
 bool isPng(std::span<const uint8_t> bytes);
 bool isJpeg(std::span<const uint8_t> bytes);
 
-std::optional<Image> decodePng(std::span<const uint8_t> bytes, std::string& error);
-std::optional<Image> decodeJpeg(std::span<const uint8_t> bytes, std::string& error);
+std::optional<Image> decodePng(std::span<const uint8_t> bytes, const ImageLimits& limits, std::string& error);
+std::optional<Image> decodeJpeg(std::span<const uint8_t> bytes, const ImageLimits& limits,
+                                std::string& error);
 std::optional<std::vector<uint8_t>> encodePng(const Image& image, std::string& error);
 std::optional<std::vector<uint8_t>> encodeJpeg(const Image& image, int quality, std::string& error);
 
 // In place: straight colour -> premultiplied.
 void premultiplyRows(Image& image);
-// "too large (W x H; the limit is 8192 x 8192)" when a side is over the limit, else empty.
-std::string sizeError(long long width, long long height);
+// "too large (W x H; the limit is 8192 x 8192)" when a side is over the limit, "too large (W x H;
+// the budget is N pixels)" when the picture is over the budget, else empty.
+std::string sizeError(long long width, long long height, const ImageLimits& limits);
 
 }  // namespace engine::codecs

@@ -98,7 +98,8 @@ bool isJpeg(std::span<const uint8_t> bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-std::optional<Image> decodeJpeg(std::span<const uint8_t> bytes, std::string& error) {
+std::optional<Image> decodeJpeg(std::span<const uint8_t> bytes, const ImageLimits& limits,
+                                std::string& error) {
     jpeg_decompress_struct info;
     ErrorManager err;
     installErrors(err);
@@ -110,7 +111,7 @@ std::optional<Image> decodeJpeg(std::span<const uint8_t> bytes, std::string& err
     std::optional<Image> image;
     if (!readHeader(&info, &err, bytes.data(), bytes.size())) {
         error = err.message;
-    } else if (error = sizeError(info.image_width, info.image_height); error.empty()) {
+    } else if (error = sizeError(info.image_width, info.image_height, limits); error.empty()) {
         image.emplace(int(info.image_width), int(info.image_height));
         if (!readPixels(&info, &err, reinterpret_cast<uint8_t*>(image->data()), size_t(image->stride()))) {
             error = err.message;

@@ -13,7 +13,8 @@ bool isPng(std::span<const uint8_t> bytes) {
     return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
 }
 
-std::optional<Image> decodePng(std::span<const uint8_t> bytes, std::string& error) {
+std::optional<Image> decodePng(std::span<const uint8_t> bytes, const ImageLimits& limits,
+                               std::string& error) {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -22,7 +23,7 @@ std::optional<Image> decodePng(std::span<const uint8_t> bytes, std::string& erro
         png_image_free(&png);
         return std::nullopt;
     }
-    error = sizeError(png.width, png.height);
+    error = sizeError(png.width, png.height, limits);
     if (!error.empty() || png.width == 0 || png.height == 0) {
         if (error.empty()) error = "empty image";
         png_image_free(&png);

@@ -1,12 +1,14 @@
 #include "tools/catalogue_server/CatalogueServer.h"
 
 #include <httplib.h>
+#include <png.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 namespace catalogue_server {
 namespace fs = std::filesystem;
@@ -30,7 +32,66 @@ std::optional<std::string> readFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+void appendPng(png_structp png, png_bytep data, png_size_t size) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+}
+
+void flushPng(png_structp) {}
+
+// JSON string escaping for the generated catalogue.
+std::string jsonString(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out.push_back('\\');
+        if (static_cast<unsigned char>(c) < 0x20) continue;
+        out.push_back(c);
+    }
+    return out + "\"";
+}
+
 }  // namespace
+
+std::string nestedJson(std::uint64_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+std::string onePixelValuePng(int side) {
+    side = std::clamp(side, 1, 65535);
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return out;
+    }
+    // One row of grey, written side times: the picture is never held whole.
+    std::vector<png_byte> row(size_t(side), 0xc0);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, appendPng, flushPng);
+    png_set_IHDR(png, info, png_uint_32(side), png_uint_32(side), 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
+    for (int y = 0; y < side; ++y) png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+std::string catalogueJson(const std::vector<std::string>& iconPaths, std::string_view origin) {
+    std::string out = "{\"apps\": [";
+    for (size_t i = 0; i < iconPaths.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        out += i ? ", " : "";
+        out += "{\"name\": " + jsonString("Hostile " + n) +
+               ", \"icon\": " + jsonString(std::string(origin) + iconPaths[i]) +
+               ", \"url\": " + jsonString(std::string(origin) + "/store/hostile" + n) + "}";
+    }
+    return out + "]}\n";
+}
 
 std::string contentTypeFor(std::string_view fileName) {
     size_t dot = fileName.rfind('.');
@@ -82,6 +143,21 @@ struct Server::Impl {
     bool stopped = false;
     std::vector<std::string> requests;
     std::function<void(const std::string&)> trace;
+    std::map<int, std::shared_ptr<const std::string>> pngs;  // generated once per side
+
+    std::shared_ptr<const std::string> pngOfSide(int side) {
+        std::lock_guard lock(mutex);
+        auto& slot = pngs[side];
+        if (!slot) slot = std::make_shared<const std::string>(onePixelValuePng(side));
+        return slot;
+    }
+
+    // Sleeps for `seconds` unless the server stops first. False when it is stopping.
+    bool pause(double seconds) {
+        std::unique_lock lock(mutex);
+        stopping.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopped; });
+        return !stopped;
+    }
 
     std::optional<Answer> ruleFor(const std::string& path) const {
         std::lock_guard lock(mutex);
@@ -128,9 +204,21 @@ struct Server::Impl {
         }
 
         std::optional<std::string> body;
-        if (isSafePath(req.path)) body = readFile(fs::path(options.root) / req.path.substr(1));
         std::string type = contentTypeFor(req.path);
-        if (body && options.rewriteOrigin && type == "application/json") body = rewriteOrigin(*body, origin);
+        if (a.nestedDepth) {
+            body = nestedJson(*a.nestedDepth);
+            type = "application/json";
+        } else if (a.pngSide) {
+            body = *pngOfSide(*a.pngSide);
+            type = "image/png";
+        } else if (!a.catalogueIcons.empty()) {
+            body = catalogueJson(a.catalogueIcons, origin);
+            type = "application/json";
+        } else if (isSafePath(req.path)) {
+            body = readFile(fs::path(options.root) / req.path.substr(1));
+            if (body && options.rewriteOrigin && type == "application/json")
+                body = rewriteOrigin(*body, origin);
+        }
 
         if (!body && !a.status && !a.bodySize) {
             res.status = 404;
@@ -140,22 +228,46 @@ struct Server::Impl {
         }
         res.status = a.status.value_or(200);
         if (a.contentType) type = *a.contentType;
-        std::string bytes = body.value_or(std::string());
-        if (!a.bodySize) {
-            res.set_content(bytes, type);
-        } else {
-            const std::uint64_t size = *a.bodySize;
-            if (bytes.size() > size) bytes.resize(size);
-            auto shared = std::make_shared<std::string>(std::move(bytes));
+        // The body: the bytes, cut or padded with spaces to bodySize when it is set (padding is made
+        // as it is sent, so that a huge body is never held in memory).
+        auto bytes = std::make_shared<const std::string>(body.value_or(std::string()));
+        const std::uint64_t size = a.bodySize.value_or(bytes->size());
+        auto piece = [bytes](std::uint64_t offset, std::uint64_t n) {
+            std::string chunk;
+            if (offset < bytes->size()) chunk = bytes->substr(offset, n);
+            chunk.resize(n, ' ');
+            return chunk;
+        };
+        if (a.cutAfter) {
+            // No length: the end of the body is where the connection closes (cpp-httplib closes it
+            // when the provider gives up).
+            const std::uint64_t cut = std::min(*a.cutAfter, size);
+            res.set_content_provider(type, [piece, cut](size_t offset, httplib::DataSink& sink) {
+                if (offset >= cut) return false;
+                std::string chunk = piece(offset, std::min<std::uint64_t>(kChunk, cut - offset));
+                return sink.write(chunk.data(), chunk.size());
+            });
+        } else if (a.bytesPerSecond) {
+            // Ten ticks a second, or one a second when that makes less than a byte a tick.
+            const std::uint64_t rate = std::max<std::uint64_t>(1, *a.bytesPerSecond);
+            const std::uint64_t perTick = std::max<std::uint64_t>(1, rate / 10);
+            const double tick = double(perTick) / double(rate);
             res.set_content_provider(
-                size, type, [shared, size](size_t offset, size_t length, httplib::DataSink& sink) {
-                    // The file's bytes, then spaces up to the size.
-                    std::string chunk;
-                    const size_t n = std::min<std::uint64_t>({length, kChunk, size - offset});
-                    if (offset < shared->size()) chunk = shared->substr(offset, n);
-                    chunk.resize(n, ' ');
+                size, type,
+                [this, piece, size, perTick, tick](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset > 0 && !pause(tick)) return false;
+                    std::string chunk = piece(offset, std::min<std::uint64_t>(perTick, size - offset));
                     return sink.write(chunk.data(), chunk.size());
                 });
+        } else if (a.bodySize) {
+            res.set_content_provider(
+                size, type, [piece, size](size_t offset, size_t length, httplib::DataSink& sink) {
+                    std::string chunk =
+                        piece(offset, std::min<std::uint64_t>({length, kChunk, size - offset}));
+                    return sink.write(chunk.data(), chunk.size());
+                });
+        } else {
+            res.set_content(*bytes, type);
         }
         log("GET " + req.path + " -> " + std::to_string(res.status));
     }

@@ -16,6 +16,18 @@
 // that a huge body is never held in memory. A rule that sets the status or the body size answers
 // even for a missing file.
 //
+// Hostile answers, for tests of the client against a server that means harm (each an Answer field
+// and a command-line switch):
+//   nestedDepth      a JSON body of N '[' then N ']' (200,000 levels make 400 KB)
+//   pngSide          a generated one-colour greyscale PNG of N x N pixels: 8192 x 8192 decodes to
+//                    256 MB of pixels from a file of under 100 KB
+//   catalogueIcons   a generated catalogue {"apps": [...]} whose entries' icons are these paths on
+//                    this server (kCollidingIconNames: names of the game's own files)
+//   cutAfter         the body stops after N bytes and the connection is closed, with no
+//                    Content-Length: the client cannot tell it was cut short
+//   bytesPerSecond   the body (with its Content-Length) trickles at N bytes a second
+// and, with the fields above, a permanently failing answer (status 500) and a silent server (never).
+//
 // start() binds (port 0: a free port) and serves on a thread of its own; stop() ends every waiting
 // answer and the server, and is called by the destructor.
 #include <atomic>
@@ -34,13 +46,32 @@ namespace catalogue_server {
 
 inline constexpr const char* kPlaceholderOrigin = "http://127.0.0.1:8765";
 
+// Icon names that are also the names of files the game writes into its own folder.
+inline const std::vector<std::string> kCollidingIconNames = {"store.json", "bqa460_design_dress001.png",
+                                                             "screenshot.jpg"};
+
 struct Answer {
     std::optional<int> status;
     std::optional<std::string> contentType;
     std::optional<double> delaySeconds;
-    bool never = false;  // accept the request and never answer (until stop())
+    bool never = false;  // accept the request and never answer (until stop()): a silent server
     std::optional<std::uint64_t> bodySize;
+
+    // Generated bodies (the first one set wins over the others and over the file).
+    std::optional<std::uint64_t> nestedDepth;  // application/json
+    std::optional<int> pngSide;                // image/png, 1 to 65535
+    // application/json; each path ("/icons/store.json") becomes the server's origin + path.
+    std::vector<std::string> catalogueIcons;
+
+    // How the body is sent.
+    std::optional<std::uint64_t> cutAfter;        // no Content-Length; closed after this many bytes
+    std::optional<std::uint64_t> bytesPerSecond;  // at least 1
 };
+
+// The generated bodies, as the server sends them.
+std::string nestedJson(std::uint64_t depth);
+std::string onePixelValuePng(int side);
+std::string catalogueJson(const std::vector<std::string>& iconPaths, std::string_view origin);
 
 struct Rule {
     std::string pathPrefix;  // empty: every path

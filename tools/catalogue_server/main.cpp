@@ -2,16 +2,24 @@
 //
 //   catalogue_server [--root DIR] [--port N] [--rewrite-origin] [--quiet]
 //                    [--status N] [--content-type TYPE] [--delay SECONDS|never] [--body-size BYTES]
+//                    [--nested N] [--png-side N] [--catalogue-icons PATH,...] [--colliding-icons]
+//                    [--cut-after BYTES] [--bytes-per-second N]
 //                    [--only PATH-PREFIX [switches...]]...
 //
 // The answer switches before the first --only apply to every path; each --only starts a rule for
 // the paths beginning with its prefix, and the switches after it belong to that rule (the first
 // matching rule wins, so the --only rules are tried before the general one).
 //
+// A hostile catalogue, for example: icons named after the game's files, each 8192 x 8192, and a
+// failing click address:
+//   catalogue_server --only /apps.json --colliding-icons --only /icons/ --png-side 8192
+//                    --only /store/ --status 500
+//
 // Prints "serving DIR at http://127.0.0.1:PORT" on the first line of standard output once it
 // listens, then one line per request unless --quiet. Runs until SIGINT or SIGTERM.
 #include <signal.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -34,7 +42,15 @@ const char* kUsage =
     "  --content-type T  answer with content type T\n"
     "  --delay S         wait S seconds before answering; 'never' never answers (until stopped)\n"
     "  --body-size B     a body of exactly B bytes: the file cut or padded with spaces, streamed\n"
-    "  --only P          the answer switches after it apply to paths starting with P only\n";
+    "  --nested N        a JSON body nested N levels deep: N '[' then N ']'\n"
+    "  --png-side N      a one-colour greyscale PNG of N x N pixels (8192: 256 MB decoded, <100 KB sent)\n"
+    "  --catalogue-icons P,...  a catalogue whose icons are these paths on this server\n"
+    "  --colliding-icons the same with /icons/store.json, /icons/bqa460_design_dress001.png and\n"
+    "                    /icons/screenshot.jpg: names of the game's own files\n"
+    "  --cut-after B     stop the body after B bytes and close, with no Content-Length\n"
+    "  --bytes-per-second N  trickle the body at N bytes a second\n"
+    "  --only P          the answer switches after it apply to paths starting with P only\n"
+    "A permanently failing answer is --status 500; a silent server is --delay never.\n";
 
 int usage(const std::string& message) {
     std::fprintf(stderr, "catalogue_server: %s\n%s", message.c_str(), kUsage);
@@ -106,6 +122,40 @@ int main(int argc, char** argv) {
             std::uint64_t size = 0;
             if (!next() || !number(value, size)) return usage("--body-size needs a byte count");
             current().bodySize = size;
+        } else if (arg == "--nested") {
+            std::uint64_t depth = 0;
+            if (!next() || !number(value, depth)) return usage("--nested needs a depth");
+            current().nestedDepth = depth;
+        } else if (arg == "--png-side") {
+            int side = 0;
+            if (!next() || !number(value, side) || side < 1 || side > 65535)
+                return usage("--png-side needs a side from 1 to 65535");
+            current().pngSide = side;
+        } else if (arg == "--catalogue-icons") {
+            if (!next() || value.empty()) return usage("--catalogue-icons needs paths");
+            auto& icons = current().catalogueIcons;
+            icons.clear();
+            for (size_t start = 0; start <= value.size();) {
+                size_t comma = std::min(value.find(',', start), value.size());
+                std::string path = value.substr(start, comma - start);
+                if (path.empty() || path.front() != '/')
+                    return usage("--catalogue-icons needs paths starting with '/'");
+                icons.push_back(path);
+                start = comma + 1;
+            }
+        } else if (arg == "--colliding-icons") {
+            current().catalogueIcons.clear();
+            for (const std::string& name : catalogue_server::kCollidingIconNames)
+                current().catalogueIcons.push_back("/icons/" + name);
+        } else if (arg == "--cut-after") {
+            std::uint64_t bytes = 0;
+            if (!next() || !number(value, bytes)) return usage("--cut-after needs a byte count");
+            current().cutAfter = bytes;
+        } else if (arg == "--bytes-per-second") {
+            std::uint64_t rate = 0;
+            if (!next() || !number(value, rate) || rate == 0)
+                return usage("--bytes-per-second needs a rate of 1 or more");
+            current().bytesPerSecond = rate;
         } else if (arg == "--only") {
             if (!next() || value.empty() || value.front() != '/')
                 return usage("--only needs a path prefix starting with '/'");

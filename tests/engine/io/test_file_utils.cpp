@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TempFolder.h"
+#include "engine/core/Log.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/FileUtils.h"
 
@@ -208,6 +209,37 @@ TEST(AtomicFile, TargetChangesOnlyOnCommit) {
     EXPECT_TRUE(engine::writeFileAtomically(tmp / "fresh.bin", ""));
     EXPECT_TRUE(std::filesystem::is_regular_file(tmp / "fresh.bin"));
     EXPECT_FALSE(engine::writeFileAtomically(tmp / "no-such-folder/x.bin", "x"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileUtilsWritable, SubfoldersStayDirectlyInsideAndAreNeverAnotherKindOfFile) {
+    TempFolder tmp;
+    FileUtils files;
+    files.setWritablePath(tmp / "w");
+    std::filesystem::create_directories(tmp / "elsewhere");
+    tmp.write("w/store.json", "{}");
+    std::filesystem::create_directory_symlink(tmp / "elsewhere", tmp / "w/linked");
+
+    EXPECT_EQ(files.writableSubfolder("icons"), tmp / "w/icons/");
+    EXPECT_TRUE(std::filesystem::is_directory(tmp / "w/icons"));
+    tmp.write("w/icons/a.png", "x");
+    EXPECT_EQ(files.writableSubfolder("icons"), tmp / "w/icons/");  // an existing folder is kept as it is
+    EXPECT_EQ(testing_io::readAll(tmp / "w/icons/a.png"), "x");
+
+    std::vector<std::string> lines;
+    engine::LogSink old = engine::setLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    for (const char* bad : {"", ".", "..", "../out", "a/b", "/abs", "store.json", "linked"}) {
+        SCOPED_TRACE(bad);
+        lines.clear();
+        EXPECT_EQ(files.writableSubfolder(bad), std::nullopt);
+        EXPECT_EQ(lines.size(), 1u);
+    }
+    engine::setLogSink(std::move(old));
+    EXPECT_FALSE(std::filesystem::exists(tmp / "out"));
+    EXPECT_EQ(testing_io::readAll(tmp / "w/store.json"), "{}");
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "TempFolder.h"
+#include "engine/core/ErrorBoundary.h"
 #include "engine/core/MainQueue.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
 
@@ -56,6 +58,49 @@ class LoopbackServer {
                                                  }
                                                  return true;
                                              });
+        });
+        // A body that announces 100 bytes and stops after 10: the connection is dropped.
+        server_.Get("/cut-with-length", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(100, "image/png", [](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset >= 10) return false;
+                sink.write("0123456789", 10);
+                return true;
+            });
+        });
+        // Chunked, dropped before the last chunk.
+        server_.Get("/cut-chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("image/png", [](size_t offset, httplib::DataSink& sink) {
+                if (offset >= 10) return false;
+                sink.write("0123456789", 10);
+                return true;
+            });
+        });
+        // Chunked and whole.
+        server_.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+                if (offset >= 10)
+                    sink.done();
+                else
+                    sink.write("0123456789", 10);
+                return true;
+            });
+        });
+        // No length and no chunks: the body ends where the server closes the connection, whole or not.
+        // "?cut" stops half-way. (cpp-httplib closes the connection when the provider gives up.)
+        server_.Get("/no-length", [](const httplib::Request& req, httplib::Response& res) {
+            const size_t size = req.has_param("cut") ? 5 : 10;
+            res.set_content_provider("text/plain", [size](size_t offset, httplib::DataSink& sink) {
+                return offset < size && sink.write("0123456789", size);
+            });
+        });
+        // One byte a second, of an announced 60.
+        server_.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(60, "text/plain", [this](size_t, size_t, httplib::DataSink& sink) {
+                std::unique_lock lock(mutex_);
+                if (changed_.wait_for(lock, std::chrono::seconds(1), [this] { return released_; }))
+                    return false;
+                return sink.write("x", 1);
+            });
         });
         server_.Get("/loop", [this](const httplib::Request&, httplib::Response& res) {
             ++loopHits;
@@ -157,9 +202,11 @@ class HttpClientTest : public ::testing::Test {
         return got.value_or(HttpResponse{-1, {}, {}, "no callback"});
     }
 
-    HttpResponse download(const std::string& url, const std::string& name) {
+    HttpResponse download(const std::string& url, const std::string& name,
+                          engine::DownloadOptions options = {}) {
         std::optional<HttpResponse> got;
-        client.download(url, name, [&](const HttpResponse& r) { got = r; });
+        client.download(
+            url, name, [&](const HttpResponse& r) { got = r; }, std::move(options));
         EXPECT_TRUE(drainUntil([&] { return got.has_value(); }));
         return got.value_or(HttpResponse{-1, {}, {}, "no callback"});
     }
@@ -265,8 +312,110 @@ TEST_F(HttpClientTest, FileModeRefusesNamesOutsideTheWritableFolder) {
         EXPECT_NE(r.error.find("refused file name"), std::string::npos);
         EXPECT_EQ(r.body, "");
     }
+    for (const char* folder : {"..", "a/b", "/tmp"}) {
+        SCOPED_TRACE(folder);
+        HttpResponse r = download(server.url("/hello"), "x.json", {folder, nullptr});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.error.find("refused file name"), std::string::npos);
+    }
     EXPECT_FALSE(std::filesystem::exists(tmp / "escape.json"));
+    EXPECT_FALSE(std::filesystem::exists(tmp / "x.json"));
     EXPECT_TRUE(writableFiles().empty());
+}
+
+TEST_F(HttpClientTest, ADownloadIsCommittedOnlyWhenWholeAndAccepted) {
+    // The validator of these cases: the body must be the ten digits.
+    const engine::DownloadValidator tenDigits = [](const std::string& tempPath) {
+        EXPECT_TRUE(engine::AtomicFile::isTemporaryName(std::filesystem::path(tempPath).filename().string()));
+        return readAll(tempPath) == "0123456789" ? std::string() : "not the ten digits";
+    };
+    struct Case {
+        const char* path;
+        bool validated;
+        bool saved;
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {"/hello", false, true, ""},
+        {"/chunked", false, true, ""},
+        {"/chunked", true, true, ""},
+        {"/no-length", true, true, ""},  // no length, and the validator vouches for it
+        {"/cut-with-length", false, false, "transfer closed"},
+        {"/cut-chunked", false, false, "transfer closed"},
+        // Cut short with no length: libcurl sees a complete answer; only the validator can tell.
+        {"/no-length?cut", true, false, "refused by the validator: not the ten digits"},
+        {"/no-length?cut", false, false, "no length"},
+        {"/no-length", false, false, "no length"},  // whole, but nothing says so
+        {"/hello", true, false, "refused by the validator"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.validated ? " validated" : ""));
+        tmp.write("w/icons/icon.png", "older icon");
+        HttpResponse r =
+            download(server.url(c.path), "icon.png", {"icons", c.validated ? tenDigits : nullptr});
+        EXPECT_EQ(r.body, tmp / "w/icons/icon.png");
+        EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << r.error;
+        if (c.saved) {
+            EXPECT_EQ(r.status, 200);
+            EXPECT_EQ(r.error, "");
+            EXPECT_NE(readAll(r.body), "older icon");
+        } else {
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(readAll(r.body), "older icon");
+        }
+        // Never a temporary left beside it.
+        int files = 0;
+        for (const auto& e : std::filesystem::directory_iterator(tmp / "w/icons")) ++files, (void)e;
+        EXPECT_EQ(files, 1);
+    }
+    EXPECT_EQ(writableFiles(), std::vector<std::string>{"icons"});
+
+    // A validator that throws refuses the file; the error goes to the error boundary.
+    std::vector<std::string> reported;
+    auto old =
+        engine::setErrorHandler([&](const std::string& m, std::exception_ptr) { reported.push_back(m); });
+    HttpResponse r =
+        download(server.url("/chunked"), "thrown.png",
+                 {"icons", [](const std::string&) -> std::string { throw std::runtime_error("boom"); }});
+    engine::setErrorHandler(std::move(old));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(reported, std::vector<std::string>{"boom"});
+    EXPECT_FALSE(std::filesystem::exists(tmp / "w/icons/thrown.png"));
+}
+
+TEST_F(HttpClientTest, SlowAndSilentServersMeetTheSpeedFloor) {
+    HttpOptions o = testOptions();
+    o.totalTimeout = 20'000ms;  // far off: the floor must act first
+    o.lowSpeedBytesPerSecond = 100;
+    o.lowSpeedTime = 1s;
+    client.setOptions(o);
+    for (const char* path : {"/trickle", "/stall"}) {
+        SCOPED_TRACE(path);
+        const auto start = std::chrono::steady_clock::now();
+        HttpResponse r = fetch(server.url(path));
+        EXPECT_EQ(r.status, 0);
+        // libcurl's own words reach the caller.
+        EXPECT_NE(r.error.find("Operation too slow"), std::string::npos) << r.error;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
+    }
+}
+
+TEST_F(HttpClientTest, WaitIdleIsBoundedByTheRequestsOwnDeadline) {
+    HttpOptions o = testOptions();
+    o.totalTimeout = 300ms;
+    o.lowSpeedBytesPerSecond = 0;  // no floor: only the deadline ends it
+    client.setOptions(o);
+    std::optional<HttpResponse> got;
+    client.get(server.url("/stall"), [&](const HttpResponse& r) { got = r; });
+    ASSERT_TRUE(server.waitForStalled(1));
+    // Returns when the deadline has ended the request, with its result queued for the next drain.
+    EXPECT_TRUE(client.waitIdle());
+    EXPECT_EQ(client.inFlight(), 0u);
+    engine::MainQueue::shared().drain();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->status, 0);
+    EXPECT_NE(got->error.find("timed out"), std::string::npos) << got->error;
+    EXPECT_TRUE(client.waitIdle());  // nothing in flight: at once
 }
 
 TEST_F(HttpClientTest, AStalledRequestDoesNotHoldUpOthers) {

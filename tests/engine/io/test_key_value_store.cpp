@@ -86,6 +86,21 @@ TEST_F(KeyValueStoreTest, CorruptStoreReadsEmptyAndIsKeptAside) {
     }
 }
 
+TEST_F(KeyValueStoreTest, ANestedTooDeepStoreIsCorrupt) {
+    // Deep enough that a recursive dump on flush would run out of stack.
+    const std::string deep =
+        R"({"DESIGN_SAVE_INDEX": 2, "x": )" + std::string(200'000, '[') + std::string(200'000, ']') + "}";
+    tmp.write("store.json", deep);
+    KeyValueStore store(path);
+    EXPECT_EQ(store.getInt("DESIGN_SAVE_INDEX", -1), -1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("nested deeper than"), std::string::npos) << lines[0].substr(0, 200);
+    EXPECT_EQ(readAll(path + ".corrupt").size(), deep.size());
+    store.setInt("DESIGN_SAVE_INDEX", 3);
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(KeyValueStore(path).getInt("DESIGN_SAVE_INDEX"), 3);
+}
+
 TEST_F(KeyValueStoreTest, CrashBeforeRenameKeepsTheOldValue) {
     {
         KeyValueStore store(path);

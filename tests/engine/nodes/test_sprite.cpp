@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/ColorLayer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/HeadlessHost.h"
+#include "engine/render/Placeholder.h"
 #include "engine/render/TextureCache.h"
 #include "nodes_support.h"
 
@@ -214,6 +216,48 @@ TEST_F(SpriteTest, FramesFromASheetPlistIncludingARotatedOne) {
     EXPECT_PIXEL(f, 49, 50, kBlack);
     EXPECT_PIXEL(f, 71, 50, kBlack);
     EXPECT_FALSE(Sprite::createWithSpriteFrameName("c.png"));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpriteTest, AMissingOrBrokenImageCanDrawThePlaceholder) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tv_sprite_missing_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "broken.png") << "not a picture";
+    FileUtils::shared().addSearchPath(dir.string());
+    installTextureResolver();
+
+    for (const char* name : {"home/character-1.png", "broken.png"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> lines;
+        LogSink old = setLogSink([&](std::string_view l) { lines.emplace_back(l); });
+        EXPECT_EQ(Sprite::create(name), nullptr);  // the plain form keeps its nullptr
+        lines.clear();
+        Sprite::Ptr sprite = Sprite::createOrPlaceholder(name);
+        setLogSink(std::move(old));
+        ASSERT_TRUE(sprite);
+        EXPECT_EQ(sprite->getTexture(), placeholderTexture());
+        EXPECT_EQ(sprite->getContentSize(), Size(kPlaceholderSize, kPlaceholderSize));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(name), std::string::npos) << lines[0];
+
+        // It draws, and the scene goes on around it.
+        useFrame(64, 64, 64, 64);
+        HeadlessHost host;
+        auto scene = Scene::create();
+        sprite->setPosition(32, 32);
+        scene->addChild(sprite);
+        host.director().runWithScene(scene);
+        host.step();
+        EXPECT_PIXEL(host.lastFrame(), 4, 4, kPlaceholderMagenta);
+        EXPECT_PIXEL(host.lastFrame(), 12, 4, kPlaceholderDark);
+        EXPECT_PIXEL(host.lastFrame(), 12, 12, kPlaceholderMagenta);
+        Director::reset();
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/render/Image.h"
 #include "engine/render/LogCapture.h"
@@ -170,4 +174,88 @@ TEST(Image, BadFilesFailWithOneLogLineNamingFileAndReason) {
     EXPECT_FALSE(loadImage("/nonexistent/dir/picture.png"));
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("/nonexistent/dir/picture.png"), std::string::npos);
+}
+
+TEST(Image, APixelBudgetRefusesTheSizeInTheHeader) {
+    Image img = testPattern(40, 30);
+    std::vector<uint8_t> png = *encodePng(img), jpg = *encodeJpeg(img, 90);
+    const ImageLimits icon{512 * 512};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        ImageLimits limits;
+        const char* reason;  // empty: decodes
+    } cases[] = {
+        {"fits.png", png, ImageLimits{40 * 30}, ""},
+        {"fits.jpg", jpg, ImageLimits{40 * 30}, ""},
+        {"one-over.png", png, ImageLimits{40 * 30 - 1}, "too large (40 x 30; the budget is 1199 pixels)"},
+        {"one-over.jpg", jpg, ImageLimits{40 * 30 - 1}, "too large (40 x 30; the budget is 1199 pixels)"},
+        // A small file that claims 8192 x 8192 (256 MB of pixels): refused from its header alone.
+        {"huge-icon.png", withPngSize(png, 8192, 8192), icon, "too large (8192 x 8192; the budget is 262144"},
+        {"huge-icon.jpg", withJpegSize(jpg, 8192, 8192), icon,
+         "too large (8192 x 8192; the budget is 262144"},
+        {"wide-icon.png", withPngSize(png, 8192, 33), icon, "too large (8192 x 33"},
+        {"side-limit.png", withPngSize(png, 8193, 1), ImageLimits{size_t(1) << 40},
+         "the limit is 8192 x 8192"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        auto decoded = decodeImage(c.bytes, c.name, c.limits);
+        EXPECT_EQ(decoded.has_value(), *c.reason == '\0');
+        if (*c.reason) {
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
+        }
+    }
+}
+
+namespace {
+
+// While it lives, a write that would make a file larger than `bytes` fails (EFBIG) instead of
+// raising SIGXFSZ: a save cut off half-way, as by a full disk.
+struct FileSizeLimit {
+    rlimit old{};
+    void (*oldHandler)(int);
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit lower = old;
+        lower.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, oldHandler);
+    }
+};
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(Image, ASaveCutOffHalfWayLeavesThePreviousFileWhole) {
+    auto dir = std::filesystem::temp_directory_path() / ("tv_image_cut_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (ImageFormat format : {ImageFormat::Png, ImageFormat::Jpeg}) {
+        SCOPED_TRACE(format == ImageFormat::Png ? "png" : "jpeg");
+        const auto path = dir / (format == ImageFormat::Png ? "picture.png" : "picture.jpg");
+        ASSERT_TRUE(saveImage(testPattern(8, 8), path, format));
+        const std::string before = readFile(path);
+        {
+            LogCapture log;
+            FileSizeLimit limit(before.size() + 16);  // the larger picture cannot be written in full
+            EXPECT_FALSE(saveImage(testPattern(200, 200), path, format));
+            EXPECT_EQ(log.lines.size(), 1u);
+        }
+        EXPECT_EQ(readFile(path), before);
+        ASSERT_TRUE(loadImage(path));
+    }
+    // Nothing but the two pictures: the failed saves took their temporaries with them.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+              2);
+    std::filesystem::remove_all(dir);
 }
