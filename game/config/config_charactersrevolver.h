@@ -51,7 +51,7 @@ inline constexpr int kHeartsTag = 8;
 // The name plate in its boy, tag and drawing order; its centre stands this high in his image, at his
 // feet.
 inline constexpr int kNamePlateTag = 1;
-inline constexpr float kNamePlateY = 24;
+inline constexpr float kNamePlateY = 8;
 
 // The boys in list order: the list order is the initial order around the circle (0, 90, 180, 270
 // degrees) and the tie-break order. Partner number k (the node tag) is entry k - 1.
