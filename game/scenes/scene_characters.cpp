@@ -94,8 +94,10 @@ void CharactersLayer::onChosen(CharacterFigure& figure) {
 
 nlohmann::ordered_json CharactersLayer::sceneState() const {
     nlohmann::ordered_json angles = nlohmann::ordered_json::array();
+    // Two decimals; an angle just short of 360 shows as 0.
     for (const CharacterFigure::Ptr& figure : carousel_->characters)
-        angles.push_back(std::round(double(figure->revolvingAngle) * 100) / 100);
+        angles.push_back(
+            config_charactersrevolver::wrapAngle(std::round(figure->revolvingAngle * 100) / 100));
     const CharacterFigure& front = *carousel_->findCenteredCharacter().figure;
     return {{"angles", angles}, {"front", front.partner()}, {"nameShown", front.nameShown}};
 }
