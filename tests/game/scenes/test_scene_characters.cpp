@@ -278,7 +278,8 @@ TEST_F(CharactersScene, TheStateReportShowsTheAnglesTheFrontBoyAndHisPlate) {
     EXPECT_EQ(state["nameShown"], true);
 }
 
-// Where the carousel and the buttons stand on each device class, also on a tall Android screen.
+// Where the carousel and the buttons stand on each device class, also on a tall Android screen, where
+// entering also hides the banner.
 class CharactersLayout : public CharactersScene, public testing::WithParamInterface<testing_app::Device> {};
 
 TEST_P(CharactersLayout, TheCarouselCoversTheCanvasAndTheButtonsHangFromTheTop) {
@@ -325,6 +326,8 @@ TEST_P(CharactersLayout, TheCarouselCoversTheCanvasAndTheButtonsHangFromTheTop) 
     }
     EXPECT_LT(app::worldBoundingBox(*layer().getChildByTag(scene_characters::kBackButtonTag)).maxX(),
               app::worldBoundingBox(*layer().getChildByTag(scene_characters::kMoreGamesTag)).minX());
+    const bool android = device == testing_app::Device::android;
+    EXPECT_EQ(std::count(ads->calls.begin(), ads->calls.end(), "hideBannerAd"), android ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, CharactersLayout,
