@@ -17,6 +17,7 @@
 #include "game/crosspromo/MoreGamesData.h"
 #include "game/loadings/scene_loading.h"
 #include "game/scenes/kit/SceneKit.h"
+#include "game/scenes/scene_characters.h"
 #include "game/scenes/scene_home.h"
 #include "game/scenes/scene_map.h"
 #include "game/scenes/scene_placeholders.h"
@@ -142,8 +143,9 @@ void registerDestinations() {
     using kit::Destination;
     kit::registerDestination(Destination::home, [](int) { return scene_home::create(); });
     kit::registerDestination(Destination::map, [](int) { return scene_map::create(); });
+    kit::registerDestination(Destination::characters, [](int) { return scene_characters::create(); });
     for (Destination d : {Destination::spa, Destination::makeup, Destination::dress, Destination::show,
-                          Destination::characters, Destination::design, Destination::boyDress})
+                          Destination::design, Destination::boyDress})
         kit::registerDestination(d, [d](int) { return scene_placeholders::create(kit::moduleName(d)); });
 }
 

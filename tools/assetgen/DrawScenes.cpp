@@ -306,9 +306,26 @@ void addSceneDrawers(DrawerTable& t) {
             setColor(cr, pal::white.withAlpha(0.15));
             cairo_fill(cr);
         }
-        ellipse(cr, w / 2, h * 0.72, w * 0.48, h * 0.09);
+        // The turntable under the carousel: its dashed track runs under the boys' feet wherever the
+        // carousel turns (the feet of a boy stand 16 points above the foot of his 560-point image; the
+        // carousel is 20 points lower on iPad-class). iPhone 4, iPhone 5, iPad: spread, front y, back y,
+        // front scale, lowering.
+        const double tracks[3][5] = {
+            {150, 410, 560, 1.0, 0}, {170, 490, 650, 1.1, 0}, {200, 470, 620, 1.1, 20}};
+        const double* t = tracks[a.deviceClass()];
+        const double front = t[1] - (280 - 16) * t[3] - t[4], back = t[2] - (280 - 16) * 0.74 - t[4];
+        const double cy = h - (front + back) / 2, ry = (back - front) / 2, rx = t[0];
         Rgb stroke = hex(0xd080c0);
+        ellipse(cr, w / 2, cy, w * 0.48, ry + 80);
         fillStroke(cr, hex(0xffd0ec), 6, &stroke);
+        ellipse(cr, w / 2, cy, rx + 70, ry + 34);
+        Rgb rim = hex(0xe8a0d8);
+        fillStroke(cr, hex(0xffe2f4), 5, &rim);
+        const double dash[] = {18, 12};
+        cairo_set_dash(cr, dash, 2, 0);
+        ellipse(cr, w / 2, cy, rx, ry);
+        line(cr, 5, pal::white.withAlpha(0.9));
+        cairo_set_dash(cr, nullptr, 0, 0);
         sparkles(cr, w, h, 30, a.path);
         TextStyle st;
         st.size = 44;

@@ -1,0 +1,126 @@
+#include "game/scenes/scene_characters.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/base/common.h"
+#include "game/bridges/ads/AdsPopupManager.h"
+#include "game/config/config_charactersrevolver.h"
+#include "game/crosspromo/MoreGamesUI.h"
+#include "game/loadings/scene_loading.h"
+#include "game/scenes/kit/HandOverFlags.h"
+#include "game/scenes/kit/SceneKit.h"
+#include "game/widgets/ButtonLayer.h"
+#include "game/widgets/SpriteLayer.h"
+
+namespace scene_characters {
+namespace {
+
+using config_charactersrevolver::CharacterFigure;
+using config_charactersrevolver::CharactersRevolver;
+
+constexpr const char* kClickSound = "sfx/common/menu-item-click.mp3";
+constexpr int kButtonZ = 110, kButtonPriority = 100;
+constexpr int kCarouselZ = 10, kCarouselPriority = 0;
+constexpr float kMargin = 14;
+
+class CharactersLayer : public SpriteLayer, public kit::Reporting {
+  public:
+    void build();
+    void onEnter() override;
+    nlohmann::ordered_json sceneState() const override;
+
+  private:
+    void onChosen(CharacterFigure& figure);
+
+    CharactersRevolver::Ptr carousel_;
+};
+
+void CharactersLayer::build() {
+    // The top-left corner of the visible area, in this layer.
+    const engine::Vec2 topLeft =
+        convertToNodeSpace({G::visibleOrigin.x, G::visibleOrigin.y + G::visibleSize.height});
+    const float bottom = topLeft.y - (G::isAndroid ? 140 : 120);
+
+    auto back = ButtonLayer::create(std::string(kBackImage));
+    // The arrow of the pack points forward; here it leads back.
+    if (auto sprite = back->getSprite()) sprite->setFlippedX(true);
+    back->touchSound = kClickSound;
+    const engine::Size b = back->getContentSize();
+    back->setPosition(topLeft.x + kMargin + b.width / 2, bottom + b.height / 2);
+    back->clickHandler = [this](ButtonLayer&) {
+        kit::leave(*this, {.to = kit::Destination::map, .mode = scene_loading::crossPromote});
+    };
+    addChild(back, kButtonZ, kBackButtonTag);
+    back->setTouchPriority(kButtonPriority);
+    addToTouchResponders(back);
+
+    if (Layer::Ptr more = MoreGamesUI::createSharedButton()) {
+        const engine::Size s = more->getContentSize();
+        more->setPosition(back->getPositionX() + b.width / 2 + kMargin + s.width / 2, bottom + s.height / 2);
+        addChild(more, kButtonZ, kMoreGamesTag);
+        more->setTouchPriority(kButtonPriority);
+        addToTouchResponders(more);
+    }
+
+    // The carousel covers the canvas, in this layer's units.
+    const float scale = getScale() > 0 ? getScale() : 1;
+    carousel_ = config_charactersrevolver::createCharactersRevolver(
+        [this](CharacterFigure& figure) { onChosen(figure); },
+        engine::Size{G::canvasSize.width / scale, G::canvasSize.height / scale});
+    const float lower = G::iOSValue2(0.0f, 20.0f);
+    carousel_->setPosition(convertToNodeSpace(G::canvasCenter) - engine::Vec2{0, lower});
+    addChild(carousel_, kCarouselZ, kCarouselTag);
+    carousel_->setTouchPriority(kCarouselPriority);
+    addToTouchResponders(carousel_);
+}
+
+void CharactersLayer::onEnter() {
+    SpriteLayer::onEnter();
+    carousel_->isTouchEnabled = false;
+    // From the map the hub music goes on; from the show it starts again.
+    if (!characterSceneFromMap) kit::restartMusic(kMusic);
+    characterSceneFromMap = false;
+    if (G::isAndroid) AdsPopupManager::sharedManager()->hideBannerAd();
+    carousel_->revolve360(kEntryTurnTime);
+}
+
+void CharactersLayer::onChosen(CharacterFigure& figure) {
+    const int partner = figure.partner();
+    G::log("character %d chosen", partner);
+    G::log("characterid your choice  == %d", partner);
+    kit::leave(*this, {.to = kit::Destination::boyDress, .argument = partner});
+}
+
+nlohmann::ordered_json CharactersLayer::sceneState() const {
+    nlohmann::ordered_json angles = nlohmann::ordered_json::array();
+    // Two decimals; an angle just short of 360 shows as 0.
+    for (const CharacterFigure::Ptr& figure : carousel_->characters)
+        angles.push_back(
+            config_charactersrevolver::wrapAngle(std::round(figure->revolvingAngle * 100) / 100));
+    const CharacterFigure& front = *carousel_->findCenteredCharacter().figure;
+    return {{"angles", angles}, {"front", front.partner()}, {"nameShown", front.nameShown}};
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Scene> create() {
+    auto scene = engine::Scene::create();
+    scene->setName(kModuleName);
+
+    auto layer = engine::make<CharactersLayer>();
+    layer->setSprite(G::iOSValue("characters/i4.png", "characters/i5.png", "characters/ip.png"));
+    // Centred on the canvas; a canvas smaller than the picture (landscape) shows all of it, smaller.
+    const engine::Size size = layer->getContentSize();
+    layer->setPosition(G::canvasCenter);
+    const float fit = std::min({1.0f, G::canvasSize.width / size.width, G::canvasSize.height / size.height});
+    if (fit > 0 && fit < 1) layer->setScale(fit);
+
+    layer->build();
+
+    layer->enableTouchDispatching(true);
+    scene->addChild(layer, 0, kLayerTag);
+    return scene;
+}
+
+}  // namespace scene_characters
