@@ -29,12 +29,17 @@
 // showDress and setTopVisible, setDressVisible handle the three pieces of a top or a dress
 // together. girlArt and boyArt give the image names ("dress/bags/7.png").
 //
-// Tear down (on exit): CharacterFigures::detachHead(*girl), so the held head survives the figure;
-// the figure itself goes with its scene.
+// Tear down (on exit): CharacterFigures::detachHead(*girl) in the scene root's onExit (which runs
+// before its children's), so the held head survives the figure; the figure itself goes with its
+// scene.
 //
 // The made-up head (OutfitState::madeUpHead) is the makeup scene's face layer; it is on one figure
 // at a time. Attaching takes it off whatever holds it first; detaching takes it off only when this
 // figure holds it, so a figure that was built later keeps it.
+//
+// Cost: from cached textures a figure is built in well under a millisecond; each part image not
+// yet in the texture cache is read and decoded first (some tenths of a millisecond each, a girl
+// has about 35 with her placeholders), so a scene's preload list should name them.
 //
 // Item numbers are used as they are: the outfit state holds only numbers for which art exists. An
 // image that makes no sprite throws a G::GameError (for the error handler at the callback's
