@@ -1,5 +1,6 @@
 // The girls and boys: close-up parts (spa, makeup), figure parts (dress-up, show) and whole figures.
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "tools/assetgen/People.h"
@@ -62,6 +63,24 @@ void eyeShape(cairo_t* cr, double ex, double grow = 0) {
 void headPaths(cairo_t* cr) {
     ellipse(cr, kCx, 548, 198, 202);
     ellipse(cr, kCx, 458, 158, 128);
+}
+
+// Clears what was drawn since beginOutside where the path (filled, and stroked `lineWidth` wide)
+// lies: a garment's second piece drawn outside its front piece looks the same whichever of the two
+// the figure draws in front.
+void beginOutside(cairo_t* cr) {
+    cairo_push_group(cr);
+}
+void endOutside(cairo_t* cr, const std::function<void()>& path, double lineWidth) {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    path();
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, lineWidth);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
 }
 
 }  // namespace
@@ -308,9 +327,9 @@ void hair(cairo_t* cr, int n, bool withNumber) {
             break;
         case 1:  // pigtails
             for (double s : {-1.0, 1.0}) {
-                ellipse(cr, kCx + s * 245, 470, 70, 150);
+                ellipse(cr, kCx + s * 200, 450, 50, 150);
                 fillHair(8);
-                ellipse(cr, kCx + s * 228, 640, 34, 26);
+                ellipse(cr, kCx + s * 196, 620, 34, 26);
                 fillStroke(cr, pal::pink, 5);
             }
             break;
@@ -326,15 +345,15 @@ void hair(cairo_t* cr, int n, bool withNumber) {
             break;
         case 4: {  // curly and long
             for (int i = 0; i < 34; ++i) {
-                double x = (i < 17) ? 170 - (i % 3) * 12 : 606 + (i % 3) * 12;
+                double x = (i < 17) ? 188 - (i % 3) * 6 : 588 + (i % 3) * 6;
                 double y = 740 - (i % 17) * 34;
-                ellipse(cr, x, y, 52, 46);
+                ellipse(cr, x, y, 44, 42);
                 fillHair(6);
             }
             break;
         }
         default:  // bun
-            ellipse(cr, kCx, 785, 62, 52);
+            ellipse(cr, kCx, 772, 62, 50);
             fillHair(7);
             for (double s : {-1.0, 1.0}) {
                 roundRect(cr, kCx + s * 205 - 22, 420, 44, 250, 22);
@@ -492,18 +511,24 @@ void headwear(cairo_t* cr, int n, bool withNumber) {
             star(cr, kCx + 120, 752, 46, 20);
             fillStroke(cr, pal::lemon, 5);
             break;
-        case 9:  // cap
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, kCx, 720, 200, 0, M_PI);
-            cairo_close_path(cr);
+        case 9: {  // cap (a flattened dome, so that it stays inside the headwear's picture)
+            auto dome = [&] {
+                cairo_save(cr);
+                cairo_translate(cr, kCx, 705);
+                cairo_scale(cr, 1, 0.82);
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, 0, 0, 205, 0, M_PI);
+                cairo_close_path(cr);
+                cairo_restore(cr);
+            };
+            dome();
             fillPattern(cr, pat, c, ink.withAlpha(0.4), 1.1);
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, kCx, 720, 200, 0, M_PI);
-            cairo_close_path(cr);
+            dome();
             line(cr, 6, ink);
-            ellipse(cr, kCx + 170, 715, 150, 26);
+            ellipse(cr, kCx + 170, 705, 150, 26);
             fillStroke(cr, c.darker(0.12), 5);
             break;
+        }
         case 10:  // party hat
             cairo_move_to(cr, kCx - 95, 760);
             cairo_line_to(cr, kCx + 20, 875);
@@ -546,9 +571,9 @@ void toHead(cairo_t* cr) {
 void body(cairo_t* cr, const GirlLook& g) {
     Rgb shade = g.skin.darker(0.2);
     // legs and feet
-    limb(cr, {{358, 440}, {366, 300}, {372, 196}}, 26, g.skin);
-    limb(cr, {{402, 440}, {394, 300}, {390, 196}}, 26, g.skin);
-    for (double x : {372.0, 392.0}) {
+    limb(cr, {{358, 440}, {367, 300}, {374, 196}}, 26, g.skin);
+    limb(cr, {{402, 440}, {395, 300}, {392, 196}}, 26, g.skin);
+    for (double x : {374.0, 392.0}) {
         ellipse(cr, x, 188, 14, 9);
         fillStroke(cr, g.skin, 3, &shade);
     }
@@ -570,6 +595,9 @@ void body(cairo_t* cr, const GirlLook& g) {
     fillStroke(cr, pal::white, 2);
     roundRect(cr, 340, 410, 80, 50, 12);
     fillStroke(cr, pal::white, 2);
+    // the arms down to the wrists; the hands are the arm part (drawn over what she holds)
+    limb(cr, {{342, 590}, {322, 522}, {314, 470}}, 16, g.skin);
+    limb(cr, {{418, 590}, {438, 522}, {446, 470}}, 16, g.skin);
     // head
     cairo_save(cr);
     toHead(cr);
@@ -578,12 +606,13 @@ void body(cairo_t* cr, const GirlLook& g) {
 }
 
 void arms(cairo_t* cr, const GirlLook& g) {
-    limb(cr, {{342, 590}, {322, 522}, {314, 470}}, 16, g.skin);
-    limb(cr, {{418, 590}, {438, 522}, {446, 470}}, 16, g.skin);
     Rgb shade = g.skin.darker(0.2);
     for (double x : {314.0, 446.0}) {
+        const double in = x < kCx ? 1 : -1;  // towards her middle
         ellipse(cr, x, 462, 10, 11);
         fillStroke(cr, g.skin, 3, &shade);
+        ellipse(cr, x + in * 8, 466, 4, 6.5);  // the thumb
+        fillStroke(cr, g.skin, 2, &shade);
     }
 }
 
@@ -591,28 +620,10 @@ void ghost(cairo_t* cr) {
     dropShadow(cr, 380, 180, 100, 18, 0.32);
 }
 
-void top(cairo_t* cr, int n, const std::string& piece) {
+void top(cairo_t* cr, int n, const std::string& piece, bool withNumber) {
     Rgb c = itemColor(n, 1), ink = inkFor(c);
     Pattern pat = patternFor(n, 1);
     int style = n % 5;
-    if (piece == "b1") {
-        // the back of the top, seen inside the neckline and below the hem
-        roundRect(cr, 340, 452, 80, 156, 18);
-        setColor(cr, c.darker(0.15));
-        cairo_fill(cr);
-        return;
-    }
-    if (piece == "b2") {
-        // a bow on the hem (or a belt)
-        if (style % 2) {
-            heart(cr, 404, 468, 18);
-            fillStroke(cr, c.lighter(0.4), 2);
-        } else {
-            roundRect(cr, 342, 452, 76, 10, 4);
-            fillStroke(cr, c.darker(0.2), 2);
-        }
-        return;
-    }
     auto bodyPath = [&] {
         cairo_new_sub_path(cr);
         cairo_move_to(cr, 334, 592);
@@ -624,6 +635,30 @@ void top(cairo_t* cr, int n, const std::string& piece) {
         cairo_curve_to(cr, 344, 500, 336, 540, 334, 592);
         cairo_close_path(cr);
     };
+    // The two back pieces lie outside the front piece: the dress-up draws the front over them, the
+    // show draws them over the front.
+    if (piece == "b1") {
+        // the back of the top, seen inside the neckline and below the hem
+        beginOutside(cr);
+        roundRect(cr, 340, 452, 80, 156, 18);
+        setColor(cr, c.darker(0.15));
+        cairo_fill(cr);
+        endOutside(cr, bodyPath, 3);
+        return;
+    }
+    if (piece == "b2") {
+        // a bow under the hem (or a sash)
+        beginOutside(cr);
+        if (style % 2) {
+            heart(cr, 404, 450, 18);
+            fillStroke(cr, c.lighter(0.4), 2);
+        } else {
+            roundRect(cr, 342, 444, 76, 12, 4);
+            fillStroke(cr, c.darker(0.2), 2);
+        }
+        endOutside(cr, bodyPath, 3);
+        return;
+    }
     // sleeves (0 t-shirt, 1 long sleeves, 2 straps, 3 puffed, 4 hoodie)
     if (style == 0 || style == 3 || style == 1 || style == 4) {
         for (double s : {-1.0, 1.0}) {
@@ -658,10 +693,10 @@ void top(cairo_t* cr, int n, const std::string& piece) {
         roundRect(cr, 352, 470, 56, 26, 10);
         fillStroke(cr, c.darker(0.1), 2, &ink);
     }
-    numberBadge(cr, 408, 474, 8, n, ink);
+    if (withNumber) numberBadge(cr, 408, 474, 8, n, ink);
 }
 
-void bottoms(cairo_t* cr, int n) {
+void bottoms(cairo_t* cr, int n, bool withNumber) {
     Rgb c = itemColor(n, 3), ink = inkFor(c);
     Pattern pat = patternFor(n, 3);
     int style = n % 5;
@@ -712,10 +747,10 @@ void bottoms(cairo_t* cr, int n) {
     line(cr, 3, ink);
     roundRect(cr, 340, 458, 80, 14, 5);
     fillStroke(cr, c.darker(0.12), 2, &ink);
-    numberBadge(cr, style == 3 ? 366 : 400, style == 3 ? 300 : 390, 8, n, ink);
+    if (withNumber) numberBadge(cr, style == 3 ? 366 : 400, style == 3 ? 300 : 390, 8, n, ink);
 }
 
-void dress(cairo_t* cr, int n, const std::string& piece) {
+void dress(cairo_t* cr, int n, const std::string& piece, bool withNumber) {
     Rgb c = itemColor(n, 4), ink = inkFor(c);
     Pattern pat = patternFor(n, 4);
     int style = n % 4;
@@ -731,9 +766,14 @@ void dress(cairo_t* cr, int n, const std::string& piece) {
         cairo_close_path(cr);
     };
     if (piece == "back") {
+        // the back of the skirt, seen around the front piece: the dress-up draws the front over it,
+        // the show draws it over the front
+        beginOutside(cr);
         skirt(10);
         Rgb back = c.darker(0.18);
         fillStroke(cr, back, 3, &ink);
+        endOutside(
+            cr, [&] { skirt(0); }, 3);
         return;
     }
     if (piece == "front1") {
@@ -770,22 +810,22 @@ void dress(cairo_t* cr, int n, const std::string& piece) {
     line(cr, 3, ink);
     roundRect(cr, 342, 470, 76, 12, 5);
     fillStroke(cr, c.darker(0.15), 2, &ink);
-    numberBadge(cr, 404, hem + 30, 8, n, ink);
+    if (withNumber) numberBadge(cr, 404, hem + 30, 8, n, ink);
 }
 
-void shoes(cairo_t* cr, int n) {
+void shoes(cairo_t* cr, int n, bool withNumber) {
     Rgb c = itemColor(n, 6), ink = inkFor(c);
     int style = n % 4;
-    for (double x : {374.0, 404.0}) {
+    for (double x : {375.0, 393.0}) {         // on the feet (374, 392), toes to the right
         double top = style == 2 ? 212 : 198;  // boots are taller
         cairo_new_sub_path(cr);
-        cairo_move_to(cr, x - 15, top);
+        cairo_move_to(cr, x - 12, top);
         cairo_line_to(cr, x + 2, top);
-        cairo_curve_to(cr, x + 8, 190, x + 18, 186, x + 17, 176);
-        cairo_curve_to(cr, x + 16, 169, x - 16, 169, x - 16, 176);
+        cairo_curve_to(cr, x + 7, 190, x + 14, 186, x + 14, 176);
+        cairo_curve_to(cr, x + 13, 169, x - 13, 169, x - 13, 176);
         cairo_close_path(cr);
         fillStroke(cr, c, 2.5, &ink);
-        roundRect(cr, x - 17, 168, 35, 5, 2);
+        roundRect(cr, x - 14, 168, 29, 5, 2);
         setColor(cr, style == 1 ? pal::white : ink);
         cairo_fill(cr);
         if (style == 3) {
@@ -794,10 +834,10 @@ void shoes(cairo_t* cr, int n) {
             cairo_fill(cr);
         }
     }
-    numberBadge(cr, 389, 204, 6, n, ink);
+    if (withNumber) numberBadge(cr, 389, 204, 6, n, ink);
 }
 
-void bag(cairo_t* cr, int n) {
+void bag(cairo_t* cr, int n, bool withNumber) {
     Rgb c = itemColor(n, 7), ink = inkFor(c);
     Pattern pat = patternFor(n, 7);
     int style = n % 3;
@@ -819,7 +859,7 @@ void bag(cairo_t* cr, int n) {
     else
         heart(cr, 300, 492, 70);
     line(cr, 3, ink);
-    numberBadge(cr, 300, 490, 9, n, ink);
+    if (withNumber) numberBadge(cr, 300, 490, 9, n, ink);
 }
 
 void wholeGirl(cairo_t* cr, int k) {
@@ -831,9 +871,9 @@ void wholeGirl(cairo_t* cr, int k) {
     const Outfit& o = outfits[(k - 1) & 3];
     ghost(cr);
     body(cr, g);
-    shoes(cr, o.shoes);
-    if (o.down > 0) bottoms(cr, o.down);
-    if (o.dress > 0) dress(cr, o.dress, "back");
+    shoes(cr, o.shoes, false);
+    if (o.down > 0) bottoms(cr, o.down, false);
+    if (o.dress > 0) dress(cr, o.dress, "back", false);
     cairo_save(cr);
     toHead(cr);
     closeup::whites(cr);
@@ -843,17 +883,17 @@ void wholeGirl(cairo_t* cr, int k) {
     closeup::mouth(cr, g.lips);
     cairo_restore(cr);
     if (o.up > 0) {
-        top(cr, o.up, "b1");
-        top(cr, o.up, "b2");
+        top(cr, o.up, "b1", false);
+        top(cr, o.up, "b2", false);
     }
-    if (o.dress > 0) dress(cr, o.dress, "front");
+    if (o.dress > 0) dress(cr, o.dress, "front", false);
     cairo_save(cr);
     toHead(cr);
     closeup::hair(cr, g.hairStyle, false);
     cairo_restore(cr);
     arms(cr, g);
-    if (o.up > 0) top(cr, o.up, "front");
-    if (o.dress > 0) dress(cr, o.dress, "front1");
+    if (o.up > 0) top(cr, o.up, "front", false);
+    if (o.dress > 0) dress(cr, o.dress, "front1", false);
 }
 
 }  // namespace figure
@@ -879,7 +919,7 @@ void body(cairo_t* cr, const BoyLook& b) {
     fillStroke(cr, b.skin, 3, &shade);
     roundRect(cr, 294, 500, 112, 130, 26);  // vest
     fillStroke(cr, pal::white, 2);
-    roundRect(cr, 292, 420, 116, 70, 16);  // shorts
+    roundRect(cr, 298, 424, 104, 60, 14);  // shorts, inside every pair of trousers and suit
     fillStroke(cr, hex(0x9ec8f0), 2);
 }
 
@@ -922,7 +962,7 @@ void head(cairo_t* cr, const BoyLook& b) {
     line(cr, 4, hex(0xb04a5a));
 }
 
-void shirt(cairo_t* cr, int n) {
+void shirt(cairo_t* cr, int n, bool withNumber) {
     Rgb c = itemColor(n, 8), ink = inkFor(c);
     Pattern pat = patternFor(n, 8);
     int style = n % 4;
@@ -949,10 +989,10 @@ void shirt(cairo_t* cr, int n) {
         cairo_close_path(cr);
         fillStroke(cr, style == 2 ? pal::white : c.lighter(0.3), 2, &ink);
     }
-    numberBadge(cr, 392, 474, 9, n, ink);
+    if (withNumber) numberBadge(cr, 392, 474, 9, n, ink);
 }
 
-void pants(cairo_t* cr, int n) {
+void pants(cairo_t* cr, int n, bool withNumber) {
     Rgb c = itemColor(n, 10, 0.45, 0.85), ink = inkFor(c);
     bool shorts = n % 3 == 2;
     double bottom = shorts ? 360 : 248;
@@ -978,16 +1018,21 @@ void pants(cairo_t* cr, int n) {
     line(cr, 3, ink);
     roundRect(cr, 294, 456, 112, 16, 5);
     fillStroke(cr, c.darker(0.15), 2, &ink);
-    numberBadge(cr, 380, shorts ? 390 : 300, 9, n, ink);
+    if (withNumber) numberBadge(cr, 380, shorts ? 390 : 300, 9, n, ink);
 }
 
-void suit(cairo_t* cr, int n) {
+void suit(cairo_t* cr, int n, bool withNumber) {
     Rgb c = itemColor(n, 12, 0.45, 0.8), ink = inkFor(c);
-    // trousers
+    // trousers, joined at the hips
     for (double x : {322.0, 378.0}) {
         roundRect(cr, x - 22, 248, 44, 230, 12);
         fillStroke(cr, c.darker(0.1), 3, &ink);
     }
+    roundRect(cr, 300, 380, 100, 98, 12);
+    fillStroke(cr, c.darker(0.1), 3, &ink);
+    cairo_move_to(cr, 350, 420);
+    cairo_line_to(cr, 350, 380);
+    line(cr, 3, ink);
     // sleeves
     for (double s : {-1.0, 1.0}) {
         cairo_move_to(cr, 350 + s * 50, 622);
@@ -1022,17 +1067,17 @@ void suit(cairo_t* cr, int n) {
         setColor(cr, ink);
         cairo_fill(cr);
     }
-    numberBadge(cr, 396, 454, 9, n, ink);
+    if (withNumber) numberBadge(cr, 396, 454, 9, n, ink);
 }
 
-void shoes(cairo_t* cr, int n) {
+void shoes(cairo_t* cr, int n, bool withNumber) {
     Rgb c = itemColor(n, 13), ink = inkFor(c);
     for (double x : {320.0, 382.0}) {
-        double dir = x < 350 ? -1 : 1;
+        double dir = x < 350 ? -1 : 1;  // the toes point outwards
         cairo_new_sub_path(cr);
-        cairo_move_to(cr, x - 20, 222);
-        cairo_line_to(cr, x + 18, 222);
-        cairo_curve_to(cr, x + 22 + dir * 6, 210, x + dir * 30, 200, x + dir * 28, 186);
+        cairo_move_to(cr, x - dir * 20, 222);
+        cairo_line_to(cr, x + dir * 18, 222);
+        cairo_curve_to(cr, x + dir * 28, 210, x + dir * 30, 200, x + dir * 28, 186);
         cairo_line_to(cr, x - dir * 24, 182);
         cairo_close_path(cr);
         fillStroke(cr, c, 3, &ink);
@@ -1040,10 +1085,10 @@ void shoes(cairo_t* cr, int n) {
         setColor(cr, n % 2 ? pal::white : ink);
         cairo_fill(cr);
     }
-    numberBadge(cr, 351, 212, 9, n, ink);
+    if (withNumber) numberBadge(cr, 351, 212, 9, n, ink);
 }
 
-void headwear(cairo_t* cr, int n) {
+void headwear(cairo_t* cr, int n, bool withNumber) {
     Rgb c = itemColor(n, 14), ink = inkFor(c);
     switch (n % 5) {
         case 0:  // cap
@@ -1051,7 +1096,7 @@ void headwear(cairo_t* cr, int n) {
             cairo_arc(cr, 350, 756, 76, 0, M_PI);
             cairo_close_path(cr);
             fillStroke(cr, c, 4, &ink);
-            ellipse(cr, 410, 756, 60, 12);
+            ellipse(cr, 398, 756, 46, 12);
             fillStroke(cr, c.darker(0.1), 3, &ink);
             break;
         case 1:  // beanie
@@ -1089,19 +1134,26 @@ void headwear(cairo_t* cr, int n) {
         default:  // headphones
             cairo_arc(cr, 350, 716, 82, M_PI * 0.05, M_PI * 0.95);
             line(cr, 12, c);
-            for (double x : {270.0, 430.0}) {
-                roundRect(cr, x - 16, 690, 32, 46, 12);
+            for (double x : {278.0, 422.0}) {
+                roundRect(cr, x - 15, 690, 30, 46, 12);
                 fillStroke(cr, c.darker(0.1), 3, &ink);
             }
             break;
     }
-    numberBadge(cr, 326, 770, 9, n, ink);
+    if (withNumber) numberBadge(cr, 326, 770, 9, n, ink);
 }
 
-void bag(cairo_t* cr, int n) {
+void bag(cairo_t* cr, int n, bool withNumber, bool held) {
     Rgb c = itemColor(n, 15), ink = inkFor(c);
-    cairo_move_to(cr, 196, 398);
-    cairo_curve_to(cr, 210, 440, 246, 446, 252, 444);
+    cairo_save(cr);
+    if (held) {
+        // hanging from the right hand (258, 452) by its handle
+        cairo_translate(cr, 60, 8);
+        cairo_arc(cr, 192, 404, 44, 0, M_PI);
+    } else {
+        cairo_move_to(cr, 196, 398);
+        cairo_curve_to(cr, 210, 440, 246, 446, 252, 444);
+    }
     line(cr, 6, ink);
     int style = n % 3;
     if (style == 0)
@@ -1121,7 +1173,8 @@ void bag(cairo_t* cr, int n) {
     roundRect(cr, 150, 360, 84, 16, 6);
     setColor(cr, c.darker(0.12));
     cairo_fill(cr);
-    numberBadge(cr, 192, 326, 12, n, ink);
+    if (withNumber) numberBadge(cr, 192, 326, 12, n, ink);
+    cairo_restore(cr);
 }
 
 void wholeBoy(cairo_t* cr, int k) {
@@ -1463,32 +1516,32 @@ void addPeopleDrawers(DrawerTable& t) {
     t["girl.hair"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
         figure::toHead(cr);
-        hair(cr, a.number);
+        hair(cr, a.number, false);
     };
     t["girl.headwear"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
         figure::toHead(cr);
-        headwear(cr, a.number);
+        headwear(cr, a.number, false);
     };
     t["girl.top"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        figure::top(cr, a.number, a.opt("piece"));
+        figure::top(cr, a.number, a.opt("piece"), false);
     };
     t["girl.bottoms"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        figure::bottoms(cr, a.number);
+        figure::bottoms(cr, a.number, false);
     };
     t["girl.dress"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        figure::dress(cr, a.number, a.opt("piece"));
+        figure::dress(cr, a.number, a.opt("piece"), false);
     };
     t["girl.shoes"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        figure::shoes(cr, a.number);
+        figure::shoes(cr, a.number, false);
     };
     t["girl.bag"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        figure::bag(cr, a.number);
+        figure::bag(cr, a.number, false);
     };
     t["girl.home"] = [](cairo_t* cr, const Asset& a) {
         fitWorld(cr, 240, 150, 280, 710, 0, 0, a.width, a.height);
@@ -1509,27 +1562,27 @@ void addPeopleDrawers(DrawerTable& t) {
     };
     t["boy.shirt"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        boyfig::shirt(cr, a.number);
+        boyfig::shirt(cr, a.number, false);
     };
     t["boy.pants"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        boyfig::pants(cr, a.number);
+        boyfig::pants(cr, a.number, false);
     };
     t["boy.suit"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        boyfig::suit(cr, a.number);
+        boyfig::suit(cr, a.number, false);
     };
     t["boy.shoes"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        boyfig::shoes(cr, a.number);
+        boyfig::shoes(cr, a.number, false);
     };
     t["boy.headwear"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        boyfig::headwear(cr, a.number);
+        boyfig::headwear(cr, a.number, false);
     };
     t["boy.bag"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        boyfig::bag(cr, a.number);
+        boyfig::bag(cr, a.number, false, true);
     };
     t["boy.carousel"] = [](cairo_t* cr, const Asset& a) {
         fitWorld(cr, 180, 140, 340, 710, 0, 0, a.width, a.height);

@@ -48,11 +48,12 @@ void toHead(cairo_t* cr);  // close-up coordinates from here on
 void body(cairo_t* cr, const GirlLook& g);
 void arms(cairo_t* cr, const GirlLook& g);
 void ghost(cairo_t* cr);
-void top(cairo_t* cr, int n, const std::string& piece);
-void bottoms(cairo_t* cr, int n);
-void dress(cairo_t* cr, int n, const std::string& piece);
-void shoes(cairo_t* cr, int n);
-void bag(cairo_t* cr, int n);
+// The list icons show the item number on the item; what the figure wears shows none.
+void top(cairo_t* cr, int n, const std::string& piece, bool withNumber = true);
+void bottoms(cairo_t* cr, int n, bool withNumber = true);
+void dress(cairo_t* cr, int n, const std::string& piece, bool withNumber = true);
+void shoes(cairo_t* cr, int n, bool withNumber = true);
+void bag(cairo_t* cr, int n, bool withNumber = true);
 // The whole girl in her default outfit (home screen).
 void wholeGirl(cairo_t* cr, int k);
 }  // namespace figure
@@ -62,12 +63,14 @@ namespace boyfig {
 void body(cairo_t* cr, const BoyLook& b);
 void head(cairo_t* cr, const BoyLook& b);
 void shadow(cairo_t* cr);
-void shirt(cairo_t* cr, int n);
-void pants(cairo_t* cr, int n);
-void suit(cairo_t* cr, int n);
-void shoes(cairo_t* cr, int n);
-void headwear(cairo_t* cr, int n);
-void bag(cairo_t* cr, int n);
+// The list icons show the item number on the item; what the figure wears shows none. A held bag
+// hangs from his hand (the figure's), else it stands where the icon frames it.
+void shirt(cairo_t* cr, int n, bool withNumber = true);
+void pants(cairo_t* cr, int n, bool withNumber = true);
+void suit(cairo_t* cr, int n, bool withNumber = true);
+void shoes(cairo_t* cr, int n, bool withNumber = true);
+void headwear(cairo_t* cr, int n, bool withNumber = true);
+void bag(cairo_t* cr, int n, bool withNumber = true, bool held = false);
 void wholeBoy(cairo_t* cr, int k);
 }  // namespace boyfig
 

@@ -109,7 +109,8 @@ class Utils {
     static void rateUsGP();
     // The catalogue address; it always has a query part.
     static std::string moreGamesURL();
-    // True on a transparent pixel of the widget's sprite under the point (widget coordinates).
+    // True on a transparent pixel of the widget's sprite under the point (widget coordinates); for
+    // a widget without a sprite of its own, unless a visible descendant is opaque there.
     static bool transparentHitTest(engine::Node* node, engine::Vec2 point);
     // Stop and restart the main loop's actions and ticks.
     static void pauseGame();

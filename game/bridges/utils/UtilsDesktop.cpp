@@ -211,25 +211,47 @@ bool DesktopUtils::doTransparentHitTest(engine::Node* node, engine::Vec2 point) 
     return transparent;
 }
 
-bool DesktopUtils::transparentTexel(engine::Node* node, engine::Vec2 point) {
-    if (!node) return true;
-    engine::Sprite* sprite = spriteOf(node);
-    if (!sprite || !sprite->getTexture()) return true;
-    engine::Vec2 p = point;
-    if (sprite != node) p = sprite->convertToNodeSpace(node->convertToWorldSpace(point));
-    const engine::Size cs = sprite->getContentSize();
-    const engine::PixelRect& r = sprite->getTextureRect();
+namespace {
+
+// The texel test in the sprite's own space.
+bool transparentIn(const engine::Sprite& sprite, engine::Vec2 p) {
+    if (!sprite.getTexture()) return true;
+    const engine::Size cs = sprite.getContentSize();
+    const engine::PixelRect& r = sprite.getTextureRect();
     if (cs.width <= 0 || cs.height <= 0 || r.empty()) return true;
     if (p.x < 0 || p.y < 0 || p.x >= cs.width || p.y >= cs.height) return true;
     // Node space has y up; the texture's rows run from the top.
     float u = p.x / cs.width, v = 1 - p.y / cs.height;
-    if (sprite->isFlippedX()) u = 1 - u;
-    if (sprite->isFlippedY()) v = 1 - v;
+    if (sprite.isFlippedX()) u = 1 - u;
+    if (sprite.isFlippedY()) v = 1 - v;
     int tx = std::clamp(int(std::floor(u * float(r.width))), 0, r.width - 1) + r.x;
     int ty = std::clamp(int(std::floor(v * float(r.height))), 0, r.height - 1) + r.y;
-    const engine::Image& image = sprite->getTexture()->image();
+    const engine::Image& image = sprite.getTexture()->image();
     if (tx < 0 || ty < 0 || tx >= image.width() || ty >= image.height()) return true;
-    return image.pixel(tx, ty).a <= kTransparentAlpha;
+    return image.pixel(tx, ty).a <= DesktopUtils::kTransparentAlpha;
+}
+
+// Whether a visible sprite below the node shows an opaque texel at the world point; a hidden node
+// hides all below it.
+bool opaqueBelow(const engine::Node& node, engine::Vec2 world) {
+    for (const auto& child : node.getChildren()) {
+        if (!child->isVisible()) continue;
+        if (auto* s = dynamic_cast<const engine::Sprite*>(child.get()))
+            if (!transparentIn(*s, s->convertToNodeSpace(world))) return true;
+        if (opaqueBelow(*child, world)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool DesktopUtils::transparentTexel(engine::Node* node, engine::Vec2 point) {
+    if (!node) return true;
+    engine::Sprite* sprite = spriteOf(node);
+    // A widget without a sprite of its own shows what its parts draw.
+    if (!sprite) return !opaqueBelow(*node, node->convertToWorldSpace(point));
+    if (sprite == node) return transparentIn(*sprite, point);
+    return transparentIn(*sprite, sprite->convertToNodeSpace(node->convertToWorldSpace(point)));
 }
 
 void DesktopUtils::doPauseGame() {

@@ -15,7 +15,9 @@
 // - setColorDim tints the node grey (153, 153, 153) and later gives it back the colour it had.
 // - transparentHitTest reads the alpha of the texel under the point in the widget's sprite (the
 //   node itself when it is a sprite, else its child of tag kSpriteTag, else its first sprite child);
-//   transparent when the alpha is at most kTransparentAlpha, or outside the sprite.
+//   transparent when the alpha is at most kTransparentAlpha, or outside the sprite. A widget without
+//   a sprite of its own (a figure made of parts) is transparent unless a visible sprite anywhere
+//   below it is opaque there; a hidden node hides everything below it.
 // - pauseGame and resumeGame pause and resume the director.
 // - settings().trace, when set, gets one line per call and per answer.
 #include <string>

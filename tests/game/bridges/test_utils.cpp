@@ -362,6 +362,51 @@ TEST_F(UtilsTest, TransparentHitTestOnAWidgetUsesItsSprite) {
     EXPECT_TRUE(Utils::transparentHitTest(engine::Node::create().get(), {1, 1}));
 }
 
+// A figure: no sprite of its own, its parts are widgets with sprites, one of them a level deeper.
+TEST_F(UtilsTest, TransparentHitTestOnAWidgetWithoutASpriteReadsItsVisibleParts) {
+    auto figure = engine::Node::create();
+    figure->setContentSize({100, 100});
+    figure->setScale(2);
+    auto partWith = [](engine::Vec2 at) {
+        auto part = engine::Node::create();
+        part->setContentSize({40, 20});
+        part->setPosition(at);
+        auto sprite = engine::Sprite::createWithTexture(halfTransparent());
+        sprite->setScale(10);
+        sprite->setPosition(20, 10);
+        part->addChild(sprite, 0, DesktopUtils::kSpriteTag);
+        return part;
+    };
+    auto low = partWith({0, 0});
+    auto high = partWith({0, 20});
+    auto group = engine::Node::create();
+    group->setPosition(50, 50);
+    group->addChild(partWith({0, 0}));
+    figure->addChild(low);
+    figure->addChild(high);
+    figure->addChild(group);
+    struct Case {
+        engine::Vec2 p;
+        bool transparent;
+    };
+    const Case cases[] = {
+        {{5, 5}, false},    // the opaque half of the low part
+        {{25, 5}, true},    // its see-through half
+        {{5, 25}, false},   // the high part
+        {{55, 55}, false},  // the part in the group
+        {{75, 55}, true},   // its see-through half
+        {{5, 45}, true},    // above every part
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utils::transparentHitTest(figure.get(), c.p), c.transparent) << c.p.x << "," << c.p.y;
+    // Hidden parts draw nothing; a hidden group hides its parts.
+    low->setVisible(false);
+    EXPECT_TRUE(Utils::transparentHitTest(figure.get(), {5, 5}));
+    group->setVisible(false);
+    EXPECT_TRUE(Utils::transparentHitTest(figure.get(), {55, 55}));
+    EXPECT_FALSE(Utils::transparentHitTest(figure.get(), {5, 25}));
+}
+
 TEST_F(UtilsTest, PauseAndResumeTheDirector) {
     Utils::pauseGame();
     EXPECT_TRUE(engine::Director::shared().isPaused());
