@@ -83,6 +83,7 @@ uint64_t gameSeed() {
 
 void setGameSeed(uint64_t seed) {
     seedValue() = seed;
+    G::seedRandom(seed);
 }
 
 }  // namespace app

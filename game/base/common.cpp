@@ -5,6 +5,7 @@ namespace G {
 void resetCommon() {
     resetDeviceProfile();
     resetSound();
+    resetRandom();
     OutfitState::reset();
     setProcessorClock(nullptr);
     isBackground = false;

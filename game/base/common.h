@@ -1,7 +1,7 @@
 #pragma once
 // The game's process-wide spine: the device profile and canvas, the selectors, the log function, the
-// error handler, the sound state, resource preloading, the outfit state, and the values the native
-// host and the resume cover share. Every other part of the game includes this one header.
+// error handler, the sound state, the random choices, resource preloading, the outfit state, and the values
+// the native host and the resume cover share. Every other part of the game includes this one header.
 //
 // Main thread only. resetCommon() puts every value back to its start value (tests).
 #include <functional>
@@ -13,6 +13,7 @@
 #include "game/base/GameLog.h"
 #include "game/base/OutfitState.h"
 #include "game/base/ProcessorClock.h"
+#include "game/base/Random.h"
 #include "game/base/Resources.h"
 #include "game/base/ScreenOperations.h"
 #include "game/base/Sound.h"

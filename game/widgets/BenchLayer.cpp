@@ -2,6 +2,7 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/nodes/Sprite.h"
 #include "game/base/ErrorHandler.h"
@@ -76,4 +77,12 @@ ToolLayer::Ptr BenchLayer::getTool(int page, int index) const {
 void BenchLayer::toggleToolShadow(int tag, bool visible) {
     if (!container) return;
     if (engine::NodePtr shadow = container->getChildByTag(kShadowTagBase + tag)) shadow->setVisible(visible);
+}
+
+bool BenchLayer::touchHit(float x, float y) {
+    if (ScrollLayer::touchHit(x, y)) return true;
+    if (!isTouchEnabled || !isVisible() || !container) return false;
+    for (const auto& weak : std::vector(container->touchResponders))
+        if (Layer::Ptr tool = weak.lock(); tool && tool->touchHit(x, y)) return true;
+    return false;
 }

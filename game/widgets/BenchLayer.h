@@ -4,7 +4,8 @@
 // shadow, a sprite under it (z-order -1, tag kShadowTagBase + the tool's tag) that marks its place
 // while it is held: the tool hides it when picked up and shows it again when released
 // (toggleToolShadow). The bench keeps one list of tools per page in the order added; the lists do
-// not keep the tools alive.
+// not keep the tools alive. A tool that stands out of the bench (the spa shower's head rises above
+// it) is taken where it shows: the bench is hit on its own rectangle and on its tools.
 //
 //   auto bench = BenchLayer::create(G::canvasSize.width, 350, 5);
 //   bench->addTool(ToolLayer::create("spa/tools/3a.png"), 12, 1, 120, 40, 1);
@@ -45,6 +46,9 @@ class BenchLayer : public ScrollLayer, public ToolBench {
     ToolLayer::Ptr getTool(int page, int index) const;
     // Shows or hides the shadow of the tool with that tag, if it has one.
     void toggleToolShadow(int tag, bool visible) override;
+
+    // Its own rectangle, or a tool that takes touches there.
+    bool touchHit(float x, float y) override;
 
     // The tools of each page, in the order added (pageTools[0] is page 1).
     std::vector<std::vector<std::weak_ptr<ToolLayer>>> pageTools;

@@ -18,8 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Action.h"
 #include "engine/core/Geometry.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "game/bridges/brush/BrushPainter.h"
 #include "game/widgets/ButtonLayer.h"
 
 // The z-order of a tool while it is held.
@@ -59,6 +62,26 @@ class ToolLayer : public ButtonLayer {
     std::weak_ptr<ToolBench> benchParent;            // the bench that holds the tool; absent when none
     std::vector<Action> touchBeganActions, touchMovedActions, touchEndedActions;  // run in order added
 
+    // --- what the behaviours keep on the tool between touch events (game/config/config_tools.h,
+    // toolsGet.h and the scenes' wiring); two behaviours that use one field share it. Sound handles
+    // are 0 when there is none. ---
+    BrushPainter::Ptr strokePainter;  // the painter of the stroke, shared by every scratch registration
+    bool playingSoundInside = false;  // the area loop plays
+    engine::EffectHandle loopSoundHandle = 0;
+    bool oneOffSoundPlayed = false;          // during this touch
+    bool oneOffSoundPlayedGlobally = false;  // ever, on this tool
+    engine::EffectHandle soundOnPickupHandle = 0;
+    bool oneOffSoundOnFirstPickup = false, oneOffSoundOnFirstPutdown = false;
+    engine::EffectHandle soundOnPickupHandle1 = 0;
+    int soundBeganTimes = 0, soundEndedTimes = 0;  // plays since registration
+    // The spa's powder sponge and forceps, the makeup choosers and palettes.
+    bool isFade = false;       // the freckles have been faded
+    bool noAnimation = false;  // the stray brow hair is gone: the forceps snap no more
+    bool playingForcepsAnimation = false;
+    engine::ActionPtr forcepsAnim;
+    std::shared_ptr<engine::ParticleSystem> forcepsEmitter;  // a child of the forceps
+    int itemChangedCount = 0;                                // items picked through the tool's list
+
     void addTouchBeganAction(Action action) { touchBeganActions.push_back(std::move(action)); }
     void addTouchMovedAction(Action action) { touchMovedActions.push_back(std::move(action)); }
     void addTouchEndedAction(Action action) { touchEndedActions.push_back(std::move(action)); }
@@ -66,6 +89,9 @@ class ToolLayer : public ButtonLayer {
     // toolPoint for a touch at (x, y) (world): the screen point the working point covers when the
     // tool is turned by rotateOnPickUp.
     void updateToolPoint(float x, float y);
+
+    // The z-order the tool has on its bench: the one it goes back to when held, else its own.
+    int restingZOrder() const { return savedZOrder_.value_or(getLocalZOrder()); }
 
     // Pick-up, working point and actions around ButtonLayer's handling (see the .cpp for the order).
     bool onTouchBegan(float x, float y) override;

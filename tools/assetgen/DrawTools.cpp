@@ -104,11 +104,16 @@ void addToolDrawers(DrawerTable& t) {
             cairo_fill(cr);
         }
         if (a.flag("held")) {
+            // running: the nozzles light up and the first drops leave the head (the image ends just
+            // above the head, so that the held head can reach the top of the face)
             for (int i = -3; i <= 3; ++i) {
                 double x = tx + i * 17;
-                cairo_move_to(cr, x, ty - 6);
-                cairo_line_to(cr, x + i * 4, ty - 40);
-                line(cr, 4, hex(0x8fd0ff).withAlpha(0.9));
+                ellipse(cr, x, ty + 4, 6, 4);
+                setColor(cr, hex(0xbfe8ff));
+                cairo_fill(cr);
+                cairo_move_to(cr, x, ty - 2);
+                cairo_line_to(cr, x + i * 2, ty - 13);
+                line(cr, 3, hex(0x8fd0ff).withAlpha(0.9));
             }
         }
         (void)w;

@@ -109,4 +109,23 @@ TEST_F(Bench, SwipeFromAToolTurnsThePageWithoutTouchingIt) {
     EXPECT_FALSE(utils->dim[t.get()]);
 }
 
+TEST_F(Bench, AToolStandingOutOfTheBenchIsTakenWhereItShows) {
+    // 60 x 120 from y 150: its upper part stands above the bench (which ends at 200).
+    auto t = tool(60, 120);
+    bench->addTool(t, 5, 1, 100, 150, 1);
+    auto below = box(0, 0, 320, 480, -1);  // what lies under the bench
+    int belowTouched = 0;
+    below->touchBeganHandler = [&](Layer&, float, float) -> std::optional<bool> {
+        ++belowTouched;
+        return true;
+    };
+    host->drag({130, 250}, {130, 330}, 2, false);
+    EXPECT_TRUE(bench->hasContainerItemTouched());
+    host->touchEnded({130, 330});
+    EXPECT_EQ(belowTouched, 0);
+    settle();
+    host->tap({250, 250});  // beside the tool, above the bench: not the bench's
+    EXPECT_EQ(belowTouched, 1);
+}
+
 }  // namespace

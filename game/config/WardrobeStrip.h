@@ -1,0 +1,92 @@
+#pragma once
+// WardrobeStrip: the dress-up scenes' bench, a horizontally scrolling strip (a free ScrollLayer) of
+// six category tiles followed by the next-activity button. config_bench::createDressBench and
+// createDressGroomBench build it.
+//
+// The scene wires it by giving every item an onClick: the tiles (tags 1 to 6 in the container,
+// tile(1) to tile(6)) open their category, the button (tag 21, nextButton()) leaves the scene. An
+// item without onClick does nothing. A touch on an item is a click when it does not scroll the
+// strip (the tap rule of ScrollLayer.h) and the item's own sideways movement during the touch, back
+// and forth counted alike, is at most tapThreshold() (20 points, 40 on iPad-class screens); while
+// touched the item is drawn dimmed. The button rests 2 s after each touch and clicks with the bench
+// click. scanThroughAnimate shows the right end at once and scrolls back to the left end; it is not
+// an action of the strip (the dress-up scene's slide leaves a strip alone while it runs an action).
+//
+//   auto strip = config_bench::createDressBench(G::canvasSize.width, G::iOSValue2(238.0f, 231.0f));
+//   for (int n = 1; n <= 6; ++n) strip->tile(n)->onClick = [n] { openCategory(n); };
+//   strip->nextButton()->onClick = [] { leaveForTheDesignStudio(); };
+//   strip->scanThroughAnimate(0.5, 0.5);
+//
+// Geometry (iPhone-class / iPad-class): the first tile's lower-left corner at (14, 140) / (17, 117),
+// cells of 165 x 97, gaps of 14 / 17; the container is 7 cells and gaps long; the button stands just
+// right of the sixth tile, a quarter of its height below the tiles' centre line.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "game/widgets/ButtonLayer.h"
+#include "game/widgets/ScrollLayer.h"
+#include "game/widgets/SpriteLayer.h"
+
+// What the tiles and the button share: the click rule above.
+class WardrobeTap {
+  public:
+    virtual ~WardrobeTap() = default;
+    // The most sideways movement of a touch that still clicks: 20, 40 on iPad-class screens.
+    static float tapThreshold();
+
+    std::function<void()> onClick;  // set by the scene; absent: a click does nothing
+    float movedDistance = 0;        // the current touch's accumulated sideways movement
+    engine::Vec2 lastTouch;         // where the current touch was last
+
+  protected:
+    void tapBegan(Layer& item, float x, float y);
+    void tapMoved(float x, float y);
+    void tapEnded(Layer& item);
+};
+
+// A category tile: its image, placed by its centre.
+class WardrobeTile : public SpriteLayer, public WardrobeTap {
+  public:
+    using Ptr = std::shared_ptr<WardrobeTile>;
+    static Ptr create(const std::string& image);
+
+    bool onTouchBegan(float x, float y) override;
+    void onTouchMoved(float x, float y) override;
+    void onTouchEnded(float x, float y) override;
+};
+
+// The next-activity button: a ButtonLayer (touch sound, press animation when the scene turns it on,
+// rest time) whose click is the strip's rule; its clickHandler is not used.
+class WardrobeButton : public ButtonLayer, public WardrobeTap {
+  public:
+    using Ptr = std::shared_ptr<WardrobeButton>;
+    static Ptr create(const std::string& image);
+
+    bool onTouchBegan(float x, float y) override;
+    void onTouchMoved(float x, float y) override;
+    void onTouchEnded(float x, float y) override;
+};
+
+class WardrobeStrip : public ScrollLayer {
+  public:
+    using Ptr = std::shared_ptr<WardrobeStrip>;
+    static constexpr int kNextButtonTag = 21;
+    static constexpr int kTiles = 6;
+    static constexpr const char* kNextButtonImage = "menu/29a.png";
+
+    // width x height, horizontal and free, with a tile of each image (tags 1, 2, ...) and the
+    // button. An image that makes no sprite throws a GameError.
+    static Ptr create(float width, float height, const std::vector<std::string>& tileImages);
+    WardrobeStrip();
+
+    // The n-th tile (from 1), or null.
+    WardrobeTile::Ptr tile(int n) const;
+    WardrobeButton::Ptr nextButton() const;
+
+    // The content offset at once to (width - container width, 0), the right end; after `delay`
+    // seconds back to (0, 0) over `duration` seconds.
+    void scanThroughAnimate(double delay, double duration);
+};

@@ -1,0 +1,104 @@
+#pragma once
+// The bench and tool behaviour tests' fixture: the widget fixture (real rendering, virtual clock,
+// recording audio and bridges, the asset pack) on a screen of one device class, and a brush painter
+// that records what it is asked to do.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/bridges/brush/BrushPainter.h"
+#include "game/widgets/widgets_support.h"
+
+namespace benchtest {
+
+enum class Device { iPhone4, iPhone5, iPad };
+
+inline const char* name(Device d) {
+    return d == Device::iPad ? "ipad" : d == Device::iPhone5 ? "iphone5" : "iphone4";
+}
+
+inline engine::Size designSize(Device d) {
+    return d == Device::iPad      ? engine::Size{768, 1024}
+           : d == Device::iPhone5 ? engine::Size{640, 1136}
+                                  : engine::Size{640, 960};
+}
+
+class BenchTest : public widgettest::WidgetTest {
+  protected:
+    // Switches to a portrait screen of the class: view, profile, canvas, and a new running scene
+    // with a touch root.
+    void useScreen(Device d) {
+        const engine::Size size = designSize(d);
+        auto& view = engine::Director::shared().getView();
+        view.setFrameSize(size);
+        view.setDesignResolutionSize(size, engine::ResolutionPolicy::ExactFit);
+        G::isIPAD = d == Device::iPad;
+        G::isIPHONE = !G::isIPAD;
+        G::isIPHONE5 = d == Device::iPhone5;
+        G::designResolutionSize = G::visibleSize = G::canvasSize = size;
+        G::canvasOrigin = {};
+        G::canvasCenter = {size.width / 2, size.height / 2};
+        G::canvasScaleFactor = 1;
+        scene = engine::Scene::create();
+        root = Layer::create();
+        root->enableTouchDispatching(true);
+        scene->addChild(root);
+        host->director().replaceScene(scene);
+        host->step();
+    }
+
+    // The effect calls of the audio engine (plays and stops), with the handles left out.
+    std::vector<std::string> effects() const {
+        std::vector<std::string> out;
+        for (const std::string& line : audio->calls()) {
+            if (line.rfind("playEffect ", 0) == 0)
+                out.push_back(line.substr(0, line.find(" -> ")));
+            else if (line.rfind("stopEffect ", 0) == 0)
+                out.push_back("stopEffect");
+        }
+        return out;
+    }
+};
+
+// A painter that writes one line per request: "create WxH", "save TAG", "paint TAG TYPE OPACITY
+// [blend]", "free" (TAG: the tag of the scratch layer whose surface it is).
+class RecordingPainter : public BrushPainter {
+  public:
+    RecordingPainter(engine::Sprite::Ptr brush, std::shared_ptr<std::vector<std::string>> log)
+        : brush_(std::move(brush)), log_(std::move(log)) {
+        const engine::Size s = brush_->getContentSize();
+        log_->push_back("create " + std::to_string(int(s.width)) + "x" + std::to_string(int(s.height)));
+    }
+    const engine::Sprite::Ptr& getBrush() const override { return brush_; }
+    void setType(Type type, bool blend) override {
+        type_ = type;
+        blend_ = blend;
+    }
+    void saveCanvas(DrawableSurface& surface) override { log_->push_back("save " + tagOf(surface)); }
+    void paint(const engine::Sprite&, DrawableSurface& surface, engine::Vec2) override {
+        log_->push_back("paint " + tagOf(surface) + (type_ == Type::Eraser ? " eraser " : " brush ") +
+                        std::to_string(brush_->getOpacity()) + (blend_ ? " blend" : ""));
+    }
+    void free() override { log_->push_back("free"); }
+
+    // Installs a factory of these painters writing to the returned log.
+    static std::shared_ptr<std::vector<std::string>> install() {
+        auto log = std::make_shared<std::vector<std::string>>();
+        BrushPainter::install(
+            [log](engine::Sprite::Ptr brush) { return std::make_shared<RecordingPainter>(brush, log); });
+        return log;
+    }
+
+  private:
+    static std::string tagOf(DrawableSurface& surface) {
+        return surface.getParent() ? std::to_string(surface.getParent()->getTag()) : "?";
+    }
+    engine::Sprite::Ptr brush_;
+    std::shared_ptr<std::vector<std::string>> log_;
+    Type type_ = Type::Brush;
+    bool blend_ = false;
+};
+
+}  // namespace benchtest
