@@ -1,6 +1,7 @@
 #include "game/scenes/kit/SceneKit.h"
 
 #include <array>
+#include <cmath>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Actions.h"
@@ -123,6 +124,24 @@ void shiftedScreenshot(MenuLayer& menu, engine::Node& scene, engine::Node& model
     engine::RenderTexture::Ptr picture = menu.pictureOf(scene);
     model.setPosition(was);
     menu.presentPicture(std::move(picture));
+}
+
+bool isAt(const engine::Node& node, engine::Vec2 place, float tolerance) {
+    const engine::Vec2 p = node.getPosition();
+    return std::abs(p.x - place.x) <= tolerance && std::abs(p.y - place.y) <= tolerance;
+}
+
+bool slideTo(engine::Node& node, engine::Vec2 place, double duration, float tolerance) {
+    node.stopActionByTag(kSlideActionTag);
+    if (isAt(node, place, tolerance)) return false;
+    if (duration <= 0) {
+        node.setPosition(place);
+        return true;
+    }
+    auto slide = engine::MoveTo::create(duration, place);
+    slide->setTag(kSlideActionTag);
+    node.runAction(slide);
+    return true;
 }
 
 void attentionHop(engine::Node& button, float height, double period) {

@@ -81,6 +81,14 @@ void confirmReset(Layer& root, double delay, std::function<void()> action);
 // in the save-picture dialog over the menu's parent.
 void shiftedScreenshot(MenuLayer& menu, engine::Node& scene, engine::Node& model, engine::Vec2 shift);
 
+// Slides the node to an absolute place in `duration` seconds, first stopping a slide of it still
+// running, so that slides never stack; a node already within `tolerance` of the place stays where it
+// is. Returns whether it slides. (The item lists sliding in and out, the show's partner button.)
+inline constexpr int kSlideActionTag = 0x736c6964;
+bool slideTo(engine::Node& node, engine::Vec2 place, double duration, float tolerance = 0.5f);
+// Whether the node stands within `tolerance` of the place on both axes.
+bool isAt(const engine::Node& node, engine::Vec2 place, float tolerance = 0.5f);
+
 // The next-activity button draws attention: a jump in place of `height` every `period` seconds, for
 // as long as the button lives.
 void attentionHop(engine::Node& button, float height = 20, double period = 1);

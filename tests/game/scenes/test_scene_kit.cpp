@@ -136,6 +136,27 @@ TEST_F(SceneKit, ResetAsksFirstAndActsAfterItsDelayOnYesOnly) {
     }
 }
 
+// Slides go to absolute places: one asked while another runs replaces it, and repeated slides never
+// walk the node off.
+TEST_F(SceneKit, SlidesGoToAbsolutePlacesAndNeverStack) {
+    auto panel = engine::Node::create();
+    root->addChild(panel);
+    panel->setPosition(600, 300);
+    EXPECT_TRUE(kit::slideTo(*panel, {400, 300}, 0.3));
+    host->advance(0.1);
+    EXPECT_TRUE(kit::slideTo(*panel, {400, 300}, 0.3)) << "still on its way";
+    EXPECT_TRUE(kit::slideTo(*panel, {400, 300}, 0.3));
+    host->advance(0.4);
+    EXPECT_TRUE(kit::isAt(*panel, {400, 300}));
+    EXPECT_FALSE(kit::slideTo(*panel, {400.2f, 300}, 0.3)) << "already there";
+    // Out again, turned back half-way: it ends at the last place asked.
+    kit::slideTo(*panel, {600, 300}, 0.3);
+    host->advance(0.15);
+    kit::slideTo(*panel, {400, 300}, 0.3);
+    host->advance(0.4);
+    EXPECT_TRUE(kit::isAt(*panel, {400, 300}));
+}
+
 TEST_F(SceneKit, TheDriverSeesTheRootsSceneState) {
     EXPECT_EQ(app::stateReport()["sceneState"], (nlohmann::ordered_json{{"page", 3}}));
     host->director().replaceScene(engine::Scene::create());
