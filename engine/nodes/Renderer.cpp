@@ -196,15 +196,29 @@ struct Renderer::Target {
     std::vector<Op>* sink = nullptr;  // where ops go now (ops, or a stencil's lists)
 };
 
-// Rasters of still quads (see Renderer.h), keyed by the op's hash.
+// Rasters of still quads (see Renderer.h), keyed by the op's hash, and the still quads on their way
+// to earning one.
 struct Renderer::RasterCache {
     struct Entry {
-        Op key;  // the op it shows, without its texture
+        Op key;          // the op it shows, without its texture
+        PixelRect rect;  // the frame pixels it holds: the op's bounds within the frame
         Image image;
         bool used = false;
     };
     std::unordered_multimap<uint64_t, std::unique_ptr<Entry>> entries;
     int64_t pixels = 0;
+    // Per still op (by hash): frames in which part of it was redrawn since it stood still.
+    struct Candidate {
+        int redraws = 0;
+        bool seen = false;
+    };
+    std::unordered_map<uint64_t, Candidate> candidates;
+    int64_t builtPixels = 0;  // in the last frame
+    void clear() {
+        entries.clear();
+        candidates.clear();
+        pixels = 0;
+    }
 };
 
 namespace {
@@ -212,7 +226,12 @@ namespace {
 constexpr int kTile = 64;
 // Quads smaller than this are cheap enough to sample directly.
 constexpr int64_t kMinRasterPixels = 2048;
-constexpr int kRasterBudgetFrames = 8;
+// A still quad earns a raster once parts of it were redrawn in this many frames: one redraw costs
+// less than the raster, repeated ones pay for it.
+constexpr int kRasterAfterRedraws = 2;
+// Rasters built in one frame stop once they reach a quarter of the frame's pixels (the first is
+// always built): a frame where many quads earn one at once spreads them over the next frames.
+constexpr int kRasterBuildFrameShare = 4;
 
 bool nearInt(float v) {
     return std::fabs(v - std::round(v)) < 1e-4f;
@@ -293,13 +312,12 @@ PixelRect visibleRect(PixelRect vis, const std::vector<PixelRect>& solid, const 
 // compositor's current clip.
 void runOps(Compositor& comp, const std::vector<Renderer::Op>& ops, int dx, int dy);
 
-// Composites an op's still raster (its pixels over transparent, covering its bounds).
-void runRaster(Compositor& comp, const Renderer::Op& op, const Image& pixels) {
-    const PixelRect area = op.bounds.intersect(comp.clip());
+// Composites a still raster (an op's pixels over transparent, covering `rect`).
+void runRaster(Compositor& comp, const PixelRect& rect, const Image& pixels) {
+    const PixelRect area = rect.intersect(comp.clip());
     Image& target = comp.target();
     for (int y = area.y; y < area.bottom(); ++y)
-        raster::overRow(target.row(y) + area.x, pixels.row(y - op.bounds.y) + (area.x - op.bounds.x),
-                        area.width);
+        raster::overRow(target.row(y) + area.x, pixels.row(y - rect.y) + (area.x - rect.x), area.width);
 }
 
 void runOp(Compositor& comp, const Renderer::Op& op, int dx, int dy) {
@@ -394,7 +412,7 @@ void Renderer::syncView(const View& view) {
 void Renderer::invalidate() {
     previous_.clear();
     havePrevious_ = false;
-    if (rasters_) rasters_->entries.clear(), rasters_->pixels = 0;
+    if (rasters_) rasters_->clear();
 }
 
 void Renderer::setClearColor(Color4B straight) {
@@ -411,6 +429,15 @@ void Renderer::setOcclusionCulling(bool on) {
 void Renderer::setDamageTracking(bool on) {
     damageTracking_ = on;
     invalidate();
+}
+
+void Renderer::setRasterBudget(size_t bytes) {
+    rasterBudget_ = bytes;
+    invalidate();
+}
+
+Renderer::RasterStats Renderer::rasterStats() const {
+    return {rasters_->entries.size(), size_t(rasters_->pixels) * 4, size_t(rasters_->builtPixels) * 4};
 }
 
 int64_t Renderer::lastDamagedPixels() const {
@@ -729,13 +756,17 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
         for (size_t i = 0; i < marked.size(); ++i)
             if (marked[i] && cover[i] > topNow[i] && match[size_t(cover[i])] > topOld[i]) marked[i] = 0;
     }
-    // Still rasters for the kept ops that pay for one and lie in a damaged tile; the others are
-    // dropped.
-    std::vector<const Image*> raster(ops.size(), nullptr);
+    // Still rasters for the kept ops that pay for one: built once the op had parts redrawn in
+    // kRasterAfterRedraws frames while it stood still, within the memory budget and this frame's
+    // share; rasters of ops that changed or went are dropped.
+    std::vector<const RasterCache::Entry*> raster(ops.size(), nullptr);
     RasterCache& cache = *rasters_;
     for (auto& [h, e] : cache.entries) e->used = false;
+    for (auto& [h, c] : cache.candidates) c.seen = false;
+    cache.builtPixels = 0;
     if (!keep.empty()) {
-        const int64_t budget = int64_t(kRasterBudgetFrames) * img.width() * img.height();
+        const int64_t budget = int64_t(rasterBudget_ / 4);
+        const int64_t frameShare = int64_t(img.width()) * img.height() / kRasterBuildFrameShare;
         auto touchesMarked = [&](const PixelRect& r) {
             for (int ty = r.y / kTile; ty <= (r.bottom() - 1) / kTile; ++ty)
                 for (int tx = r.x / kTile; tx <= (r.right() - 1) / kTile; ++tx)
@@ -749,30 +780,40 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
             for (auto it = range.first; it != range.second && !found; ++it)
                 if (!it->second->used && it->second->key.sameAs(ops[i])) found = it->second.get();
             const PixelRect b = ops[i].bounds.intersect(whole);
-            if (!found && !b.empty() && touchesMarked(b) &&
-                cache.pixels + int64_t(ops[i].bounds.width) * ops[i].bounds.height <= budget) {
-                auto e = std::make_unique<RasterCache::Entry>();
-                e->key = ops[i];
-                e->key.texture.reset();
-                e->image = Image(ops[i].bounds.width, ops[i].bounds.height);
-                Compositor comp(e->image);
-                comp.setOrigin(ops[i].bounds.x, ops[i].bounds.y);
-                comp.setPool(pool_);
-                runOp(comp, ops[i], 0, 0);
-                cache.pixels += int64_t(ops[i].bounds.width) * ops[i].bounds.height;
-                found = cache.entries.emplace(ops[i].hash, std::move(e))->second.get();
+            if (!found && !b.empty()) {
+                RasterCache::Candidate& candidate = cache.candidates[ops[i].hash];
+                candidate.seen = true;
+                if (touchesMarked(b)) ++candidate.redraws;
+                const int64_t px = area(b);
+                if (candidate.redraws >= kRasterAfterRedraws && cache.pixels + px <= budget &&
+                    cache.builtPixels < frameShare) {
+                    auto e = std::make_unique<RasterCache::Entry>();
+                    e->key = ops[i];
+                    e->key.texture.reset();
+                    e->rect = b;
+                    e->image = Image(b.width, b.height);
+                    Compositor comp(e->image);
+                    comp.setOrigin(b.x, b.y);
+                    comp.setPool(pool_);
+                    runOp(comp, ops[i], 0, 0);
+                    cache.pixels += px;
+                    cache.builtPixels += px;
+                    found = cache.entries.emplace(ops[i].hash, std::move(e))->second.get();
+                    cache.candidates.erase(ops[i].hash);
+                }
             }
-            if (found) found->used = true, raster[i] = &found->image;
+            if (found) found->used = true, raster[i] = found;
         }
     }
     for (auto it = cache.entries.begin(); it != cache.entries.end();) {
         if (it->second->used) {
             ++it;
         } else {
-            cache.pixels -= int64_t(it->second->image.width()) * it->second->image.height();
+            cache.pixels -= area(it->second->rect);
             it = cache.entries.erase(it);
         }
     }
+    std::erase_if(cache.candidates, [](const auto& c) { return !c.second.seen; });
 
     std::vector<PixelRect> tiles;
     std::vector<int> tileAt(marked.size(), -1);
@@ -829,8 +870,8 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
             if (occlusion_ && k > start) vis = visibleRect(vis, solid, bin + k + 1, n - k - 1);
             if (vis.empty()) continue;
             comp.pushClip(vis);
-            if (raster[bin[k]])
-                runRaster(comp, op, *raster[bin[k]]);
+            if (const RasterCache::Entry* e = raster[bin[k]])
+                runRaster(comp, e->rect, e->image);
             else
                 runOp(comp, op, 0, 0);
             comp.popClip();

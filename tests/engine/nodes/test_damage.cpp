@@ -159,4 +159,48 @@ TEST_F(DamageTest, BandsAcrossThreadsGiveTheSameFrames) {
     runSequence(7, &pool);
 }
 
+// Six large still sprites (every sprite is scaled 2x on this frame, so each is worth a raster) and a
+// bar that sweeps across all of them, so that parts of each are redrawn every frame.
+TEST_F(DamageTest, StillRastersAreBuiltOnlyWhereTheyPayWithinTheirBudgets) {
+    for (size_t budget : {Renderer::kDefaultRasterBudget, size_t(60000)}) {
+        SCOPED_TRACE(budget);
+        useFrame(320, 240, 160, 120);
+        HeadlessHost host;
+        host.renderer().setRasterBudget(budget);
+        Renderer reference(host.director().getView());
+        reference.setDamageTracking(false);
+        auto scene = Scene::create();
+        for (int i = 0; i < 6; ++i) {
+            auto s = Sprite::createWithTexture(softTexture(50, 56, {uint8_t(40 * i), 200, 90, 255}));
+            s->setPosition(28 + float(i % 3) * 52, 30 + float(i / 3) * 60);
+            scene->addChild(s);
+        }
+        auto bar = Sprite::createWithTexture(solidTexture(8, 120, kWhite));
+        bar->setAnchorPoint({0, 0});
+        scene->addChild(bar, 1);
+        host.director().runWithScene(scene);
+
+        const size_t frameBytes = 320 * 240 * 4, spriteBytes = (2 * 50 + 4) * (2 * 56 + 4) * 4;
+        std::vector<size_t> counts;
+        for (int frame = 0; frame < 16; ++frame) {
+            bar->setPositionX(float(frame) * 11);
+            host.step();
+            const Renderer::RasterStats stats = host.renderer().rasterStats();
+            counts.push_back(stats.count);
+            EXPECT_LE(stats.bytes, budget);
+            EXPECT_LE(stats.builtBytes, frameBytes / 4 + spriteBytes) << "frame " << frame;
+            reference.renderScene(*scene);
+            ASSERT_EQ(firstDifference(host.lastFrame(), reference.frame()), -1) << "frame " << frame;
+        }
+        // None in the first frame (drawn whole) nor in the first one with a redraw (frame 1); then they
+        // are built a few a frame.
+        EXPECT_EQ(counts[0], 0u);
+        EXPECT_EQ(counts[1], 0u);
+        EXPECT_GT(counts[2], 0u);
+        EXPECT_LT(counts[2], 6u);
+        EXPECT_EQ(counts.back(), std::min<size_t>(6, budget / spriteBytes));
+        Director::reset();
+    }
+}
+
 }  // namespace
