@@ -9,6 +9,7 @@
 
 #include "engine/core/ErrorBoundary.h"
 #include "engine/core/Log.h"
+#include "engine/core/SubsystemLock.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/render/Compositor.h"
 
@@ -37,7 +38,10 @@ struct WindowHost::Sdl {
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
-        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (videoStarted) {
+            std::lock_guard lock(subsystemLock());
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
     }
 };
 
@@ -70,8 +74,12 @@ bool WindowHost::open() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     auto sdl = std::make_unique<Sdl>();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return fail(formatString("window host: cannot start SDL video: %s", SDL_GetError()));
+    int started;
+    {
+        std::lock_guard lock(subsystemLock());
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (started != 0) return fail(formatString("window host: cannot start SDL video: %s", SDL_GetError()));
     sdl->videoStarted = true;
     // With no display SDL falls back to a video driver that shows nothing; a window nobody can see
     // is an error unless that driver was asked for (SDL_VIDEODRIVER=dummy in tests).
