@@ -207,9 +207,9 @@ struct Renderer::RasterCache {
     };
     std::unordered_multimap<uint64_t, std::unique_ptr<Entry>> entries;
     int64_t pixels = 0;
-    // Per still op (by hash): frames in which part of it was redrawn since it stood still.
+    // Per still op (by hash): the pixels of it redrawn directly since it stood still.
     struct Candidate {
-        int redraws = 0;
+        int64_t redrawn = 0;
         bool seen = false;
     };
     std::unordered_map<uint64_t, Candidate> candidates;
@@ -224,13 +224,13 @@ struct Renderer::RasterCache {
 namespace {
 
 constexpr int kTile = 64;
+// Damaged tiles side by side are drawn together, up to this many.
+constexpr int kRunTiles = 8;
 // Quads smaller than this are cheap enough to sample directly.
 constexpr int64_t kMinRasterPixels = 2048;
-// A still quad earns a raster once parts of it were redrawn in this many frames: one redraw costs
-// less than the raster, repeated ones pay for it.
-constexpr int kRasterAfterRedraws = 2;
-// Rasters built in one frame stop once they reach a quarter of the frame's pixels (the first is
-// always built): a frame where many quads earn one at once spreads them over the next frames.
+// The rasters built in one frame hold at most a quarter of the frame's pixels: a frame where many
+// quads earn one at once spreads them over the next frames, and a quad larger than that share keeps
+// being drawn directly (its damaged parts cost less than building it would).
 constexpr int kRasterBuildFrameShare = 4;
 
 bool nearInt(float v) {
@@ -756,9 +756,10 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
         for (size_t i = 0; i < marked.size(); ++i)
             if (marked[i] && cover[i] > topNow[i] && match[size_t(cover[i])] > topOld[i]) marked[i] = 0;
     }
-    // Still rasters for the kept ops that pay for one: built once the op had parts redrawn in
-    // kRasterAfterRedraws frames while it stood still, within the memory budget and this frame's
-    // share; rasters of ops that changed or went are dropped.
+    // Still rasters for the kept ops that pay for one: built once as many of the op's pixels were
+    // redrawn directly, in earlier frames while it stood still, as the raster holds (drawing it
+    // piecemeal has then cost as much as the raster would), within the memory budget and this
+    // frame's share; rasters of ops that changed or went are dropped.
     std::vector<const RasterCache::Entry*> raster(ops.size(), nullptr);
     RasterCache& cache = *rasters_;
     for (auto& [h, e] : cache.entries) e->used = false;
@@ -767,11 +768,12 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
     if (!keep.empty()) {
         const int64_t budget = int64_t(rasterBudget_ / 4);
         const int64_t frameShare = int64_t(img.width()) * img.height() / kRasterBuildFrameShare;
-        auto touchesMarked = [&](const PixelRect& r) {
+        auto markedPixels = [&](const PixelRect& r) {  // of r, in damaged tiles
+            int64_t n = 0;
             for (int ty = r.y / kTile; ty <= (r.bottom() - 1) / kTile; ++ty)
                 for (int tx = r.x / kTile; tx <= (r.right() - 1) / kTile; ++tx)
-                    if (marked[size_t(ty * cols + tx)]) return true;
-            return false;
+                    if (marked[size_t(ty * cols + tx)]) n += area(r.intersect(tileRect(tx, ty)));
+            return n;
         };
         for (size_t i = 0; i < ops.size(); ++i) {
             if (!keep[i] || !worthRaster(ops[i])) continue;
@@ -783,10 +785,9 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
             if (!found && !b.empty()) {
                 RasterCache::Candidate& candidate = cache.candidates[ops[i].hash];
                 candidate.seen = true;
-                if (touchesMarked(b)) ++candidate.redraws;
-                const int64_t px = area(b);
-                if (candidate.redraws >= kRasterAfterRedraws && cache.pixels + px <= budget &&
-                    cache.builtPixels < frameShare) {
+                const int64_t px = area(b), now = markedPixels(b);
+                if (now > 0 && candidate.redrawn >= px && cache.pixels + px <= budget &&
+                    cache.builtPixels + px <= frameShare) {
                     auto e = std::make_unique<RasterCache::Entry>();
                     e->key = ops[i];
                     e->key.texture.reset();
@@ -800,6 +801,8 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
                     cache.builtPixels += px;
                     found = cache.entries.emplace(ops[i].hash, std::move(e))->second.get();
                     cache.candidates.erase(ops[i].hash);
+                } else {
+                    candidate.redrawn += now;
                 }
             }
             if (found) found->used = true, raster[i] = found;
@@ -815,23 +818,47 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
     }
     std::erase_if(cache.candidates, [](const auto& c) { return !c.second.seen; });
 
+    // Damaged tiles next to each other in a row are drawn as one run of up to kRunTiles, when the
+    // same op is the topmost to cover each of them with opaque pixels (or none is): every op's rows
+    // then start once per run instead of once per tile, and each run starts drawing where its tiles
+    // would have.
+    std::vector<long> tileCover(marked.size(), -1);
+    if (occlusion_)
+        for (size_t k = 0; k < ops.size(); ++k) {
+            if (ops[k].opaque.size.width <= 0 || ops[k].opaque.size.height <= 0) continue;
+            const PixelRect b = ops[k].bounds.intersect(whole);
+            if (b.empty()) continue;
+            for (int ty = b.y / kTile; ty <= (b.bottom() - 1) / kTile; ++ty)
+                for (int tx = b.x / kTile; tx <= (b.right() - 1) / kTile; ++tx)
+                    if (const size_t i = size_t(ty * cols + tx);
+                        marked[i] && coversTile(ops[k], tileRect(tx, ty)))
+                        tileCover[i] = long(k);
+        }
     std::vector<PixelRect> tiles;
     std::vector<int> tileAt(marked.size(), -1);
     for (int ty = 0; ty < rows; ++ty)
         for (int tx = 0; tx < cols; ++tx)
-            if (marked[size_t(ty * cols + tx)]) {
-                tileAt[size_t(ty * cols + tx)] = int(tiles.size());
-                tiles.push_back(tileRect(tx, ty));
+            if (const size_t i = size_t(ty * cols + tx); marked[i]) {
+                const PixelRect t = tileRect(tx, ty);
+                if (tx > 0 && marked[i - 1] && tileCover[i - 1] == tileCover[i] &&
+                    tiles.back().width < kTile * kRunTiles) {
+                    tiles.back().width += t.width;
+                } else {
+                    tiles.push_back(t);
+                }
+                tileAt[i] = int(tiles.size()) - 1;
             }
-    // The ops touching each damaged tile, in drawing order (binned: tile i's are
+    // The ops touching each damaged run, in drawing order (binned: run i's are
     // binOps[binStart[i], binStart[i + 1])).
     std::vector<uint32_t> binStart(tiles.size() + 1, 0), binOps;
     auto forTiles = [&](const Op& op, auto&& f) {
         const PixelRect b = op.bounds.intersect(whole);
         if (b.empty()) return;
-        for (int ty = b.y / kTile; ty <= (b.bottom() - 1) / kTile; ++ty)
+        for (int ty = b.y / kTile; ty <= (b.bottom() - 1) / kTile; ++ty) {
+            int last = -1;  // a run spans several tiles of the row: once per run
             for (int tx = b.x / kTile; tx <= (b.right() - 1) / kTile; ++tx)
-                if (int i = tileAt[size_t(ty * cols + tx)]; i >= 0) f(i);
+                if (int i = tileAt[size_t(ty * cols + tx)]; i >= 0 && i != last) f(i), last = i;
+        }
     };
     for (const Op& op : ops) forTiles(op, [&](int i) { ++binStart[size_t(i) + 1]; });
     for (size_t i = 0; i < tiles.size(); ++i) binStart[i + 1] += binStart[i];

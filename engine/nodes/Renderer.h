@@ -26,12 +26,14 @@
 // stands still can be rasterised once, exactly as it would be drawn, into an image of its bounds
 // within the frame; redrawn tiles then composite that image at an integer offset (the fast unscaled
 // path) until the quad changes or goes. A raster costs as much as drawing the whole quad once, so a
-// quad earns one only where it pays: after parts of it were redrawn in two frames while it stood
-// still (a background under something moving), not in the frame it stopped in. The rasters built
-// in one frame stop at a quarter of the frame's pixels (the first is always built), so quads that
-// earn one together are spread over the following frames; and all rasters together stay within a
-// memory budget (setRasterBudget, kDefaultRasterBudget bytes: fits the smallest device class's
-// memory goal on every class, where an iPad-class background alone is 12 MB).
+// quad earns one only where it pays: in a frame that redraws part of it, once the parts of it
+// redrawn directly in earlier frames while it stood still add up to its own size (a background
+// under something moving earns one within a few frames; under a small blinking cursor, much later;
+// never in the frame it stopped in). The rasters built in one frame hold at most a quarter of the
+// frame's pixels, so quads that earn one together are spread over the following frames, and a quad
+// larger than that (an iPad-class background drawn 2x) is always drawn directly, only where
+// damaged; all rasters together stay within a memory budget (setRasterBudget, kDefaultRasterBudget
+// bytes, the same on every device class).
 //
 // What a draw reads at the time it runs: the texture's pixels. A texture whose pixels change
 // behind the scene graph's back (a render texture drawn into, a painted canvas) must be reported
