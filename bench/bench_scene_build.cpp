@@ -13,7 +13,8 @@
 //               while its bar runs (and waits for them), and the home and map pictures are kept
 //               through the purge (TextureCache::keep, within the default budget).
 // Device classes: iPhone 5-class (640 x 1136 frame, design 640 x 1136) and iPad-class (1536 x 2048
-// frame, design 768 x 1024: every sprite drawn 2x). Rendering is single-threaded.
+// frame, design 768 x 1024: every sprite drawn 2x). Rendering is single-threaded, but for the last
+// run, which draws on three threads (the window game's render pool) for comparison.
 //
 // Run: taskset -c 3 build/default/bench/bench_scene_build   (all four runs, each in its own process
 // for its peak memory, and the table). One run: bench_scene_build --device ipad --preload on
@@ -41,6 +42,7 @@
 #include "engine/nodes/ColorLayer.h"
 #include "engine/nodes/Renderer.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/RenderPool.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/TexturePreloader.h"
 
@@ -158,7 +160,7 @@ std::string argValue(int argc, char** argv, const char* name, const char* fallba
 }
 
 // One walk in this process; prints one line of key=value fields.
-int runOne(const fs::path& pack, const Device& d, bool preload, bool verbose) {
+int runOne(const fs::path& pack, const Device& d, bool preload, int threads, bool verbose) {
     FileUtils::shared().setResourceRoot(pack.string());
     installNodeServices();
     Director& director = Director::shared();
@@ -167,6 +169,8 @@ int runOne(const fs::path& pack, const Device& d, bool preload, bool verbose) {
                                                ResolutionPolicy::ExactFit);
     Renderer renderer(director.getView());
     renderer.installAsRenderHook();
+    std::unique_ptr<RenderPool> pool = threads > 1 ? std::make_unique<RenderPool>(threads - 1) : nullptr;
+    renderer.setPool(pool.get());
     FrameStats stats(6);
     director.setFrameStats(&stats);
     TextureCache& cache = TextureCache::shared();
@@ -237,9 +241,9 @@ int runOne(const fs::path& pack, const Device& d, bool preload, bool verbose) {
     getrusage(RUSAGE_SELF, &usage);
     const FrameStats::Frame& slowest = stats.slowest().front();
     std::printf(
-        "device=%s preload=%d frames=%zu median=%.3f p99=%.3f max=%.3f over16=%zu slowest=\"%s\" "
+        "device=%s preload=%d threads=%d frames=%zu median=%.3f p99=%.3f max=%.3f over16=%zu slowest=\"%s\" "
         "second=%.3f secondLabel=\"%s\" decodedInBuilds=%zu peakMB=%.1f\n",
-        d.name, preload ? 1 : 0, stats.count(), stats.median() * 1e3, stats.percentile(99) * 1e3,
+        d.name, preload ? 1 : 0, threads, stats.count(), stats.median() * 1e3, stats.percentile(99) * 1e3,
         stats.max() * 1e3, stats.over(1.0 / 60), slowest.label.c_str(),
         stats.slowest().size() > 1 ? stats.slowest()[1].seconds * 1e3 : 0,
         stats.slowest().size() > 1 ? stats.slowest()[1].label.c_str() : "", buildsDecoded,
@@ -257,7 +261,12 @@ int runAll(const char* self, const std::string& pack) {
     struct Run {
         const char* device;
         const char* preload;
-    } runs[] = {{"iphone5", "off"}, {"iphone5", "on"}, {"ipad", "off"}, {"ipad", "on"}};
+        const char* threads;
+    } runs[] = {{"iphone5", "off", "1"},
+                {"iphone5", "on", "1"},
+                {"ipad", "off", "1"},
+                {"ipad", "on", "1"},
+                {"ipad", "on", "3"}};
     std::printf(
         "Scene walk through the asset pack, one rendering thread; frame costs in ms (update + render)\n");
     for (const Run& r : runs) {
@@ -297,5 +306,6 @@ int main(int argc, char** argv) {
     if (device.empty()) return runAll(argv[0], pack);
     const bool preload = argValue(argc, argv, "--preload", "on") == "on";
     const bool verbose = argValue(argc, argv, "--report", "no") == "yes";
-    return runOne(pack, device == "ipad" ? kIpad : kIphone5, preload, verbose);
+    const int threads = std::max(1, std::atoi(argValue(argc, argv, "--threads", "1").c_str()));
+    return runOne(pack, device == "ipad" ? kIpad : kIphone5, preload, threads, verbose);
 }
