@@ -76,6 +76,8 @@ std::unique_ptr<SdlAudioEngine> SdlAudioEngine::openInBackground(DeviceOpener op
         std::string error = opener ? opener() : std::string("no way to open the audio device");
         e->openLines_ = capture.take();
         e->openError_ = std::move(error);
+        // SDL keeps per-thread data (its error message) that only its own threads free at their end.
+        SDL_TLSCleanup();
         e->opened_.store(true, std::memory_order_release);
     });
     return engine;
