@@ -5,6 +5,9 @@
 //
 // Frames are rendered for real: the host owns a Renderer (installed as the director's render hook,
 // following the view's frame size) and keeps the last drawn frame for screenshots.
+//
+// Background work that could make a run depend on the machine's speed is waited for before each
+// frame: decodes asked of TexturePreloader are all handed over in the next frame.
 #include <cstdint>
 #include <memory>
 #include <string>
