@@ -1,5 +1,7 @@
 #include "game/app/Startup.h"
 
+#include "game/app/BackKey.h"
+
 #include <optional>
 #include <string>
 
@@ -64,6 +66,7 @@ DriverServices gameDriverServices() {
         AdsPopupManager::sharedManager()->deliver(event);
         return true;
     };
+    services.back = [] { return backKey(); };
     services.answerGate = [](bool pass) {
         return pass ? G::passOpenParentalGate() : G::leaveOpenParentalGate();
     };

@@ -1,5 +1,7 @@
 #include "game/widgets/Popup.h"
 
+#include <vector>
+
 #include "engine/core/Actions.h"
 #include "engine/nodes/ColorLayer.h"
 #include "game/base/common.h"
@@ -7,6 +9,16 @@
 
 namespace G {
 namespace {
+
+// The dialogs up, in the order shown: each with its close operation.
+struct OpenPopup {
+    std::weak_ptr<Layer> popup;
+    PopupClose close;
+};
+std::vector<OpenPopup>& openPopups() {
+    static std::vector<OpenPopup> open;
+    return open;
+}
 
 constexpr int kPopupPriority = 1000000;
 constexpr int kPopupZOrder = 1000000;
@@ -48,6 +60,8 @@ Layer::Ptr showPopup(const PopupFactory& factory, Layer& parent, std::optional<b
     Layer::Ptr popup = factory(close);
     if (!popup) return nullptr;
     shared->popup = popup;
+    std::erase_if(openPopups(), [](const OpenPopup& p) { return p.popup.expired(); });
+    openPopups().push_back({popup, close});
 
     popup->setPosition({canvasSize.width / 2, canvasSize.height / 2});
     popup->setTouchPriority(kPopupPriority);
@@ -57,6 +71,24 @@ Layer::Ptr showPopup(const PopupFactory& factory, Layer& parent, std::optional<b
     popup->runAction(
         engine::Sequence::create(engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 1.0f)));
     return popup;
+}
+
+bool closeFrontPopup() {
+    std::vector<OpenPopup>& open = openPopups();
+    while (!open.empty()) {
+        OpenPopup front = open.back();
+        open.pop_back();
+        Layer::Ptr popup = front.popup.lock();
+        if (popup && popup->getParent() && popup->isRunning()) {
+            front.close();
+            return true;
+        }
+    }
+    return false;
+}
+
+void resetPopups() {
+    openPopups().clear();
 }
 
 Layer& outermostLayer(Layer& widget) {

@@ -24,6 +24,12 @@ using PopupFactory = std::function<Layer::Ptr(PopupClose close)>;
 Layer::Ptr showPopup(const PopupFactory& factory, Layer& parent,
                      std::optional<bool> hideBanner = std::nullopt);
 
+// Closes the front-most dialog shown by showPopup that is still up (as its close operation would);
+// false when none is up.
+bool closeFrontPopup();
+// Forgets every dialog shown (the process reset).
+void resetPopups();
+
 // The outermost widget layer among the widget's ancestors, through any engine nodes between them
 // (a scroll view's), or the widget itself: where a dialog opened from inside another dialog or a
 // list goes.

@@ -93,6 +93,15 @@ bool isAt(const engine::Node& node, engine::Vec2 place, float tolerance = 0.5f);
 // as long as the button lives.
 void attentionHop(engine::Node& button, float height = 20, double period = 1);
 
+// What the Escape or Back key does on a scene whose root offers it (the map: home with its
+// confirmation; the partner selection: its back button). A scene with a menu bar gets its home button
+// instead; other scenes do nothing.
+class BackAction {
+  public:
+    virtual ~BackAction() = default;
+    virtual void onBack() = 0;
+};
+
 // What an activity scene's root reports to the script driver under "sceneState".
 class Reporting {
   public:
