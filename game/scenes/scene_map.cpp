@@ -203,6 +203,7 @@ void MapLayer::build() {
 
 void MapLayer::onEnter() {
     SpriteLayer::onEnter();
+    kit::keepParticlesInside(*this);
     AdsPopupManager::sharedManager()->hideBannerAd();
     kit::musicOnEntry(mapFromOtherScene, kMusic);
 }

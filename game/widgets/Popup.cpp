@@ -1,5 +1,6 @@
 #include "game/widgets/Popup.h"
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Actions.h"
@@ -63,13 +64,19 @@ Layer::Ptr showPopup(const PopupFactory& factory, Layer& parent, std::optional<b
     std::erase_if(openPopups(), [](const OpenPopup& p) { return p.popup.expired(); });
     openPopups().push_back({popup, close});
 
-    popup->setPosition({canvasSize.width / 2, canvasSize.height / 2});
+    // At the centre of what is shown, at its designed size, whatever the parent's place and scale
+    // (a hub picture scaled down into a landscape screen).
+    const engine::AffineTransform toWorld = parent.nodeToWorldTransform();
+    const float parentScale = std::hypot(toWorld.a, toWorld.b);
+    const float scale = parentScale > 0 ? 1 / parentScale : 1;
+    popup->setPosition(parent.convertToNodeSpace(canvasCenter));
+    popup->setScale(scale);
     popup->setTouchPriority(kPopupPriority);
     parent.addChild(popup, kPopupZOrder);
     parent.addToTouchResponders(popup);
     if (hide) AdsPopupManager::sharedManager()->hideBannerAd();
-    popup->runAction(
-        engine::Sequence::create(engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 1.0f)));
+    popup->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1, 1.1f * scale),
+                                              engine::ScaleTo::create(0.1, scale)));
     return popup;
 }
 
