@@ -20,6 +20,7 @@
 #include "game/loadings/scene_loading.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/scene_characters.h"
+#include "game/scenes/scene_dress_ladybro.h"
 #include "game/scenes/scene_home.h"
 #include "game/scenes/scene_map.h"
 #include "game/scenes/scene_placeholders.h"
@@ -147,8 +148,9 @@ void registerDestinations() {
     kit::registerDestination(Destination::home, [](int) { return scene_home::create(); });
     kit::registerDestination(Destination::map, [](int) { return scene_map::create(); });
     kit::registerDestination(Destination::characters, [](int) { return scene_characters::create(); });
-    for (Destination d : {Destination::spa, Destination::makeup, Destination::dress, Destination::show,
-                          Destination::design, Destination::boyDress})
+    kit::registerDestination(Destination::boyDress, [](int boy) { return scene_dress_ladybro::create(boy); });
+    for (Destination d :
+         {Destination::spa, Destination::makeup, Destination::dress, Destination::show, Destination::design})
         kit::registerDestination(d, [d](int) { return scene_placeholders::create(kit::moduleName(d)); });
 }
 
