@@ -39,12 +39,13 @@ class BoyDressLook : public scenetest::SceneTest, public testing::WithParamInter
         std::filesystem::create_directories(dir);
     }
 
-    // The scene for the boy in the outfit as it stands (kept: he is the boy already chosen).
-    void enter(int boy) {
+    // The scene for the boy in the outfit as it stands (kept: he is the boy already chosen), at rest
+    // (the bench's scan over); `touchable`: the touch pause over too.
+    void enter(int boy, bool touchable = false) {
         OutfitState::boySelection(boy);
         host->director().replaceScene(boydress::create(boy));
         host->step(2);
-        host->advance(1.8);  // the touch pause and the bench's scan
+        host->advance(touchable ? 1.8 : 1.1);
     }
     Layer& root() const {
         return dynamic_cast<Layer&>(*host->director().getRunningScene()->getChildByTag(boydress::kRootTag));
@@ -96,7 +97,7 @@ TEST_P(BoyDressLook, EachBoyInHisDefaultsInAMixWithTheListOpenAndInASuit) {
         OutfitState::BoyOutfit& o = OutfitState::boyOutfit;
         o.shirt = 2 + k, o.pants = 12 - k, o.shoes = 2 * k, o.headwear = 3 + k, o.bags = 4 + 2 * k,
         o.dress = -1;
-        enter(k);
+        enter(k, true);
         tapTile(6);
         const engine::Rect list = app::worldBoundingBox(*root().getChildByTag(boydress::kListPanelTag));
         EXPECT_GE(list.minX(), G::canvasOrigin.x);
