@@ -21,6 +21,7 @@
 #include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/scene_characters.h"
 #include "game/scenes/scene_design.h"
+#include "game/scenes/scene_dress_ladybro.h"
 #include "game/scenes/scene_home.h"
 #include "game/scenes/scene_map.h"
 #include "game/scenes/scene_placeholders.h"
@@ -149,8 +150,8 @@ void registerDestinations() {
     kit::registerDestination(Destination::map, [](int) { return scene_map::create(); });
     kit::registerDestination(Destination::characters, [](int) { return scene_characters::create(); });
     kit::registerDestination(Destination::design, [](int) { return scene_design::create(); });
-    for (Destination d : {Destination::spa, Destination::makeup, Destination::dress, Destination::show,
-                          Destination::boyDress})
+    kit::registerDestination(Destination::boyDress, [](int boy) { return scene_dress_ladybro::create(boy); });
+    for (Destination d : {Destination::spa, Destination::makeup, Destination::dress, Destination::show})
         kit::registerDestination(d, [d](int) { return scene_placeholders::create(kit::moduleName(d)); });
 }
 

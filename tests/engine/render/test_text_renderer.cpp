@@ -137,7 +137,9 @@ TEST(TextRenderer, InkPastTheBoxIsKeptInAMargin) {
         TextImage t = TextRenderer::shared().render(c.text, style);
         ASSERT_FALSE(t.image.empty());
         EXPECT_EQ(t.contentSize.width, 300);
-        if (c.boxHeight > 0) EXPECT_EQ(t.contentSize.height, c.boxHeight);
+        if (c.boxHeight > 0) {
+            EXPECT_EQ(t.contentSize.height, c.boxHeight);
+        }
         EXPECT_EQ(t.image.width(), int(t.contentSize.width) + t.margin.left + t.margin.right);
         EXPECT_EQ(t.image.height(), int(t.contentSize.height) + t.margin.top + t.margin.bottom);
         EXPECT_GE(t.inkRect.minX(), 0);

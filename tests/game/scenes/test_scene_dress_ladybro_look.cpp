@@ -1,0 +1,119 @@
+// The boy dress-up drawn for real on each device class: each boy in his defaults, in a mix with one
+// item of every category (the list open, then closed), and in a suit. Screenshots go to
+// <build>/look/boydress-*.png; probes check that the boy and the open list stand on the canvas.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "SceneTestSupport.h"
+#include "game/app/ScriptDriver.h"
+#include "game/base/OutfitState.h"
+#include "game/config/CharacterFigures.h"
+#include "game/config/WardrobeStrip.h"
+#include "game/scenes/scene_dress_ladybro.h"
+
+namespace {
+
+namespace boydress = scene_dress_ladybro;
+using CharacterFigures::BoyPart;
+using testing_app::Device;
+
+class BoyDressLook : public scenetest::SceneTest, public testing::WithParamInterface<Device> {
+  protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        // As start-up does: the profile from the frame, the view's design resolution, the profile
+        // again with the visible area in design units, then the canvas.
+        testing_app::runAs(GetParam());
+        G::DeviceReport report;
+        report.frameSize = report.visibleSize = G::frameSize;
+        engine::View& view = engine::Director::shared().getView();
+        view.setFrameSize(G::frameSize);
+        view.setDesignResolutionSize(G::designResolution(), engine::ResolutionPolicy::FixedWidth);
+        report.visibleSize = view.getVisibleSize();
+        report.visibleOrigin = view.getVisibleOrigin();
+        G::detectDevice(report);
+        G::setDesignResolutionSize(G::designResolution().width, G::designResolution().height);
+        std::filesystem::create_directories(dir);
+    }
+
+    // The scene for the boy in the outfit as it stands (kept: he is the boy already chosen), at rest
+    // (the bench's scan over); `touchable`: the touch pause over too.
+    void enter(int boy, bool touchable = false) {
+        OutfitState::boySelection(boy);
+        host->director().replaceScene(boydress::create(boy));
+        host->step(2);
+        host->advance(touchable ? 1.8 : 1.1);
+    }
+    Layer& root() const {
+        return dynamic_cast<Layer&>(*host->director().getRunningScene()->getChildByTag(boydress::kRootTag));
+    }
+    SpriteLayer& boy() const {
+        return dynamic_cast<SpriteLayer&>(
+            *root().getChildByTag(boydress::kBackgroundTag)->getChildByTag(boydress::kBoyTag));
+    }
+    void tapTile(int category) {
+        auto& bench = dynamic_cast<WardrobeStrip&>(*root().getChildByTag(boydress::kBenchTag));
+        const engine::Node& tile = *bench.tile(category);
+        // Scrolled until the tile is in the middle.
+        const float width = bench.getContentSize().width;
+        bench.scrollView->setContentOffset(
+            {std::clamp(width / 2 - tile.getPositionX(), width - bench.containerSize.width, 0.0f), 0});
+        host->step();
+        const engine::Size s = tile.getContentSize();
+        host->tap(tile.convertToWorldSpace({s.width / 2, s.height / 2}));
+        host->advance(0.6);
+    }
+    void shot(const std::string& what) {
+        host->step();
+        EXPECT_TRUE(host->screenshot(
+            (dir / ("boydress-" + std::string(testing_app::name(GetParam())) + "-" + what + ".png"))
+                .string()));
+    }
+    // The boy stands on the canvas, his head below its top.
+    void boyOnCanvas() {
+        const engine::Rect head = app::worldBoundingBox(*CharacterFigures::part(boy(), BoyPart::head));
+        const engine::Rect body = app::worldBoundingBox(*CharacterFigures::part(boy(), BoyPart::body));
+        EXPECT_GE(body.minX(), G::canvasOrigin.x);
+        EXPECT_LE(body.maxX(), G::canvasOrigin.x + G::canvasSize.width);
+        EXPECT_LE(head.maxY(), G::canvasOrigin.y + G::canvasSize.height);
+    }
+
+    std::filesystem::path dir = std::filesystem::path(TV_BINARY_DIR) / "look";
+};
+
+TEST_P(BoyDressLook, EachBoyInHisDefaultsInAMixWithTheListOpenAndInASuit) {
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        const std::string boyName = "boy" + std::to_string(k);
+        OutfitState::reset();
+        enter(k);
+        boyOnCanvas();
+        shot(boyName + "-default");
+
+        // One of each: a shirt over trousers, shoes, headwear and a bag, seen with the bags' list.
+        OutfitState::BoyOutfit& o = OutfitState::boyOutfit;
+        o.shirt = 2 + k, o.pants = 12 - k, o.shoes = 2 * k, o.headwear = 3 + k, o.bags = 4 + 2 * k,
+        o.dress = -1;
+        enter(k, true);
+        tapTile(6);
+        const engine::Rect list = app::worldBoundingBox(*root().getChildByTag(boydress::kListPanelTag));
+        EXPECT_GE(list.minX(), G::canvasOrigin.x);
+        EXPECT_NEAR(list.maxX(), G::canvasOrigin.x + G::canvasSize.width, 0.5);
+        EXPECT_GE(list.minY(), G::canvasOrigin.y);
+        EXPECT_LE(list.maxY(), G::canvasOrigin.y + G::canvasSize.height);
+        shot(boyName + "-mix-list");
+
+        o.shirt = -1, o.pants = -1, o.dress = 3 * k - 1, o.headwear = 0, o.bags = 0;
+        enter(k);
+        shot(boyName + "-suit");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, BoyDressLook,
+                         testing::Values(Device::iphone4, Device::iphone5, Device::ipad),
+                         [](const auto& info) { return std::string(testing_app::name(info.param)); });
+
+}  // namespace
