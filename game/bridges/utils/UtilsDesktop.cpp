@@ -41,18 +41,20 @@ class DesktopHttpRequest : public Utils::HttpRequest {
     using Trace = std::function<void(const std::string& line)>;
     explicit DesktopHttpRequest(Trace trace) : trace_(std::move(trace)) {}
 
-    void httpGet(const std::string& url, Callback callback, bool toFile,
-                 const std::string& fileName) override {
+    void httpGet(const std::string& url, Callback callback, bool toFile, const std::string& fileName,
+                 engine::DownloadOptions save) override {
         if (trace_) trace_("bridge httpGet " + url + (toFile ? " -> " + fileName : std::string()));
         std::shared_ptr<bool> live = live_;
         auto done = [live, trace = trace_, url,
                      callback = std::move(callback)](const engine::HttpResponse& r) {
             if (!*live) return;
-            if (trace) trace("bridge httpGet " + url + " -> " + std::to_string(r.status));
-            if (callback) callback(r.status, r.headers, r.body);
+            if (trace)
+                trace("bridge httpGet " + url + " -> " + std::to_string(r.status) +
+                      (r.error.empty() ? std::string() : " (" + r.error + ")"));
+            if (callback) callback(r.status, r.headers, r.body, r.error);
         };
         if (toFile)
-            engine::HttpClient::shared().download(url, fileName, std::move(done));
+            engine::HttpClient::shared().download(url, fileName, std::move(done), std::move(save));
         else
             engine::HttpClient::shared().get(url, std::move(done));
     }
