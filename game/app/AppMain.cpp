@@ -149,8 +149,20 @@ void installBridges(const Options& o) {
     }
 }
 
+// The virtual clock stands still while a headless frame waits for an answer, in real time: shorter
+// bounds than a window's keep a silent or trickling server cheap (each request costs its bound once).
+void boundHeadlessRequests() {
+    using namespace std::chrono_literals;
+    engine::HttpOptions http;
+    http.connectTimeout = 5s;
+    http.totalTimeout = 5s;
+    http.lowSpeedTime = 5s;
+    engine::HttpClient::shared().setOptions(http);
+}
+
 int runHeadless(const Options& o, const ScriptParse& script) {
     ScriptHost host;
+    boundHeadlessRequests();
     G::setProcessorClock([] { return 0.0; });
     runStartup(o);
     if (G::onApplicationDidFinishLaunching) engine::guarded([] { G::onApplicationDidFinishLaunching(); });

@@ -11,18 +11,25 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transition.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "game/base/OutfitState.h"
 #include "game/base/Sound.h"
+#include "game/crosspromo/MoreGamesData.h"
 #include "game/scenes/kit/SceneKit.h"
 
 namespace app {
 namespace {
 
 using Kind = ScriptCommand::Kind;
+
+// The bounds of a script's numbers.
+constexpr double kMaxCoordinate = 100000;  // design units, either way
+constexpr double kMaxWaitSeconds = 3600;
+constexpr double kMaxDragSeconds = 60;
 
 // How a command's arguments look: 'n' a number, 'w' a word; after '|' they are optional.
 struct Syntax {
@@ -138,15 +145,43 @@ std::string parseLine(const std::vector<std::string>& words, ScriptCommand& comm
     }
 
     const std::vector<double>& n = command.numbers;
+    // Points are design units (a canvas is a few thousand wide): anything far past that is a typo,
+    // and a float cannot hold every double. Times are bounded so that every frame runs.
+    auto points = [&](std::initializer_list<size_t> indices) -> std::string {
+        for (size_t i : indices)
+            if (std::abs(n[i]) > kMaxCoordinate)
+                return usage + ": the coordinate " + engine::formatString("%g", n[i]) +
+                       " is out of range (at most " + engine::formatString("%g", kMaxCoordinate) +
+                       " either way)";
+        return {};
+    };
+    auto time = [&](size_t i, double most) -> std::string {
+        if (n[i] < 0) return usage + ": the time must not be negative";
+        if (n[i] > most)
+            return usage + ": the time " + engine::formatString("%g", n[i]) + " is out of range (at most " +
+                   engine::formatString("%g", most) + " s)";
+        return {};
+    };
+    std::string bad;
     switch (command.kind) {
         case Kind::Wait:
-            if (n[0] < 0) return "wait: the time must not be negative";
+            bad = time(0, kMaxWaitSeconds);
+            break;
+        case Kind::Tap:
+        case Kind::Down:
+        case Kind::Move:
+        case Kind::Up:
+        case Kind::Cancel:
+        case Kind::TapImage:
+            bad = points({0, 1});
             break;
         case Kind::Drag:
-            if (n[4] < 0) return "drag: the time must not be negative";
+            bad = points({0, 1, 2, 3});
+            if (bad.empty()) bad = time(4, kMaxDragSeconds);
             break;
         case Kind::DragImage:
-            if (n[2] < 0) return "drag-image: the time must not be negative";
+            bad = points({0, 1});
+            if (bad.empty()) bad = time(2, kMaxDragSeconds);
             break;
         case Kind::Alert:
             if (command.text != "yes" && command.text != "no") return "alert takes yes or no";
@@ -164,7 +199,7 @@ std::string parseLine(const std::vector<std::string>& words, ScriptCommand& comm
         default:
             break;
     }
-    return {};
+    return bad;
 }
 
 // What a sprite must show to draw an image: the image file's texture (any part of it), or a
@@ -233,6 +268,8 @@ nlohmann::ordered_json stateReport() {
     if (engine::Scene* scene = runningContentScene())
         if (std::optional<nlohmann::ordered_json> state = kit::sceneStateOf(*scene))
             report["sceneState"] = *state;
+    // Where downloaded icons are kept: a folder of their own inside the writable folder.
+    report["moreGamesIcons"] = engine::FileUtils::shared().writablePath() + MoreGamesData::kIconFolder + "/";
     return report;
 }
 
@@ -262,8 +299,9 @@ engine::Rect worldBoundingBox(const engine::Node& node) {
 }
 
 bool ScriptHost::frame() {
-    // Every answer to a request sent before this frame is queued before the frame drains the queue.
-    if (engine::HttpClient::shared().inFlight() > 0) engine::HttpClient::shared().waitIdle(httpWait_);
+    // Every answer to a request sent before this frame is queued before the frame drains the queue;
+    // each request's own deadline bounds the wait, so a stalled one costs its bound once.
+    if (engine::HttpClient::shared().inFlight() > 0) engine::HttpClient::shared().waitIdle();
     bool drew = HeadlessHost::frame();
     engine::AudioEngine::shared().update();
     return drew;
