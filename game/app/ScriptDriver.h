@@ -48,47 +48,9 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/HeadlessHost.h"
+#include "game/app/ScriptParser.h"
 
 namespace app {
-
-struct ScriptCommand {
-    enum class Kind {
-        Wait,
-        Tap,
-        Down,
-        Move,
-        Up,
-        Cancel,
-        Drag,
-        TapImage,
-        DragImage,
-        Where,
-        Alert,
-        MessageBox,
-        Ad,
-        Gate,
-        Background,
-        Foreground,
-        Screenshot,
-        State,
-        ExpectScene,
-        Frames,
-        Quit,
-    };
-    Kind kind = Kind::Quit;
-    int line = 0;                 // 1-based line in the script
-    std::string text;             // the word argument (image, file, scene, event, yes/no)
-    std::vector<double> numbers;  // the numeric arguments, in order; optional ones filled with defaults
-};
-
-struct ScriptParse {
-    std::vector<ScriptCommand> commands;
-    int errorLine = 0;  // the first bad line, 0 when none
-    std::string error;  // what is wrong with it
-    bool ok() const { return errorLine == 0; }
-};
-
-ScriptParse parseScript(std::string_view text);
 
 // What the driver presses and sends through. Each answers false when there was nothing to act on
 // (no alert open, no message box, no ad service).
