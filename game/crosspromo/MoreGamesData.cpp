@@ -262,6 +262,13 @@ std::string MoreGamesData::cacheName(std::string_view iconURL) {
     return name;
 }
 
+engine::DownloadOptions MoreGamesData::iconDownloadOptions() {
+    // Kept only when whole and within the icon budget.
+    return {kIconFolder, [](const std::string& tmp) -> std::string {
+                return engine::loadImage(tmp, kIconLimits) ? "" : "not an icon";
+            }};
+}
+
 std::optional<std::string> MoreGamesData::iconFolder() {
     return engine::FileUtils::shared().writableSubfolder(kIconFolder);
 }
@@ -289,10 +296,6 @@ void MoreGamesData::downloadToCache(const std::string& iconURL, DownloadDone don
     std::shared_ptr<Utils::HttpRequest> request = newRequest();
     std::weak_ptr<MoreGamesData> weak = weak_from_this();
     std::weak_ptr<Utils::HttpRequest> weakRequest = request;
-    // Kept only when whole and within the icon budget.
-    engine::DownloadOptions save{kIconFolder, [](const std::string& tmp) -> std::string {
-                                     return engine::loadImage(tmp, kIconLimits) ? "" : "not an icon";
-                                 }};
     request->httpGet(
         iconURL,
         [weak, weakRequest, expected = path, done = std::move(done)](
@@ -308,7 +311,7 @@ void MoreGamesData::downloadToCache(const std::string& iconURL, DownloadDone don
             logError(error);
             if (done) done(status == 200, false, expected);
         },
-        true, name, std::move(save));
+        true, name, iconDownloadOptions());
 }
 
 std::shared_ptr<engine::Sprite> MoreGamesData::iconSprite(const Entry& entry) {

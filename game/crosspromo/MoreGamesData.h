@@ -152,6 +152,8 @@ class MoreGamesData : public std::enable_shared_from_this<MoreGamesData> {
     // The icon cache's folder (writable folder + "icons/"), created when missing; absent (with a log
     // line) when it cannot be had.
     static std::optional<std::string> iconFolder();
+    // How an icon is downloaded: into the icon folder, kept only when it decodes within kIconLimits.
+    static engine::DownloadOptions iconDownloadOptions();
     // Seconds to wait after the given number of consecutive failures (from 1).
     static double retryDelay(int failures);
     // The director's time from which refresh() fetches again; 0 when nothing failed.
