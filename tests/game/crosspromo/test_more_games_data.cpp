@@ -275,8 +275,9 @@ TEST_F(MoreGamesTest, PermanentFailuresBackOffExponentially) {
     // A request with no answer at all: the client's own words follow the code.
     log.lines.clear();
     server->setRules({});
-    Utils::install(
-        std::make_shared<DesktopUtils>(DesktopUtils::Settings{.moreGamesURL = "http://127.0.0.1:9/x?a"}));
+    DesktopUtils::Settings nowhere;
+    nowhere.moreGamesURL = "http://127.0.0.1:9/x?a";
+    Utils::install(std::make_shared<DesktopUtils>(nowhere));
     fetch();
     ASSERT_TRUE(logged("More Games HTTP code: 0"));
     const auto code = std::find(log.lines.begin(), log.lines.end(), "More Games HTTP code: 0");
