@@ -52,7 +52,8 @@ class Utils {
     // answer's header block as one text, the body as text or, with toFile, the full path of the
     // file saved as fileName in the writable folder (or in save.folder inside it, checked by
     // save.validate first: engine::DownloadOptions), and the client's own words when the request
-    // failed or was cut short (empty when the answer arrived whole). release() drops a callback not
+    // failed or was cut short (empty when the answer arrived whole; without the wall-clock figures,
+    // "after 3 ms", so that a headless run says the same every time). release() drops a callback not
     // yet run.
     class HttpRequest {
       public:

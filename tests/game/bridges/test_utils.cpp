@@ -291,6 +291,8 @@ TEST_F(UtilsTest, HttpGetAnswersOnTheMainLoopWithTheClientsWordsAndReleaseDropsT
     EXPECT_EQ(plain.headers, "");
     // The client's own words reach the caller (libcurl's "Failed to connect to 127.0.0.1 port 9 ...").
     EXPECT_THAT(plain.error, testing::HasSubstr("127.0.0.1"));
+    // Without the wall clock's figures: a headless run logs the same words every time.
+    EXPECT_THAT(plain.error, testing::Not(testing::HasSubstr(" after ")));
     EXPECT_EQ(saved.status, 0);
     EXPECT_FALSE(saved.error.empty());
     // Into the subfolder the caller named.
