@@ -8,7 +8,9 @@
 // so most kills land in the middle of a write; what a kill hits still depends on the machine, but a
 // correct writer passes every time, so the check never flakes. The first version is written in a
 // child too, so that the harness process never starts a thread a forked child would miss (an HTTP
-// worker, a render pool).
+// worker, a render pool): a forked child gets only the forking thread, and would hang on a lock
+// another thread held (the allocator's, say). Writers that need a server run it in a process of
+// their own.
 //
 //   PROGRAM [--kills N] [--seed S] [--dir DIR] [--writer NAME]...
 //

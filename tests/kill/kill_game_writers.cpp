@@ -18,6 +18,8 @@
 //
 // A short run is part of the test suite (ctest: kill.game_writers); run more by hand, e.g.
 //   build/default/tests/kill_game_writers --kills 500
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -83,27 +85,49 @@ void childWorld(const fs::path& dir) {
     host = std::make_unique<engine::HeadlessHost>();
 }
 
-// Serves two different icons of 512 x 512 (the whole budget), as a catalogue's server would.
+// Serves two different icons of 256 x 256, as a catalogue's server would. The
+// server runs in a process of its own: this one must have no thread when it forks a writer (a child
+// would inherit a lock held by a thread it does not have, an allocator's say, and hang).
 struct IconSite {
     IconSite() {
         fs::create_directories(root / "icons");
         for (int i = 0; i < 2; ++i) {
-            icons[i] = pngBytes(std::uint32_t(i + 1), 512);
+            icons[i] = pngBytes(std::uint32_t(i + 1), 256);
             std::ofstream(root / ("icons/" + std::to_string(i) + ".png"), std::ios::binary) << icons[i];
         }
-        catalogue_server::Options o;
-        o.root = root.string();
-        server = std::make_unique<catalogue_server::Server>(o);
-        if (!server->start()) std::fprintf(stderr, "kill_game_writers: %s\n", server->error().c_str());
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        server = ::fork();
+        if (server == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // gone with the harness, however it ends
+            ::close(fds[0]);
+            catalogue_server::Options o;
+            o.root = root.string();
+            catalogue_server::Server http(o);
+            int port = http.start() ? http.port() : -1;
+            if (::write(fds[1], &port, sizeof port) != sizeof port) ::_exit(1);
+            for (;;) ::pause();
+        }
+        ::close(fds[1]);
+        int port = -1;
+        if (server > 0 && ::read(fds[0], &port, sizeof port) == sizeof port && port > 0)
+            origin = "http://127.0.0.1:" + std::to_string(port);
+        else
+            std::fprintf(stderr, "kill_game_writers: no icon server\n");
+        ::close(fds[0]);
     }
     ~IconSite() {
-        server.reset();
+        if (server > 0) {
+            ::kill(server, SIGKILL);
+            ::waitpid(server, nullptr, 0);
+        }
         std::error_code ec;
         fs::remove_all(root, ec);
     }
     fs::path root = fs::temp_directory_path() / ("tv-kill-site-" + std::to_string(::getpid()));
     std::string icons[2];
-    std::unique_ptr<catalogue_server::Server> server;
+    pid_t server = -1;
+    std::string origin;
 };
 
 std::vector<Writer> writers(const IconSite& site) {
@@ -149,16 +173,17 @@ std::vector<Writer> writers(const IconSite& site) {
                  utils = std::make_unique<DesktopUtils>(s);
                  // This child's picture, kept beside the album.
                  source = (dir / ("photo-" + std::to_string(::getpid()) + ".jpg")).string();
-                 std::optional<std::vector<uint8_t>> jpeg = engine::encodeJpeg(picture(v, kWidth, kHeight));
+                 std::optional<std::vector<uint8_t>> jpeg =
+                     engine::encodeJpeg(picture(v, kWidth / 2, kHeight / 2));
                  engine::writeFileAtomically(
                      source, std::string_view(reinterpret_cast<const char*>(jpeg->data()), jpeg->size()));
              }
              utils->saveToPhotosAlbum(source, nullptr);
              engine::MainQueue::shared().drain();
          },
-         kill_harness::newFilesCheck("album",
-                                     [](const fs::path& file) { return wholeJpeg(file, kWidth, kHeight); })});
-    const std::string origin = site.server ? site.server->origin() : std::string();
+         kill_harness::newFilesCheck(
+             "album", [](const fs::path& file) { return wholeJpeg(file, kWidth / 2, kHeight / 2); })});
+    const std::string origin = site.origin;
     list.push_back({"icons",
                     [origin](const fs::path& dir, std::uint32_t v) {
                         childWorld(dir);
@@ -174,7 +199,8 @@ std::vector<Writer> writers(const IconSite& site) {
                         if (!fs::exists(icon)) return "icon.png is gone";
                         const std::string bytes = readAll(icon);
                         if (bytes != site.icons[0] && bytes != site.icons[1])
-                            return "icon.png is not one whole icon";
+                            return "icon.png is not one whole icon (" + std::to_string(bytes.size()) +
+                                   " bytes)";
                         return {};
                     }});
     return list;
