@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -25,6 +26,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/BackKey.h"
+#include "game/app/Monkey.h"
 #include "game/app/TracingAudioEngine.h"
 #include "game/base/common.h"
 #include "game/bridges/ads/AdEventRouter.h"
@@ -152,11 +154,43 @@ void installBridges(const Options& o) {
     }
 }
 
-int runHeadless(const Options& o, const ScriptParse& script) {
-    ScriptHost host;
+// The virtual clock stands still while a headless frame waits for an answer, in real time: shorter
+// bounds than a window's keep a silent or trickling server cheap (each request costs its bound once).
+void boundHeadlessRequests() {
+    using namespace std::chrono_literals;
+    engine::HttpOptions http;
+    http.connectTimeout = 5s;
+    http.totalTimeout = 5s;
+    http.lowSpeedTime = 5s;
+    engine::HttpClient::shared().setOptions(http);
+}
+
+// What a run sets up before start-up: the folders, the seed, the gate, the error handler, the view,
+// audio and the bridges.
+void prepareProcess(const Options& o, const std::string& root) {
+    engine::FileUtils& files = engine::FileUtils::shared();
+    if (!root.empty()) files.setResourceRoot(root);
+    if (o.dataDir) files.setWritablePath(*o.dataDir);
+
+    setGameSeed(o.seed);
+    G::parentalGateOn = o.parentalGate;
+    G::installErrorHandler();
+    setUpView(o);
+    installAudio(o);
+    installBridges(o);
+}
+
+// Start-up on the virtual clock, and the host's launch report.
+void startHeadless(const Options& o) {
+    boundHeadlessRequests();
     G::setProcessorClock([] { return 0.0; });
     runStartup(o);
     if (G::onApplicationDidFinishLaunching) engine::guarded([] { G::onApplicationDidFinishLaunching(); });
+}
+
+int runHeadless(const Options& o, const ScriptParse& script) {
+    ScriptHost host;
+    startHeadless(o);
 
     ScriptDriver driver(host, gameDriverServices());
     int status = driver.run(script.commands);
@@ -263,18 +297,22 @@ int runGame(std::span<const std::string> args) {
         std::fprintf(stderr, "tarvennet: no asset pack found beside the program; pass --assets DIR\n");
     }
 
-    engine::FileUtils& files = engine::FileUtils::shared();
-    if (!root.empty()) files.setResourceRoot(root);
-    if (o.dataDir) files.setWritablePath(*o.dataDir);
-
-    setGameSeed(o.seed);
-    G::parentalGateOn = o.parentalGate;
-    G::installErrorHandler();
-    setUpView(o);
-    installAudio(o);
-    installBridges(o);
-
-    int status = o.headless ? runHeadless(o, script) : runWindow(o);
+    prepareProcess(o, root);
+    int status = 0;
+    if (o.monkeySeconds) {
+        // Every launch after the first starts from a process state just reset.
+        bool first = true;
+        std::function<void()> launch = [&] {
+            if (!first) prepareProcess(o, root);
+            first = false;
+            startHeadless(o);
+        };
+        MonkeyReport report = runMonkey({*o.monkeySeconds, o.seed}, launch);
+        engine::Director::reset();
+        status = report.errorBlocks > 0 ? 1 : 0;
+    } else {
+        status = o.headless ? runHeadless(o, script) : runWindow(o);
+    }
     std::fflush(stdout);
     shutdownGame();
     return status;

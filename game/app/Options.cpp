@@ -50,7 +50,7 @@ bool hasValue(std::string_view name) {
     static const char* const kWithValue[] = {
         "--script", "--platform",     "--device",        "--orientation", "--data-dir",
         "--assets", "--pictures-dir", "--catalogue-url", "--ads",         "--seed",
-        "--trace",  "--zoom",         "--parental-gate"};
+        "--trace",  "--zoom",         "--parental-gate", "--monkey"};
     for (const char* n : kWithValue)
         if (name == n) return true;
     return false;
@@ -121,6 +121,11 @@ std::string apply(Options& o, std::string_view name, const std::string& value) {
             o.parentalGate = false;
         else
             return bad("on or off");
+    } else if (name == "--monkey") {
+        std::optional<double> seconds = toNumber(value);
+        if (!seconds || *seconds <= 0 || *seconds > 86400)
+            return bad("seconds of game time, above 0, at most 86400");
+        o.monkeySeconds = *seconds;
     } else if (name == "--zoom") {
         std::optional<double> zoom = toNumber(value);
         if (!zoom || *zoom <= 0 || *zoom > 16) return bad("a number above 0, at most 16");
@@ -173,6 +178,9 @@ ParseResult parseOptions(std::span<const std::string> args) {
         }
     }
     if (o.script && !o.headless && !o.help && !o.version) result.error = "--script needs --headless";
+    if (o.monkeySeconds && o.script) result.error = "--monkey plays without a script";
+    // The monkey plays on the virtual clock.
+    if (o.monkeySeconds) o.headless = true;
     return result;
 }
 
@@ -196,7 +204,10 @@ Runs the game in a window, or without one (--headless), playing a driver script.
   --assets DIR               the resource folder holding assets/iPhone (default: the build's res/)
   --catalogue-url URL        the More Games catalogue address (or $TARVENNET_CATALOGUE_URL)
   --ads MODE                 simulated ads on ios/android: none (default) or show=S[,dismiss=T]
-  --seed N                   seed for the game's random choices (default 0)
+  --seed N                   seed for the game's random choices (default 0), and the monkey's
+  --monkey S                 headless: random touches over every scene for S seconds of game time
+                             (taps, drags, holds, background and foreground, dialog and gate
+                             answers), then a report of the scenes reached, error blocks and memory
   --trace LIST               log every call of these services: audio,ads,bridge
   --parental-gate on|off     the grown-ups' gate before links and the store (default on)
   --zoom Z                   window points per frame pixel (default: fit the screen)
@@ -212,7 +223,7 @@ Script commands, one per line ('#' starts a comment; names with spaces go in dou
 Points are world points in design units, y up.
 
 Exit status: 0 when the script ran through, 1 when an expectation failed, 2 for a usage error
-or a bad script line.
+or a bad script line. The monkey: 0, or 1 when the game logged an error block.
 )";
 }
 

@@ -5,11 +5,13 @@
 //             [--device iphone4|iphone5|ipad] [--orientation portrait|landscape]
 //             [--data-dir DIR] [--pictures-dir DIR] [--assets DIR] [--catalogue-url URL]
 //             [--ads none|show=S[,dismiss=T]] [--seed N] [--trace audio,ads,bridge]
-//             [--parental-gate on|off] [--zoom Z] [--fullscreen] [--help] [--version]
+//             [--parental-gate on|off] [--monkey SECONDS] [--zoom Z] [--fullscreen] [--help]
+//             [--version]
 //
 // Every option with a value takes it as the next argument or after '=' ("--device=ipad"). An
 // option given twice keeps the last value (--trace adds up). Anything else (an unknown option, a
-// missing or malformed value, a stray argument, --script without --headless) is a usage error: the
+// missing or malformed value, a stray argument, --script without --headless, --monkey with
+// --script) is a usage error: the
 // parser answers the message, and the program prints it with a hint at --help and exits with
 // status 2.
 #include <cstdint>
@@ -46,7 +48,9 @@ struct Options {
     uint64_t seed = 0;
     Trace trace;
     bool parentalGate = true;  // the grown-ups' gate before every way out of the game
-    double zoom = 0;           // 0: the window fits the screen
+    // The monkey (Monkey.h): random touches for this many seconds of game time; implies --headless.
+    std::optional<double> monkeySeconds;
+    double zoom = 0;  // 0: the window fits the screen
     bool fullscreen = false;
     bool help = false;
     bool version = false;

@@ -28,8 +28,10 @@
 //
 // Outcome: 0 when the script ran through (or quit), 1 when an expectation failed (expect-scene, an
 // image that is not there, no alert, message box or gate to press, a screenshot not written), 2 for a bad
-// line. Failures are reported on standard error as "script line N: ..."; the lines the driver
-// prints itself (where, state, frames) go through the game's log, so they stay in order with it.
+// line. Numbers are checked as the script is read: points within 100000 design units either way,
+// waits up to 3600 s, drags up to 60 s, frames from 1 to 1000000. Failures are reported on standard error as
+// "script line N: ..."; the lines the driver prints itself (where, state, frames) go through the game's log,
+// so they stay in order with it.
 //
 // The services that answer alert, messagebox, ad, background and foreground are handed in
 // (DriverServices); a service left empty fails its command as an unmet expectation.
@@ -48,49 +50,9 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/HeadlessHost.h"
+#include "game/app/ScriptParser.h"
 
 namespace app {
-
-struct ScriptCommand {
-    enum class Kind {
-        Wait,
-        Tap,
-        Down,
-        Move,
-        Up,
-        Cancel,
-        Drag,
-        TapImage,
-        DragImage,
-        Where,
-        Alert,
-        MessageBox,
-        Ad,
-        Gate,
-        Back,
-        Wheel,
-        Background,
-        Foreground,
-        Screenshot,
-        State,
-        ExpectScene,
-        Frames,
-        Quit,
-    };
-    Kind kind = Kind::Quit;
-    int line = 0;                 // 1-based line in the script
-    std::string text;             // the word argument (image, file, scene, event, yes/no)
-    std::vector<double> numbers;  // the numeric arguments, in order; optional ones filled with defaults
-};
-
-struct ScriptParse {
-    std::vector<ScriptCommand> commands;
-    int errorLine = 0;  // the first bad line, 0 when none
-    std::string error;  // what is wrong with it
-    bool ok() const { return errorLine == 0; }
-};
-
-ScriptParse parseScript(std::string_view text);
 
 // What the driver presses and sends through. Each answers false when there was nothing to act on
 // (no alert open, no message box, no ad service).
@@ -107,7 +69,8 @@ struct DriverServices {
 // --- the state report ---
 // One JSON object: "scene" (the running scene's module name), then the outfit state
 // (OutfitState::report(): characterId, girlOutfit, boyOutfit, sceneId, isShowGroom, saveImageName,
-// designToDress), then isSoundMute, and for an activity scene its "sceneState" (kit::Reporting).
+// designToDress), then isSoundMute, for an activity scene its "sceneState" (kit::Reporting), and
+// "moreGamesIcons", the folder of the downloaded icons.
 nlohmann::ordered_json stateReport();
 
 // The module name of the scene that runs now: through a transition, that of the incoming scene.
@@ -122,19 +85,12 @@ engine::Node* findImageNode(engine::Node& root, const std::string& name);
 // Its bounding box in world space.
 engine::Rect worldBoundingBox(const engine::Node& node);
 
-// The headless host of a scripted run: before each frame it waits (up to httpWait) until every HTTP
-// request sent so far has its result queued, so results arrive at the same frame every run; after
-// each frame it lets the audio engine settle.
+// The headless host of a scripted run: before each frame it waits until every HTTP request sent so
+// far has its result queued (each request's deadline bounds that wait), so results arrive at the
+// same frame every run; after each frame it lets the audio engine settle.
 class ScriptHost : public engine::HeadlessHost {
-  public:
-    explicit ScriptHost(std::chrono::milliseconds httpWait = std::chrono::seconds(10))
-        : httpWait_(httpWait) {}
-
   protected:
     bool frame() override;
-
-  private:
-    std::chrono::milliseconds httpWait_;
 };
 
 class ScriptDriver {

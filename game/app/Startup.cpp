@@ -7,6 +7,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/ErrorBoundary.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/io/FileUtils.h"
 #include "game/base/ConfigCSV.h"
 #include "game/base/common.h"
@@ -85,6 +86,9 @@ DriverServices gameDriverServices() {
 void runStartup(const Options& o) {
     const bool ios = o.platform == G::TargetPlatform::ios;
     const bool android = o.platform == G::TargetPlatform::android;
+    // First, what writers killed before their rename left in the writable folder (and its icon
+    // folder): stale temporaries of saves and downloads.
+    engine::guarded([] { engine::sweepStaleTemporaries(engine::FileUtils::shared().writablePath()); });
     // As common loads: the More Games catalogue and its first refresh.
     engine::guarded([] { MoreGamesData::createShared(); });
     engine::guarded([&] {
@@ -100,9 +104,10 @@ void runStartup(const Options& o) {
         else
             files.addSearchPath(Utils::isFileExist("assets.pak") ? "iPhone" : "assets/iPhone");
 
-        // 4: the store id from the settings, on iOS.
+        // 4: the store id from the settings, on iOS. A malformed line is reported and left out: the
+        // game starts with the values the file could give.
         if (ios) {
-            appSettings() = ConfigCSV::create("app.csv");
+            appSettings() = ConfigCSV::createTolerant("app.csv");
             G::AppStoreID = appSettings()->string("appstore id").value_or("");
         }
 

@@ -3,7 +3,7 @@
 // place (the steps below), the native host's lifecycle hooks, and what the script driver's alert,
 // messagebox, ad, background and foreground commands go through.
 //
-//   before step 1   the More Games catalogue and its first refresh
+//   before step 1   the sweep of stale temporaries, the More Games catalogue and its first refresh
 //   1-2             the canvas for the class and orientation, and the profile's log lines
 //   3               the search path
 //   4               the settings (app.csv) and the store id, on iOS

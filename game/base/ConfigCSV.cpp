@@ -3,8 +3,10 @@
 #include <cctype>
 #include <charconv>
 
+#include "engine/core/ErrorBoundary.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/Json.h"
 #include "game/base/DeviceProfile.h"
 #include "game/base/ErrorHandler.h"
 #include "game/base/ProcessorClock.h"
@@ -140,30 +142,53 @@ std::optional<engine::Size> sizeOf(const std::optional<std::string>& text) {
 
 }  // namespace
 
+namespace {
+
+std::optional<std::string> readFile(const std::string& fileName) {
+    std::optional<std::string> text = engine::FileUtils::shared().readText(fileName);
+    if (!text) engine::logLine("ConfigCSV: cannot read file %s", fileName.c_str());
+    return text;
+}
+
+}  // namespace
+
 ConfigCSV ConfigCSV::create(const std::string& fileName) {
     double start = G::processorSeconds();
-    std::optional<std::string> text = engine::FileUtils::shared().readText(fileName);
-    if (!text) {
-        engine::logLine("ConfigCSV: cannot read file %s", fileName.c_str());
-        return ConfigCSV();
-    }
-    return build(*text, fileName, start);
+    std::optional<std::string> text = readFile(fileName);
+    return text ? build(*text, fileName, start, false) : ConfigCSV();
 }
 
 ConfigCSV ConfigCSV::createFromText(std::string_view text, const std::string& fileName) {
-    return build(text, fileName, G::processorSeconds());
+    return build(text, fileName, G::processorSeconds(), false);
 }
 
-ConfigCSV ConfigCSV::build(std::string_view text, const std::string& fileName, double startSeconds) {
+ConfigCSV ConfigCSV::createTolerant(const std::string& fileName) {
+    double start = G::processorSeconds();
+    std::optional<std::string> text = readFile(fileName);
+    return text ? build(*text, fileName, start, true) : ConfigCSV();
+}
+
+ConfigCSV ConfigCSV::createTolerantFromText(std::string_view text, const std::string& fileName) {
+    return build(text, fileName, G::processorSeconds(), true);
+}
+
+ConfigCSV ConfigCSV::build(std::string_view text, const std::string& fileName, double startSeconds,
+                           bool tolerant) {
     std::vector<std::string> lines = splitLines(text);
     engine::logLine("total %d CSV lines in file %s", static_cast<int>(lines.size()), fileName.c_str());
     ConfigCSV csv;
+    std::string firstError;
+    int malformed = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         Parsed parsed = parseCells(lines[i], ',');
         if (parsed.error) {
-            throw G::GameError(engine::formatString("ConfigCSV: malformed line %d in file %s (%s): %s",
-                                                    static_cast<int>(i + 1), fileName.c_str(), parsed.error,
-                                                    lines[i].c_str()));
+            // At most a line's first 160 bytes: the file may be anything.
+            std::string error = engine::formatString("ConfigCSV: malformed line %d in file %s (%s): %s",
+                                                     static_cast<int>(i + 1), fileName.c_str(), parsed.error,
+                                                     engine::cappedSummary(lines[i]).c_str());
+            if (!tolerant) throw G::GameError(error);
+            if (malformed++ == 0) firstError = std::move(error);
+            continue;
         }
         if (parsed.cells.empty()) continue;
         for (std::string& c : parsed.cells) c = std::string(trim(c));
@@ -171,6 +196,15 @@ ConfigCSV ConfigCSV::build(std::string_view text, const std::string& fileName, d
         csv.rows.push_back(std::move(parsed.cells));
     }
     engine::logLine("ConfigCSV: CSV parsed in %.2f seconds", G::processorSeconds() - startSeconds);
+    if (malformed > 0) {
+        // One error block for the file; the reader keeps the lines that were well formed.
+        std::string message = firstError;
+        if (malformed > 1)
+            message += engine::formatString(" (%d malformed lines left out)", malformed);
+        else
+            message += " (left out)";
+        engine::guarded([&] { throw G::GameError(message); });
+    }
     return csv;
 }
 

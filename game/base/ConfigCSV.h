@@ -13,7 +13,9 @@
 // feeds becomes one, so Windows line ends read like Unix ones.
 //
 // A malformed line (a quoted cell never closed, or anything but the separator after its closing
-// quote) stops reading with a G::GameError, which reaches the game's error handler.
+// quote) stops reading with a G::GameError, which reaches the game's error handler. The settings of
+// start-up are read with createTolerant instead: a malformed line is left out, one error block
+// reports it, and the game goes on with every line that was well formed.
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +42,12 @@ class ConfigCSV {
     static ConfigCSV create(const std::string& fileName);
     // The same for text already in memory; fileName only names it in the log.
     static ConfigCSV createFromText(std::string_view text, const std::string& fileName);
+    // Reads like create, except that malformed lines are left out instead of stopping the reading:
+    // the reader holds the rows of every well-formed line, and when some were malformed one error
+    // block (the first of them, and how many there were) goes to the game's error handler. Never
+    // throws for a malformed line.
+    static ConfigCSV createTolerant(const std::string& fileName);
+    static ConfigCSV createTolerantFromText(std::string_view text, const std::string& fileName);
 
     static std::vector<std::string> splitLines(std::string_view text);
     // The cells of one line, untrimmed; the callback, if given, receives them too.
@@ -79,6 +87,7 @@ class ConfigCSV {
     std::vector<StringCoord> stringCoordKeyContains(std::string_view text) const;
 
   private:
-    static ConfigCSV build(std::string_view text, const std::string& fileName, double startSeconds);
+    static ConfigCSV build(std::string_view text, const std::string& fileName, double startSeconds,
+                           bool tolerant);
     const Row* find(std::string_view key) const;
 };

@@ -1,9 +1,17 @@
 #include "game/crosspromo/MoreGamesData.h"
 
-#include <cstdio>
+#include <glib.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/io/FileUtils.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "game/base/GameLog.h"
 
 namespace {
@@ -28,6 +36,21 @@ std::string printable(std::string_view s) {
         }
     }
     return out;
+}
+
+// An address as it is shown on a log line: as it is when short, else capped.
+std::string shown(std::string_view address) {
+    constexpr size_t kLongest = 300;
+    if (address.size() > kLongest) return engine::cappedSummary(address, kLongest);
+    return printable(address);
+}
+
+double now() {
+    return engine::Director::shared().getTotalTime();
+}
+
+void logError(const std::string& error) {
+    if (!error.empty()) G::log("More Games HTTP error: %s", error.c_str());
 }
 
 std::optional<std::string> textMember(const engine::JsonDocument& object, const char* key) {
@@ -81,32 +104,45 @@ void MoreGamesData::releaseRequest(const std::shared_ptr<Utils::HttpRequest>& re
     std::erase(requests_, request);
 }
 
+double MoreGamesData::retryDelay(int failures) {
+    if (failures < 1) return 0;
+    return std::min(kLongestRetry, kFirstRetry * std::ldexp(1.0, std::min(failures - 1, 30)));
+}
+
 void MoreGamesData::refresh() {
     if (_isRefreshing) {
         G::log("More Games is already fetching data.");
         return;
     }
+    // Backing off after a failure: the next check asks again.
+    if (now() < retryAt_) return;
     _isRefreshing = true;
     _isReady = false;
     _hasError = false;
-    jsonTable.reset();
+    if (jsonTable) {
+        // Only icons failed: the document stays, and the pass fetches what is missing.
+        downloadIcons(0);
+        return;
+    }
 
     std::shared_ptr<Utils::HttpRequest> request = newRequest();
     std::weak_ptr<MoreGamesData> weak = weak_from_this();
     std::weak_ptr<Utils::HttpRequest> weakRequest = request;
-    request->httpGet(url,
-                     [weak, weakRequest](int status, const std::string& headers, const std::string& body) {
-                         std::shared_ptr<MoreGamesData> self = weak.lock();
-                         if (!self) return;
-                         std::shared_ptr<Utils::HttpRequest> keep = weakRequest.lock();
-                         self->releaseRequest(keep);
-                         self->onCatalogue(status, headers, body);
-                     });
+    request->httpGet(url, [weak, weakRequest](int status, const std::string& headers, const std::string& body,
+                                              const std::string& error) {
+        std::shared_ptr<MoreGamesData> self = weak.lock();
+        if (!self) return;
+        std::shared_ptr<Utils::HttpRequest> keep = weakRequest.lock();
+        self->releaseRequest(keep);
+        self->onCatalogue(status, headers, body, error);
+    });
     G::log("HTTP request to %s sent, waiting for response...", url.c_str());
 }
 
-void MoreGamesData::onCatalogue(int status, const std::string& headers, const std::string& body) {
+void MoreGamesData::onCatalogue(int status, const std::string& headers, const std::string& body,
+                                const std::string& error) {
     G::log("More Games HTTP code: %d", status);
+    logError(error);
     G::log("More Games HTTP response header:\n%s", headers.c_str());
     if (status != 200) {
         G::log("non-200 HTTP code error.");
@@ -118,16 +154,32 @@ void MoreGamesData::onCatalogue(int status, const std::string& headers, const st
         engine::JsonResult decoded = engine::parseJson(convertUnicodeEscapes(body));
         if (!decoded || !(decoded.document->is_object() || decoded.document->is_array())) {
             G::log("JSON data parse error.");
+            if (!decoded) G::log("More Games JSON: %s", decoded.error.c_str());
+            G::log("More Games body: %s", engine::cappedSummary(body).c_str());
             _hasError = true;
         } else {
             jsonTable = std::move(*decoded.document);
+            // icon_file is the game's own member: a path the document brings is not an icon of ours.
+            if (appsOf(jsonTable))
+                for (engine::JsonDocument& e : (*jsonTable)["apps"])
+                    if (e.is_object()) e.erase("icon_file");
         }
     }
     if (!jsonTable) {
+        ++fetchFailures_;
+        retryAt_ = now() + retryDelay(fetchFailures_);
         _isRefreshing = false;
         return;
     }
+    fetchFailures_ = 0;
+    iconBackoff_.clear();
     downloadIcons(0);
+}
+
+void MoreGamesData::iconFailed(const std::string& iconURL) {
+    Backoff& b = iconBackoff_[iconURL];
+    ++b.failures;
+    b.retryAt = now() + retryDelay(b.failures);
 }
 
 void MoreGamesData::downloadIcons(size_t index) {
@@ -142,6 +194,12 @@ void MoreGamesData::downloadIcons(size_t index) {
         if (!apps || index >= apps->size()) break;
         std::optional<std::string> icon = textMember((*apps)[index], "icon");
         if (!icon) break;
+        // Already in hand, or a failing icon whose back-off has not passed yet.
+        if (textMember((*apps)[index], "icon_file")) continue;
+        if (auto it = iconBackoff_.find(*icon); it != iconBackoff_.end() && now() < it->second.retryAt) {
+            _hasError = true;
+            continue;
+        }
 
         auto step = std::make_shared<Step>();
         std::weak_ptr<MoreGamesData> weak = weak_from_this();
@@ -149,12 +207,14 @@ void MoreGamesData::downloadIcons(size_t index) {
             std::shared_ptr<MoreGamesData> self = weak.lock();
             if (!self || !self->jsonTable) return;
             if (ok) {
-                G::log("URL %s saved to file %s", icon.c_str(), path.c_str());
+                G::log("URL %s saved to file %s", shown(icon).c_str(), path.c_str());
+                self->iconBackoff_.erase(icon);
                 if (const engine::JsonDocument* apps = appsOf(self->jsonTable); apps && index < apps->size())
                     (*self->jsonTable)["apps"][index]["icon_file"] = path;
             } else {
                 self->_hasError = true;
-                G::log("download failed for URL %s", printable(icon).c_str());
+                self->iconFailed(icon);
+                G::log("download failed for URL %s", shown(icon).c_str());
             }
             if (step->looping)
                 step->answered = true;
@@ -171,48 +231,75 @@ void MoreGamesData::finishPass() {
     _isReady = !_hasError;
     if (_isReady) {
         const std::string dump =
-            jsonTable->dump(2, ' ', false, engine::JsonDocument::error_handler_t::replace);
-        G::log("More Games data is ready:\n%s", dump.c_str());
+            jsonTable->dump(-1, ' ', false, engine::JsonDocument::error_handler_t::replace);
+        G::log("More Games data is ready: %s", engine::cappedSummary(dump).c_str());
+        retryAt_ = 0;
     } else {
+        // The next try when the first failing icon may be asked for again.
+        double next = 0;
+        for (const auto& [icon, backoff] : iconBackoff_)
+            if (next == 0 || backoff.retryAt < next) next = backoff.retryAt;
+        retryAt_ = next;
         G::log("More Games data done with error, may initiate a refresh call to resolve the problem.");
     }
     _isRefreshing = false;
 }
 
-std::optional<std::string> MoreGamesData::cacheName(std::string_view iconURL) {
-    size_t slash = iconURL.rfind('/');
-    std::string_view name = slash == std::string_view::npos ? iconURL : iconURL.substr(slash + 1);
-    if (!engine::FileUtils::isPlainFileName(name)) return std::nullopt;
-    return std::string(name);
+std::string MoreGamesData::cacheName(std::string_view iconURL) {
+    gchar* digest = g_compute_checksum_for_data(
+        G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(iconURL.data()), iconURL.size());
+    std::string name(digest, 32);
+    g_free(digest);
+    // The image extension of the address's path (no query or fragment), when it has a known one.
+    std::string_view path = iconURL.substr(0, iconURL.find_first_of("?#"));
+    std::string_view last = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
+    const size_t dot = last.rfind('.');
+    if (dot != std::string_view::npos) {
+        std::string ext;
+        for (char c : last.substr(dot + 1)) ext += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (ext == "png" || ext == "jpg" || ext == "jpeg") name += "." + ext;
+    }
+    return name;
+}
+
+engine::DownloadOptions MoreGamesData::iconDownloadOptions() {
+    // Kept only when whole and within the icon budget.
+    return {kIconFolder, [](const std::string& tmp) -> std::string {
+                return engine::loadImage(tmp, kIconLimits) ? "" : "not an icon";
+            }};
+}
+
+std::optional<std::string> MoreGamesData::iconFolder() {
+    return engine::FileUtils::shared().writableSubfolder(kIconFolder);
 }
 
 void MoreGamesData::downloadToCache(const std::string& iconURL, DownloadDone done) {
-    std::optional<std::string> name = cacheName(iconURL);
-    std::optional<std::string> path;
-    if (name) path = engine::FileUtils::shared().writableFile(*name);
-    if (!path) {
-        G::log("refused the cache file name of URL %s", printable(iconURL).c_str());
+    const std::string name = cacheName(iconURL);
+    std::optional<std::string> folder = iconFolder();
+    if (!folder) {
+        G::log("no icon cache folder for URL %s", shown(iconURL).c_str());
         if (done) done(false, false, std::string());
         return;
     }
-    if (Utils::isFileExist(*path)) {
-        G::log("file cache for URL %s is found, no download required", iconURL.c_str());
-        if (done) done(true, true, *path);
+    const std::string path = *folder + name;
+    if (Utils::isFileExist(path)) {
+        G::log("file cache for URL %s is found, no download required", shown(iconURL).c_str());
+        if (done) done(true, true, path);
         return;
     }
     if (!isWebAddress(iconURL)) {
-        G::log("refused to download %s: not an http or https address", printable(iconURL).c_str());
-        if (done) done(false, false, *path);
+        G::log("refused to download %s: not an http or https address", shown(iconURL).c_str());
+        if (done) done(false, false, path);
         return;
     }
-    G::log("downloading %s as ... %s", iconURL.c_str(), path->c_str());
+    G::log("downloading %s as ... %s", shown(iconURL).c_str(), path.c_str());
     std::shared_ptr<Utils::HttpRequest> request = newRequest();
     std::weak_ptr<MoreGamesData> weak = weak_from_this();
     std::weak_ptr<Utils::HttpRequest> weakRequest = request;
     request->httpGet(
         iconURL,
-        [weak, weakRequest, expected = *path, done = std::move(done)](int status, const std::string&,
-                                                                      const std::string& saved) {
+        [weak, weakRequest, expected = path, done = std::move(done)](
+            int status, const std::string&, const std::string& saved, const std::string& error) {
             std::shared_ptr<MoreGamesData> self = weak.lock();
             if (!self) return;
             std::shared_ptr<Utils::HttpRequest> keep = weakRequest.lock();
@@ -221,9 +308,35 @@ void MoreGamesData::downloadToCache(const std::string& iconURL, DownloadDone don
                 G::log(
                     "warn: the full path of downloaded file (%s) doesn't match the one we calculated before.",
                     printable(saved).c_str());
+            logError(error);
             if (done) done(status == 200, false, expected);
         },
-        true, *name);
+        true, name, iconDownloadOptions());
+}
+
+std::shared_ptr<engine::Sprite> MoreGamesData::iconSprite(const Entry& entry) {
+    if (!entry.icon_file) return nullptr;
+    const std::string& path = *entry.icon_file;
+    engine::TextureCache& textures = engine::TextureCache::shared();
+    if (std::shared_ptr<engine::Texture> texture = textures.get(path))
+        return engine::Sprite::createWithTexture(std::move(texture));
+    if (std::optional<engine::Image> image = engine::loadImage(path, kIconLimits))
+        return engine::Sprite::createWithTexture(textures.addImage(path, std::move(*image)));
+
+    // Broken in the cache (the decoder said why): gone, and fetched again at the next check.
+    G::log("cached icon %s does not load; removed, to be fetched again", path.c_str());
+    if (std::optional<std::string> folder = iconFolder(); folder && path.starts_with(*folder)) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+    if (jsonTable && appsOf(jsonTable) && entry.position >= 1 &&
+        size_t(entry.position) <= appsOf(jsonTable)->size()) {
+        engine::JsonDocument& e = (*jsonTable)["apps"][size_t(entry.position - 1)];
+        if (e.is_object()) e.erase("icon_file");
+    }
+    _isReady = false;
+    _hasError = true;
+    return nullptr;
 }
 
 std::vector<MoreGamesData::Entry> MoreGamesData::entries() const {
@@ -261,13 +374,13 @@ void MoreGamesData::clickEntry(int position, engine::Node* owner) {
             std::shared_ptr<Utils::HttpRequest> request = newRequest();
             std::weak_ptr<MoreGamesData> weak = weak_from_this();
             std::weak_ptr<Utils::HttpRequest> weakRequest = request;
-            request->httpGet(*e->click_callback,
-                             [weak, weakRequest](int, const std::string&, const std::string&) {
-                                 if (std::shared_ptr<MoreGamesData> self = weak.lock()) {
-                                     std::shared_ptr<Utils::HttpRequest> keep = weakRequest.lock();
-                                     self->releaseRequest(keep);
-                                 }
-                             });
+            request->httpGet(*e->click_callback, [weak, weakRequest](int, const std::string&,
+                                                                     const std::string&, const std::string&) {
+                if (std::shared_ptr<MoreGamesData> self = weak.lock()) {
+                    std::shared_ptr<Utils::HttpRequest> keep = weakRequest.lock();
+                    self->releaseRequest(keep);
+                }
+            });
         } else {
             G::log("refused to request %s: not an http or https address",
                    printable(*e->click_callback).c_str());

@@ -10,7 +10,8 @@
 //                                       header block, or a body that is not a JSON object or array
 //   loading icons  true  false either   the document decoded; icons come one at a time
 //   ready          false true  false    every icon in hand (final: nothing refreshes it again)
-//   done w/ error  false false true     an icon failed; the next check of a button refetches, and
+//   done w/ error  false false true     an icon failed; the next check of a button fetches the
+//                                       missing icons again (once their back-off has passed), and
 //                                       icons already in the cache are not downloaded again
 //
 // The body's \u escapes are turned into UTF-8 bytes before the JSON reader sees it
@@ -18,14 +19,25 @@
 // longer decodes.
 //
 // What comes from the network is untrusted:
-// - an icon's cache name is the part of its address after the last '/'; a name that is not a plain
-//   file name (engine::FileUtils::isPlainFileName: empty, ".", "..", '/', '\\', NUL or another
-//   control character) is refused and counts as a failed download, so nothing is ever written
-//   outside the writable folder; a present file is a good icon;
+// - a body is never logged whole: the ready line shows a capped one-line summary of the document
+//   (engine::cappedSummary), and the JSON reader refuses documents nested deeper than
+//   engine::kJsonMaxDepth before building anything ("JSON data parse error.");
+// - icons live in a folder of their own, "icons" inside the writable folder (iconFolder()), under a
+//   name made from a hash of the whole address plus its image extension (cacheName), so no address
+//   can name one of the game's own files, leave the folder, or share a file with another address;
+// - an icon is kept only when it arrived whole and decodes within kIconLimits (the download's
+//   validator); a cached icon that no longer loads is deleted when it is shown (iconSprite), and
+//   the catalogue goes back to "done with error" so that the next check fetches it again;
 // - icons are requested only from http and https addresses, and an entry's url is opened and its
 //   click_callback requested only when it is an http or https address (isWebAddress);
-// - body sizes and time-outs are the HTTP client's: an over-long body or a server that never
-//   answers is a failed request (status 0).
+// - body sizes, speed floors and time-outs are the HTTP client's: an over-long body, a trickle or a
+//   server that never answers is a failed request (status 0), and the client's own words for it
+//   follow on a "More Games HTTP error: %s" line.
+//
+// Retries back off: a failed fetch, and each failed icon, may be tried again kFirstRetry seconds
+// later, then twice as long after each further failure, up to kLongestRetry. refresh() does
+// nothing (quietly) until the earliest of those times has come. When only icons failed, the
+// document is kept and a refresh fetches the missing icons alone, not the catalogue again.
 //
 // Timers: the catalogue keeps a node of its own that the director ticks whatever scene runs
 // (clockNode()); the check and revolve timers of the More Games buttons (MoreGamesIconCycle) and
@@ -34,6 +46,7 @@
 //
 // Main thread only; every callback runs on the main loop.
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,12 +54,14 @@
 #include <vector>
 
 #include "engine/io/Json.h"
+#include "engine/render/Image.h"
 #include "game/base/common.h"
 #include "game/bridges/utils/Utils.h"
 
 namespace engine {
 class Node;
-}
+class Sprite;
+}  // namespace engine
 
 class MoreGamesData;
 
@@ -72,6 +87,14 @@ class MoreGamesData : public std::enable_shared_from_this<MoreGamesData> {
 
     // Seconds from the get button's click to opening the entry's url.
     static constexpr double kOpenDelay = 0.2;
+    // What a downloaded icon may decode to: far less than the asset pack's pictures.
+    static constexpr engine::ImageLimits kIconLimits{512 * 512};
+    // The back-off of a failed fetch or icon: the first wait, doubled after each further failure
+    // up to the longest, in seconds of the director's time.
+    static constexpr double kFirstRetry = 3;
+    static constexpr double kLongestRetry = 300;
+    // The icon cache's folder inside the writable folder.
+    static constexpr const char* kIconFolder = "icons";
 
     // A catalogue of that address, with all three flags false and no document.
     static std::shared_ptr<MoreGamesData> new_(std::string url);
@@ -98,6 +121,12 @@ class MoreGamesData : public std::enable_shared_from_this<MoreGamesData> {
     // Brings one icon into the cache: done(ok, fromCache, path), on the main loop.
     void downloadToCache(const std::string& url, DownloadDone done);
 
+    // A sprite of the entry's cached icon, decoded within kIconLimits (and kept in the texture cache
+    // under its path). Null when the entry has no icon_file; when the file no longer loads it is
+    // also deleted, the entry loses its icon_file and the catalogue is no longer ready, so that the
+    // next check of a button fetches the icon again.
+    std::shared_ptr<engine::Sprite> iconSprite(const Entry& entry);
+
     // The entries of `apps` in catalogue order; empty without a document or without an `apps`
     // array (the list then shows its "Coming Soon..." label). Members that are not text are
     // treated as absent.
@@ -116,9 +145,19 @@ class MoreGamesData : public std::enable_shared_from_this<MoreGamesData> {
     // An address the catalogue requests or opens: http or https (any letter case), "://", a host,
     // and no white space or control character anywhere.
     static bool isWebAddress(std::string_view address);
-    // The cache name of an icon address: the part after its last '/'. Absent when it is not a
-    // plain file name.
-    static std::optional<std::string> cacheName(std::string_view iconURL);
+    // The cache name of an icon address: 32 hexadecimal digits of the SHA-256 of the whole address,
+    // then ".png", ".jpg" or ".jpeg" when its path ends with one (any letter case); always a plain
+    // file name.
+    static std::string cacheName(std::string_view iconURL);
+    // The icon cache's folder (writable folder + "icons/"), created when missing; absent (with a log
+    // line) when it cannot be had.
+    static std::optional<std::string> iconFolder();
+    // How an icon is downloaded: into the icon folder, kept only when it decodes within kIconLimits.
+    static engine::DownloadOptions iconDownloadOptions();
+    // Seconds to wait after the given number of consecutive failures (from 1).
+    static double retryDelay(int failures);
+    // The director's time from which refresh() fetches again; 0 when nothing failed.
+    double retryTime() const { return retryAt_; }
 
     // The text with every backslash, "u" and four hexadecimal digits replaced by the UTF-8 bytes
     // of that code point (unicode2UTF8); all other text is left alone.
@@ -133,13 +172,22 @@ class MoreGamesData : public std::enable_shared_from_this<MoreGamesData> {
   private:
     explicit MoreGamesData(std::string url);
 
-    void onCatalogue(int status, const std::string& headers, const std::string& body);
+    void onCatalogue(int status, const std::string& headers, const std::string& body,
+                     const std::string& error);
     // The icon pass, from the entry at index on (0-based).
     void downloadIcons(size_t index);
     void finishPass();
     // A request of the bridge, released when it completes (or when the catalogue goes first).
     std::shared_ptr<Utils::HttpRequest> newRequest();
     void releaseRequest(const std::shared_ptr<Utils::HttpRequest>& request);
+
+    // The icon of an address failed again: its back-off grows.
+    void iconFailed(const std::string& iconURL);
+
+    struct Backoff {
+        int failures = 0;
+        double retryAt = 0;
+    };
 
     bool _isReady = false;
     bool _hasError = false;
@@ -148,4 +196,7 @@ class MoreGamesData : public std::enable_shared_from_this<MoreGamesData> {
 
     std::shared_ptr<engine::Node> clock_;
     std::vector<std::shared_ptr<Utils::HttpRequest>> requests_;  // in flight
+    int fetchFailures_ = 0;                                      // consecutive failed fetches
+    std::map<std::string, Backoff> iconBackoff_;                 // by icon address, while failing
+    double retryAt_ = 0;
 };

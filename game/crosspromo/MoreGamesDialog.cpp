@@ -32,12 +32,6 @@ engine::Size listSize() {
     return G::iOSValue2(engine::Size{520, 700}, engine::Size{588, 830});
 }
 
-// The icon of a cached file, or null when there is none or it is no image.
-std::shared_ptr<engine::Sprite> iconOf(const MoreGamesData::Entry& entry) {
-    if (!entry.icon_file) return nullptr;
-    return engine::Sprite::create(*entry.icon_file);
-}
-
 // A tap on the row, passed to its get button when the release point lies on it.
 void passTapToGetButton(Layer& row, float x, float y) {
     auto get = std::dynamic_pointer_cast<ButtonLayer>(row.getChildByTag(kMoreGamesRowGetTag));
@@ -54,7 +48,7 @@ SpriteLayer::Ptr createRow(const std::string& folder, const MoreGamesData::Entry
     const engine::Size size = row->getContentSize();
 
     float iconWidth = 0, iconTop = size.height / 2 + 7 + 48;
-    if (std::shared_ptr<engine::Sprite> icon = iconOf(entry)) {
+    if (std::shared_ptr<engine::Sprite> icon = catalogue->iconSprite(entry)) {
         const engine::Size s = icon->getContentSize();
         iconWidth = s.width;
         iconTop = size.height / 2 + 7 + s.height / 2;

@@ -84,7 +84,7 @@ void MoreGamesButton::showIcon(const MoreGamesData::Entry* entry) {
         frame->setVisible(false);
         return;
     }
-    SpritePtr icon = entry->icon_file ? engine::Sprite::create(*entry->icon_file) : nullptr;
+    SpritePtr icon = catalogue->iconSprite(*entry);
     if (!icon) {
         // No cached icon for this one: the base image, without the frame.
         setStateSprite(kBaseImage, "normal");

@@ -31,9 +31,7 @@ SpriteLayer::SpriteLayer() {
 }
 
 SpriteLayer::SpritePtr SpriteLayer::spriteFrom(const std::string& path) {
-    SpritePtr sprite = engine::Sprite::create(path);
-    if (!sprite) throw G::GameError("SpriteLayer: no sprite can be made from \"" + path + "\"");
-    return sprite;
+    return engine::Sprite::createOrPlaceholder(path);
 }
 
 void SpriteLayer::setSprite(const std::string& path) {

@@ -20,8 +20,8 @@ class SpriteLayer : public Layer {
 
     // Empty, the size of a plain layer (the whole screen) until a sprite is set.
     static Ptr create();
-    // Showing that sprite, or one made from the image path (a path that makes no sprite throws a
-    // GameError).
+    // Showing that sprite, or one made from the image path (an image that is missing or broken shows
+    // the engine's placeholder, with one log line, and the scene goes on).
     static Ptr create(SpritePtr sprite);
     static Ptr create(const std::string& path);
     static Ptr create(const char* path) { return create(std::string(path)); }
@@ -52,7 +52,8 @@ class SpriteLayer : public Layer {
 
   protected:
     void attachImage(const LayoutRecord& record) override;
-    // A sprite from an image path; throws a GameError when it makes none.
+    // A sprite from an image path; the placeholder (and one log line) when the image is missing or
+    // broken, so that one lost picture never stops a scene from being built.
     static SpritePtr spriteFrom(const std::string& path);
 
   private:

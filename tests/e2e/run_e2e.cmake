@@ -4,7 +4,8 @@
 # (emptied first), plus the arguments of a script line "# args: ...". The test passes when the exit
 # status is the one of a line "# exit: N" (0 without one) and every non-empty line of NAME.expect,
 # if there is one, is a whole line of the output, in the order given (other lines may come between);
-# a line "!TEXT" of NAME.expect instead says that no line of the output is TEXT.
+# a line "!TEXT" of NAME.expect instead says that no line of the output is TEXT. The path of WORK
+# reads as <WORK> in the output.
 foreach(var PROGRAM SCRIPT WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_e2e.cmake: ${var} is not set")
@@ -27,6 +28,8 @@ execute_process(COMMAND ${PROGRAM} --headless --script ${SCRIPT} --data-dir ${WO
                 WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 file(WRITE ${WORK}/stdout.txt "${out}")
 file(WRITE ${WORK}/stderr.txt "${err}")
+# The run's own folder reads as <WORK> (state lines show paths in it).
+string(REPLACE "${WORK}" "<WORK>" out "${out}")
 if(NOT "${status}" STREQUAL "${want_status}")
   message(FATAL_ERROR "exit status ${status}, expected ${want_status}\n--- stdout\n${out}--- stderr\n${err}")
 endif()

@@ -1,17 +1,22 @@
 #pragma once
-// The kill tests' harness: each writer runs in a child process that writes new versions of its
-// file(s) without pause, and is killed with SIGKILL after a random delay; then what is on disk must
-// be whole (one complete version, old or new), every time.
-//
-//   PROGRAM [--kills N] [--seed S] [--dir DIR] [--writer NAME]...
+// The kill harness: each writer runs in a child process that writes new versions of its file(s)
+// without pause, and is killed with SIGKILL after a random delay; then what is on disk must be whole
+// (one complete version, old or new), every time. At the end the stale temporaries that the kills
+// left are swept (sweepStaleTemporaries), and only the writers' own files may remain.
 //
 // Delays are drawn from a seeded generator and spread over a few times the writer's own write time,
 // so most kills land in the middle of a write; what a kill hits still depends on the machine, but a
-// correct writer passes every time, so the check never flakes. At the end the stale temporaries that
-// the kills left are swept (sweepStaleTemporaries), and only the writers' own files may remain.
-// Prints one line per writer with the kills, how many left the files whole, how many landed
-// mid-write (a temporary was left behind) and how many temporaries the sweep removed; exit status 1
-// when any file was found broken.
+// correct writer passes every time, so the check never flakes. The first version is written in a
+// child too, so that the harness process never starts a thread a forked child would miss (an HTTP
+// worker, a render pool): a forked child gets only the forking thread, and would hang on a lock
+// another thread held (the allocator's, say). Writers that need a server run it in a process of
+// their own.
+//
+//   PROGRAM [--kills N] [--seed S] [--dir DIR] [--writer NAME]...
+//
+// Prints one line per writer with the kills, how many left the file whole, how many landed mid-write
+// (a temporary was left behind) and how many temporaries the sweep removed; exit status 1 when any
+// file was found broken.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +29,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -34,7 +41,7 @@
 #include "engine/io/AtomicFile.h"
 #include "engine/render/Image.h"
 
-namespace killtest {
+namespace kill_harness {
 
 namespace fs = std::filesystem;
 
@@ -76,16 +83,42 @@ inline bool isPicture(const std::optional<engine::Image>& image, int tolerance) 
 
 struct Writer {
     const char* name;
-    // Writes one version into dir (in the child, over and over with rising versions; in the parent,
-    // once with version 1 before the kills).
+    // Writes one version into dir (in the child, over and over; once in a child before the kills).
     std::function<void(const fs::path& dir, std::uint32_t version)> write;
     // Checks what the kill left in dir: an empty string when whole, else what is wrong.
     std::function<std::string(const fs::path& dir)> check;
 };
 
+// A check for a folder that a new-file writer fills: every file under a final name decodes with the
+// given check once, and keeps its size and time of change after that (so a writer that touched a
+// file it had already named is caught without decoding everything again).
+inline std::function<std::string(const fs::path&)> newFilesCheck(
+    std::string subfolder, std::function<bool(const fs::path& file)> whole) {
+    using Stamp = std::pair<std::uintmax_t, fs::file_time_type>;
+    return [subfolder = std::move(subfolder), whole = std::move(whole),
+            seen = std::make_shared<std::map<std::string, Stamp>>()](const fs::path& dir) -> std::string {
+        const fs::path folder = dir / subfolder;
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) return {};
+        for (const auto& e : fs::directory_iterator(folder)) {
+            const std::string name = e.path().filename().string();
+            if (engine::AtomicFile::isTemporaryName(name)) continue;
+            const Stamp stamp{e.file_size(), e.last_write_time()};
+            auto it = seen->find(name);
+            if (it != seen->end()) {
+                if (it->second != stamp) return name + " changed after it was written";
+                continue;
+            }
+            if (!whole(e.path())) return name + " is broken";
+            seen->emplace(name, stamp);
+        }
+        return {};
+    };
+}
+
 inline std::size_t temporariesIn(const fs::path& dir) {
     std::size_t n = 0;
-    for (const auto& e : fs::directory_iterator(dir))
+    for (const auto& e : fs::recursive_directory_iterator(dir))
         if (engine::AtomicFile::isTemporaryName(e.path().filename().string())) ++n;
     return n;
 }
@@ -96,13 +129,29 @@ struct Outcome {
     std::string firstProblem;
 };
 
+// Runs fn in a child that ends with _exit (no destructors of the parent's objects run there).
+inline bool inChild(const std::function<void()>& fn) {
+    pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        fn();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 inline Outcome run(const Writer& w, const fs::path& dir, int kills, std::mt19937& random) {
     Outcome out;
     fs::remove_all(dir);
     fs::create_directories(dir);
     // The previous file, and how long one write takes here: the delays spread over a few of them.
     const auto start = std::chrono::steady_clock::now();
-    w.write(dir, 1);
+    if (!inChild([&] { w.write(dir, 1); })) {
+        out.firstProblem = "the first write failed";
+        return out;
+    }
     const auto once = std::chrono::steady_clock::now() - start;
     const auto span =
         std::chrono::duration_cast<std::chrono::microseconds>(once * 4 + std::chrono::milliseconds(2));
@@ -136,23 +185,28 @@ inline Outcome run(const Writer& w, const fs::path& dir, int kills, std::mt19937
     return out;
 }
 
-// The program: parses the arguments (see the top of this file) and runs the writers named (all by
-// default) in subfolders of the folder, which a pid-named temporary folder stands for by default.
-inline int killMain(int argc, char** argv, const char* program, const std::vector<Writer>& writers) {
+// The program: options, then each writer (or the ones named) in turn.
+inline int main(const char* program, int argc, char** argv, const std::vector<Writer>& writers) {
     int kills = 20;
     unsigned seed = 1;
-    fs::path dir = fs::temp_directory_path() / ("tv-kill-" + std::to_string(::getpid()));
+    fs::path dir =
+        fs::temp_directory_path() / (std::string("tv-") + program + "-" + std::to_string(::getpid()));
     std::vector<std::string> only;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[++i] : nullptr;
-        if (value && arg == "--kills")
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "usage: %s [--kills N] [--seed S] [--dir DIR] [--writer NAME]...\n",
+                         program);
+            return 2;
+        }
+        const char* value = argv[++i];
+        if (arg == "--kills")
             kills = std::atoi(value);
-        else if (value && arg == "--seed")
+        else if (arg == "--seed")
             seed = unsigned(std::strtoul(value, nullptr, 10));
-        else if (value && arg == "--dir")
+        else if (arg == "--dir")
             dir = value;
-        else if (value && arg == "--writer")
+        else if (arg == "--writer")
             only.push_back(value);
         else {
             std::fprintf(stderr, "usage: %s [--kills N] [--seed S] [--dir DIR] [--writer NAME]...\n",
@@ -175,6 +229,7 @@ inline int killMain(int argc, char** argv, const char* program, const std::vecto
             ++failed;
             std::printf("%s: %s FAILED: %s\n", program, w.name, o.firstProblem.c_str());
         }
+        std::fflush(stdout);
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -182,4 +237,4 @@ inline int killMain(int argc, char** argv, const char* program, const std::vecto
     return failed ? 1 : 0;
 }
 
-}  // namespace killtest
+}  // namespace kill_harness

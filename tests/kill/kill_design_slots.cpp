@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "KillHarness.h"
+#include "tests/kill/KillHarness.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Json.h"
 #include "engine/io/KeyValueStore.h"
@@ -30,11 +30,11 @@ namespace fs = std::filesystem;
 void save(const fs::path& dir, std::uint32_t version) {
     engine::FileUtils::shared().setWritablePath(dir.string());
     engine::KeyValueStore::shared().reset();  // read the index from the file, as a new process would
-    scene_design::saveToNextSlot(killtest::picture(version));
+    scene_design::saveToNextSlot(kill_harness::picture(version));
 }
 
 std::string check(const fs::path& dir) {
-    engine::JsonResult store = engine::parseJson(killtest::readAll(dir / engine::KeyValueStore::kFileName));
+    engine::JsonResult store = engine::parseJson(kill_harness::readAll(dir / engine::KeyValueStore::kFileName));
     if (!store || !store.document->is_object()) return "store.json does not parse";
     const int index = store.document->value(OutfitState::DESIGN_SAVE_INDEX, 0);
     if (index < 1 || index > 3) return "the store names no slot";
@@ -44,7 +44,7 @@ std::string check(const fs::path& dir) {
     for (int slot = 1; slot <= 3; ++slot) {
         const fs::path file = dir / OutfitState::designSlotFileName(slot);
         if (!fs::exists(file)) continue;
-        versions[size_t(slot)] = killtest::pictureVersion(engine::loadImage(file.string()));
+        versions[size_t(slot)] = kill_harness::pictureVersion(engine::loadImage(file.string()));
         if (!versions[size_t(slot)]) return file.filename().string() + " is not whole";
         if (!newest || *versions[size_t(slot)] > *versions[size_t(newest)]) newest = slot;
     }
@@ -64,5 +64,5 @@ std::string check(const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return killtest::killMain(argc, argv, "kill_design_slots", {{"design-slots", save, check}});
+    return kill_harness::main("kill_design_slots", argc, argv, {{"design-slots", save, check}});
 }

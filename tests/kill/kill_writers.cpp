@@ -1,36 +1,31 @@
 // The kill test of the engine's file writers (the harness: KillHarness.h): each writer runs in a
 // child process that writes new versions of its file(s) without pause, and is killed with SIGKILL
-// after a random delay; then the file on disk must be whole (one complete version, old or new).
+// after a random delay; then the file on disk must be whole, every time.
 //
 //   kill_writers [--kills N] [--seed S] [--dir DIR] [--writer NAME]...
 //
 // Writers: store (KeyValueStore::flush), atomic (writeFileAtomically), png and jpeg (saveImage,
 // which render textures and headless screenshots use), new-file (writeNewFile: every file under a
-// final name must be whole).
+// final name must be whole). The game's writers have kill_game_writers.
 //
 // A short run is part of the test suite (ctest: kill.engine_writers); run more by hand, e.g.
 //   build/default/tests/kill_writers --kills 1000
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <map>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "KillHarness.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Json.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/render/Image.h"
+#include "tests/kill/KillHarness.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
-using killtest::isPicture;
-using killtest::picture;
-using killtest::readAll;
-using killtest::Writer;
+using kill_harness::isPicture;
+using kill_harness::picture;
+using kill_harness::readAll;
+using kill_harness::Writer;
 
 namespace {
 
@@ -94,43 +89,28 @@ std::vector<Writer> writers() {
                         }});
     }
     // The new-file writer names each picture after its version, and offers a second name in case the
-    // first is taken; a picture once checked must keep its size and time of change (so a writer that
-    // touched a file it had already named is caught without decoding everything again).
-    using Stamp = std::pair<std::uintmax_t, fs::file_time_type>;
-    list.push_back(
-        {"new-file",
-         [](const fs::path& dir, std::uint32_t v) {
-             std::optional<std::vector<uint8_t>> bytes = encodePng(picture(v));
-             if (!bytes) return;
-             auto nameFor = [v](int i) {
-                 char name[40];
-                 std::snprintf(name, sizeof name, "picture%08u-%d.png", unsigned(v), i);
-                 return std::string(name);
-             };
-             writeNewFile(dir.string(),
-                          std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
-                          nameFor, 2);
-         },
-         [seen = std::make_shared<std::map<std::string, Stamp>>()](const fs::path& dir) -> std::string {
-             for (const auto& e : fs::directory_iterator(dir)) {
-                 const std::string name = e.path().filename().string();
-                 if (AtomicFile::isTemporaryName(name)) continue;
-                 const Stamp stamp{e.file_size(), e.last_write_time()};
-                 auto it = seen->find(name);
-                 if (it != seen->end()) {
-                     if (it->second != stamp) return name + " changed after it was written";
-                     continue;
-                 }
-                 if (!isPicture(loadImage(e.path().string()), 0)) return name + " is broken";
-                 seen->emplace(name, stamp);
-             }
-             return {};
-         }});
+    // first is taken.
+    list.push_back({"new-file",
+                    [](const fs::path& dir, std::uint32_t v) {
+                        std::optional<std::vector<uint8_t>> bytes = encodePng(picture(v));
+                        if (!bytes) return;
+                        auto nameFor = [v](int i) {
+                            char name[40];
+                            std::snprintf(name, sizeof name, "picture%08u-%d.png", unsigned(v), i);
+                            return std::string(name);
+                        };
+                        writeNewFile(
+                            dir.string(),
+                            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                            nameFor, 2);
+                    },
+                    kill_harness::newFilesCheck(
+                        "", [](const fs::path& file) { return isPicture(loadImage(file.string()), 0); })});
     return list;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return killtest::killMain(argc, argv, "kill_writers", writers());
+    return kill_harness::main("kill_writers", argc, argv, writers());
 }

@@ -1,16 +1,13 @@
 #include "game/bridges/utils/PicturesFolder.h"
 
-#include <errno.h>
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <vector>
 
+#include "engine/io/AtomicFile.h"
 #include "engine/io/FileUtils.h"
 #include "game/base/GameLog.h"
 
@@ -106,39 +103,16 @@ std::optional<std::string> saveUnique(const std::string& folder, std::span<const
         G::log("pictures folder: cannot create %s: %s", folder.c_str(), ec.message().c_str());
         return std::nullopt;
     }
-    std::string base = folder;
-    if (base.empty() || base.back() != '/') base += '/';
-    for (int n = 1; n <= 99999; ++n) {
+    // A synced temporary in the folder takes the first free name: a picture is never seen half
+    // written under its name, and no file is ever replaced.
+    auto nameFor = [stem = std::string(stem), extension = std::string(extension)](int index) {
         char number[16];
-        std::snprintf(number, sizeof number, "-%04d", n);
-        std::string path = base + std::string(stem) + number + std::string(extension);
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            G::log("pictures folder: cannot create %s: %s", path.c_str(), std::strerror(errno));
-            return std::nullopt;
-        }
-        size_t done = 0;
-        bool ok = true;
-        while (done < bytes.size()) {
-            ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                ok = false;
-                break;
-            }
-            done += size_t(w);
-        }
-        if (::close(fd) != 0) ok = false;
-        if (!ok) {
-            G::log("pictures folder: cannot write %s: %s", path.c_str(), std::strerror(errno));
-            ::unlink(path.c_str());
-            return std::nullopt;
-        }
-        return path;
-    }
-    G::log("pictures folder: no free name left in %s", folder.c_str());
-    return std::nullopt;
+        std::snprintf(number, sizeof number, "-%04d", index + 1);
+        return stem + number + extension;
+    };
+    return engine::writeNewFile(folder,
+                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                nameFor, kMaxNumber);
 }
 
 }  // namespace PicturesFolder

@@ -24,9 +24,14 @@ std::string xdgPicturesDir();
 // The game's folder: xdgPicturesDir() + "/Tarvennet".
 std::string defaultFolder();
 
+// The highest number of a saved picture's name.
+inline constexpr int kMaxNumber = 99999;
+
 // Writes bytes into folder (created with its parents) under the first free name
-// "<stem>-NNNN<extension>" (NNNN from 0001), taken with O_CREAT | O_EXCL so that no existing file is
-// ever replaced. Returns the full path, or absent (with one log line) when it cannot be written.
+// "<stem>-NNNN<extension>" (NNNN from 0001): a temporary file in that folder, synced, then given the
+// free name without replacing anything (engine::writeNewFile), so a picture killed half-way is never
+// seen under its name and no existing file is ever replaced. Returns the full path, or absent (with
+// one log line) when it cannot be written.
 std::optional<std::string> saveUnique(const std::string& folder, std::span<const unsigned char> bytes,
                                       std::string_view stem, std::string_view extension);
 

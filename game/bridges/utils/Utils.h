@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "engine/core/Geometry.h"
+#include "engine/io/HttpClient.h"
 
 namespace engine {
 class Node;
@@ -48,14 +49,19 @@ class Utils {
     };
 
     // One HTTP GET. The callback gets the numeric status (200 = success, 0 = no answer), the
-    // answer's header block as one text, and the body as text or, with toFile, the full path of the
-    // file saved as fileName in the writable folder. release() drops a callback not yet run.
+    // answer's header block as one text, the body as text or, with toFile, the full path of the
+    // file saved as fileName in the writable folder (or in save.folder inside it, checked by
+    // save.validate first: engine::DownloadOptions), and the client's own words when the request
+    // failed or was cut short (empty when the answer arrived whole; without the wall-clock figures,
+    // "after 3 ms", so that a headless run says the same every time). release() drops a callback not
+    // yet run.
     class HttpRequest {
       public:
-        using Callback = std::function<void(int status, const std::string& headers, const std::string& body)>;
+        using Callback = std::function<void(int status, const std::string& headers, const std::string& body,
+                                            const std::string& error)>;
         virtual ~HttpRequest() = default;
         virtual void httpGet(const std::string& url, Callback callback, bool toFile = false,
-                             const std::string& fileName = {}) = 0;
+                             const std::string& fileName = {}, engine::DownloadOptions save = {}) = 0;
         virtual void release() = 0;
     };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <regex>
 
 #include "engine/core/Director.h"
 #include "engine/core/MainQueue.h"
@@ -36,23 +37,34 @@ bool isJpeg(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff;
 }
 
+// The client's words without what depends on the wall clock ("after 1 ms", "after 5001
+// milliseconds with 12 bytes received"), so a headless run logs the same lines every time.
+std::string steadyWords(const std::string& error) {
+    static const std::regex times(
+        " after [0-9]+ (ms|milliseconds)| with [0-9]+( out of [0-9]+)? bytes received");
+    return std::regex_replace(error, times, "");
+}
+
 class DesktopHttpRequest : public Utils::HttpRequest {
   public:
     using Trace = std::function<void(const std::string& line)>;
     explicit DesktopHttpRequest(Trace trace) : trace_(std::move(trace)) {}
 
-    void httpGet(const std::string& url, Callback callback, bool toFile,
-                 const std::string& fileName) override {
+    void httpGet(const std::string& url, Callback callback, bool toFile, const std::string& fileName,
+                 engine::DownloadOptions save) override {
         if (trace_) trace_("bridge httpGet " + url + (toFile ? " -> " + fileName : std::string()));
         std::shared_ptr<bool> live = live_;
         auto done = [live, trace = trace_, url,
                      callback = std::move(callback)](const engine::HttpResponse& r) {
             if (!*live) return;
-            if (trace) trace("bridge httpGet " + url + " -> " + std::to_string(r.status));
-            if (callback) callback(r.status, r.headers, r.body);
+            const std::string error = steadyWords(r.error);
+            if (trace)
+                trace("bridge httpGet " + url + " -> " + std::to_string(r.status) +
+                      (error.empty() ? std::string() : " (" + error + ")"));
+            if (callback) callback(r.status, r.headers, r.body, error);
         };
         if (toFile)
-            engine::HttpClient::shared().download(url, fileName, std::move(done));
+            engine::HttpClient::shared().download(url, fileName, std::move(done), std::move(save));
         else
             engine::HttpClient::shared().get(url, std::move(done));
     }

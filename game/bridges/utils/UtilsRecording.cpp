@@ -8,14 +8,14 @@ namespace {
 class RecordingRequest : public Utils::HttpRequest {
   public:
     explicit RecordingRequest(RecordingUtils& owner) : owner_(owner) {}
-    void httpGet(const std::string& url, Callback callback, bool toFile,
-                 const std::string& fileName) override {
+    void httpGet(const std::string& url, Callback callback, bool toFile, const std::string& fileName,
+                 engine::DownloadOptions) override {
         owner_.calls.push_back("httpGet " + url + (toFile ? " -> " + fileName : ""));
         RecordingUtils::HttpAnswer answer;
         if (auto it = owner_.httpAnswers.find(url); it != owner_.httpAnswers.end()) answer = it->second;
         std::shared_ptr<bool> live = live_;
         engine::MainQueue::shared().post([live, answer, callback = std::move(callback)] {
-            if (*live && callback) callback(answer.status, answer.headers, answer.body);
+            if (*live && callback) callback(answer.status, answer.headers, answer.body, answer.error);
         });
     }
     void release() override {

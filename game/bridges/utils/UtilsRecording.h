@@ -16,6 +16,7 @@ class RecordingUtils : public Utils {
         int status = 0;
         std::string headers;
         std::string body;
+        std::string error;
     };
     struct PendingDialog {
         bool isAlert = true;

@@ -9,6 +9,7 @@
 
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/TempFolder.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteFrameCache.h"
@@ -77,7 +78,23 @@ TEST(ScriptParse, BadLinesAreNamedByNumber) {
         {"state now", 1, "state takes 0 arguments"},
         {"wait 1\nwhere \"a b", 2, "unclosed double quote"},
         {"where \"a\"b", 1, "must end at a blank"},
+        // Numbers far out of range are bad lines, not a cast that runs no frame or is undefined.
+        {"wait 40000000", 1, "wait: the time 4e+07 is out of range (at most 3600 s)"},
+        {"wait 3600.5", 1, "out of range"},
+        {"tap 1e300 1", 1, "tap: the coordinate 1e+300 is out of range (at most 100000 either way)"},
+        {"down 1 -100001", 1, "out of range"},
+        {"move 1e39 0", 1, "out of range"},
+        {"up 0 1e39", 1, "out of range"},
+        {"cancel -1e20 0", 1, "out of range"},
+        {"drag 0 0 1 2e5", 1, "out of range"},
+        {"drag 0 0 1 1 61", 1, "drag: the time 61 is out of range (at most 60 s)"},
+        {"tap-image a.png 1e6 0", 1, "out of range"},
+        {"drag-image a.png 0 -1e6", 1, "out of range"},
+        {"drag-image a.png 0 0 1e9", 1, "out of range"},
+        {"frames 1e7", 1, "whole number"},
     };
+    // The bounds themselves are fine.
+    EXPECT_TRUE(app::parseScript("wait 3600\ntap 100000 -100000\ndrag 0 0 1 1 60\nframes 1000000").ok());
     for (const Case& c : cases) {
         app::ScriptParse p = app::parseScript(c.script);
         EXPECT_EQ(p.errorLine, c.line) << c.script;
@@ -251,7 +268,9 @@ TEST_F(DriverTest, ServicesReceiveTheCommands) {
                                                "ad newsblastDidClickOK", "background", "foreground"}));
 }
 
-TEST_F(DriverTest, StateReportsTheSceneTheOutfitStateAndTheSoundInOrder) {
+TEST_F(DriverTest, StateReportsTheSceneTheOutfitStateTheSoundAndTheIconFolderInOrder) {
+    testing_io::TempFolder data;
+    engine::FileUtils::shared().setWritablePath(data.path());
     testing_app::LogCapture log;
     G::characterId = 3;
     EXPECT_EQ(run("state"), 0);
@@ -264,7 +283,8 @@ TEST_F(DriverTest, StateReportsTheSceneTheOutfitStateAndTheSoundInOrder) {
         "\"shoes\":0,\"bracelet\":0,\"earrings\":0,\"hair\":0,\"eye\":0},\"publicMan\":{\"modle\":-1,"
         "\"shirt\":-1,\"pants\":0,\"glasses\":0,\"coat\":0,\"watch\":0,\"headwear\":0,\"shoes\":0,"
         "\"bags\":0,\"dress\":null},\"sceneId\":1,\"isShowGroom\":false,\"saveImageName\":null,"
-        "\"designToDress\":false,\"isSoundMute\":false}");
+        "\"designToDress\":false,\"isSoundMute\":false,\"moreGamesIcons\":\"" +
+            engine::FileUtils::shared().writablePath() + "icons/\"}");
     G::resetCommon();
 }
 

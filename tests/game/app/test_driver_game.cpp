@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -151,22 +153,64 @@ TEST_F(GameRun, ExitStatuses) {
     EXPECT_TRUE(bad.log.empty()) << "a bad script starts nothing";
 }
 
-// A failing start-up step reaches the error handler and the later steps are skipped: no preloading,
-// no first scene. The driver still runs.
-TEST_F(GameRun, StartUpErrorStopsTheSequence) {
+// The asset pack seen through links, without some of its files: a pack with pictures lost.
+std::string packWithout(const testing_io::TempFolder& root, const std::vector<std::string>& lost) {
+    namespace fs = std::filesystem;
+    const fs::path pack = TV_BINARY_DIR "/res/assets/iPhone";
+    const fs::path into = root / "assets/iPhone";
+    fs::create_directories(into);
+    for (const auto& e : fs::recursive_directory_iterator(pack)) {
+        const fs::path rel = fs::relative(e.path(), pack);
+        if (e.is_directory() || std::find(lost.begin(), lost.end(), rel.string()) != lost.end()) continue;
+        fs::create_directories((into / rel).parent_path());
+        fs::create_symlink(e.path(), into / rel);
+    }
+    return root.path();
+}
+
+int countStartingWith(const Lines& lines, std::string_view prefix) {
+    return int(std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.starts_with(prefix); }));
+}
+
+// One lost picture or a malformed settings file no longer leaves a blank game: the picture is drawn
+// as the placeholder with its one log line, the settings file gives its error block and the values
+// it could, and the home scene runs and leaves for the map as ever.
+TEST_F(GameRun, ALostPictureOrAMalformedSettingsFileStillStartsTheGame) {
+    const std::string leave =
+        "wait 2.5\nexpect-scene scene_home\ntap-image home/character-3.png 0 -80\nwait 0.6\n"
+        "tap-image home/character-3.png 0 -80\nwait 8.1\nexpect-scene scene_map\n";
+    testing_io::TempFolder lost;
+    Outcome run = play(leave, {"--assets", packWithout(lost, {"home/character-1.png"})});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(countStartingWith(run.log,
+                                "Sprite: image file not found: home/character-1.png; drawing a placeholder"),
+              1);
+    EXPECT_EQ(countStartingWith(run.log, "GAME LOGIC ERROR: "), 0);
+
     testing_io::TempFolder res;
-    res.write("assets/iPhone/app.csv", "key,a,b,c\n\"appstore id,1\n");
-    Outcome run = play("state\nexpect-scene scene_home\n", {"--platform", "ios", "--assets", res.path()});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.errors.find("the running scene is (none)"), std::string::npos) << run.errors;
-    auto has = [&](std::string_view prefix) {
-        return std::any_of(run.log.begin(), run.log.end(),
-                           [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
-    };
-    EXPECT_TRUE(has("GAME LOGIC ERROR: "));
-    EXPECT_TRUE(has("iOS device: iphone5"));
-    EXPECT_FALSE(has("loaded "));
-    EXPECT_TRUE(has("state {\"scene\":\"\","));
+    packWithout(res, {"app.csv"});
+    res.write("assets/iPhone/app.csv", "key,a,b,c\n\"appstore id,1\nbanner ad,B1\ninterstitial ad,I1\n");
+    run = play(leave, {"--platform", "ios", "--trace", "ads", "--assets", res.path()});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(countStartingWith(run.log, "GAME LOGIC ERROR: ConfigCSV: malformed line 2 in file app.csv"), 1);
+    EXPECT_EQ(countStartingWith(run.log, "ads configNormalAds B1 I1"), 1);
+}
+
+// Temporaries that killed writers left (a store flush, an icon download) go at start-up once they
+// are stale; everything else stays.
+TEST_F(GameRun, StartUpSweepsStaleTemporaries) {
+    namespace fs = std::filesystem;
+    const std::string stale[] = {dir.write("data/store.json.tmp-a1B2c3", "x"),
+                                 dir.write("data/icons/0123.png.tmp-ZZ9zz9", "y")};
+    const std::string kept[] = {dir.write("data/store.json.tmp-fresh1", "z"),
+                                dir.write("data/screenshot.jpg", "w")};
+    for (const std::string& f : stale)
+        fs::last_write_time(f, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    Outcome run = play("wait 0.1\n");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    for (const std::string& f : stale) EXPECT_FALSE(fs::exists(f)) << f;
+    for (const std::string& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
 }
 
 TEST_F(GameRun, SameScriptSameLog) {

@@ -71,6 +71,13 @@ TEST(Options, EveryOptionTakesItsValue) {
     EXPECT_TRUE(o.fullscreen);
 }
 
+TEST(Options, TheMonkeyPlaysHeadless) {
+    app::ParseResult r = app::parseOptions(Args{"--monkey", "90.5", "--seed", "3"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.monkeySeconds, 90.5);
+    EXPECT_TRUE(r.options.headless);
+}
+
 TEST(Options, LastValueWins) {
     app::ParseResult r = app::parseOptions(Args{"--device", "iphone4", "--device", "ipad", "--platform=ios"});
     ASSERT_TRUE(r.ok());
@@ -102,6 +109,9 @@ TEST(Options, UsageErrorsSayWhatIsWrong) {
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--script", "s.txt"}, "--script needs --headless"},
         {{"--data-dir="}, "for --data-dir"},
+        {{"--monkey", "0"}, "for --monkey"},
+        {{"--monkey", "1e9"}, "for --monkey"},
+        {{"--monkey", "60", "--headless", "--script", "s.txt"}, "--monkey plays without a script"},
     };
     for (const Case& c : cases) {
         app::ParseResult r = app::parseOptions(c.args);

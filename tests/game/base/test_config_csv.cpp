@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -249,6 +250,40 @@ TEST_F(ConfigCSVTest, AMalformedLineReachesTheErrorHandler) {
     EXPECT_NE(log.lines[4].find("ConfigCSV::"), std::string::npos)
         << "raised in the reader: " << log.lines[4];
     for (const std::string& l : log.lines) EXPECT_EQ(l.find("CSV parsed"), std::string::npos);
+}
+
+// The settings of start-up: a malformed line is left out with one error block, and every other line
+// is read, so the game starts with what the file could give.
+TEST_F(ConfigCSVTest, TheTolerantReaderLeavesMalformedLinesOutWithOneErrorBlock) {
+    engine::ErrorHandler old = G::installErrorHandler();
+    tmp.write("bad.csv", "key,v\nbanner ad,\"never closed\nappstore id,42\nx,\"a\"b\nlast,1\n");
+    LogCapture log;
+    ConfigCSV csv;
+    EXPECT_TRUE(engine::guarded([&] { csv = ConfigCSV::createTolerant("bad.csv"); }));
+    engine::setErrorHandler(std::move(old));
+    EXPECT_EQ(csv.string("appstore id"), "42");
+    EXPECT_EQ(csv.string("last"), "1");
+    EXPECT_EQ(csv.string("banner ad"), kAbsent);
+    EXPECT_EQ(csv.keys, (Lines{"key", "appstore id", "last"}));
+    const auto blocks = std::count(log.lines.begin(), log.lines.end(), std::string(40, '-'));
+    EXPECT_EQ(blocks, 2);  // one block: its two rules
+    ASSERT_GE(log.lines.size(), 4u);
+    EXPECT_EQ(log.lines[1].rfind("ConfigCSV: CSV parsed in ", 0), 0u);
+    EXPECT_EQ(
+        log.lines[3],
+        "GAME LOGIC ERROR: ConfigCSV: malformed line 2 in file bad.csv (a quoted cell is never closed): "
+        "banner ad,\"never closed (2 malformed lines left out)");
+
+    // A hostile line is shown capped; a good file reports nothing.
+    LogCapture quiet;
+    ConfigCSV huge =
+        ConfigCSV::createTolerantFromText("k,v\n\"" + std::string(100000, 'x') + "\n", "huge.csv");
+    EXPECT_EQ(huge.keys, (Lines{"k"}));
+    for (const std::string& l : quiet.lines) EXPECT_LT(l.size(), 400u);
+    quiet.lines.clear();
+    ConfigCSV good = ConfigCSV::createTolerantFromText("k,v\na,1\n", "good.csv");
+    EXPECT_EQ(good.string("a"), "1");
+    EXPECT_EQ(quiet.lines.size(), 2u);
 }
 
 TEST_F(ConfigCSVTest, AMissingFileGivesNoRows) {

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -258,29 +259,29 @@ TEST_F(UtilsTest, FilesComeThroughTheEnginesFileUtilities) {
     EXPECT_EQ(Utils::getFileData("missing.csv"), nullptr);
 }
 
-TEST_F(UtilsTest, HttpGetAnswersOnTheMainLoopAndReleaseDropsTheAnswer) {
+TEST_F(UtilsTest, HttpGetAnswersOnTheMainLoopWithTheClientsWordsAndReleaseDropsTheAnswer) {
     // Port 9 on loopback: nothing listens, so the answer is status 0 without leaving the machine.
     struct Answer {
         int status = -1;
-        std::string headers, body;
+        std::string headers, body, error;
     };
     Answer plain, saved, dropped;
     engine::FileUtils::shared().setWritablePath(tmp / "data");
     auto r1 = Utils::new_();
-    r1->httpGet("http://127.0.0.1:9/catalogue", [&](int s, const std::string& h, const std::string& b) {
-        plain = {s, h, b};
-        r1->release();
-    });
+    r1->httpGet("http://127.0.0.1:9/catalogue",
+                [&](int s, const std::string& h, const std::string& b, const std::string& e) {
+                    plain = {s, h, b, e};
+                    r1->release();
+                });
     auto r2 = Utils::new_();
-    r2->httpGet(
-        "http://127.0.0.1:9/icon.png",
-        [&](int s, const std::string& h, const std::string& b) {
-            saved = {s, h, b};
-        },
-        true, "icon.png");
+    r2->httpGet("http://127.0.0.1:9/icon.png",
+                [&](int s, const std::string& h, const std::string& b, const std::string& e) {
+                    saved = {s, h, b, e};
+                },
+                true, "icon.png", {"icons", nullptr});
     auto r3 = Utils::new_();
-    r3->httpGet("http://127.0.0.1:9/x",
-                [&](int s, const std::string&, const std::string&) { dropped.status = s; });
+    r3->httpGet("http://127.0.0.1:9/x", [&](int s, const std::string&, const std::string&,
+                                            const std::string&) { dropped.status = s; });
     r3->release();
 
     ASSERT_TRUE(engine::HttpClient::shared().waitIdle(std::chrono::seconds(20)));
@@ -288,8 +289,14 @@ TEST_F(UtilsTest, HttpGetAnswersOnTheMainLoopAndReleaseDropsTheAnswer) {
     engine::MainQueue::shared().drain();
     EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(plain.headers, "");
+    // The client's own words reach the caller (libcurl's "Failed to connect to 127.0.0.1 port 9 ...").
+    EXPECT_THAT(plain.error, testing::HasSubstr("127.0.0.1"));
+    // Without the wall clock's figures: a headless run logs the same words every time.
+    EXPECT_THAT(plain.error, testing::Not(testing::HasSubstr(" after ")));
     EXPECT_EQ(saved.status, 0);
-    EXPECT_EQ(saved.body, engine::FileUtils::shared().writablePath() + "icon.png");
+    EXPECT_FALSE(saved.error.empty());
+    // Into the subfolder the caller named.
+    EXPECT_EQ(saved.body, engine::FileUtils::shared().writablePath() + "icons/icon.png");
     EXPECT_EQ(dropped.status, -1);
 }
 

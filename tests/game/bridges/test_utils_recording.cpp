@@ -17,15 +17,17 @@ using Lines = std::vector<std::string>;
 TEST(RecordingBridgesTest, AnswerLikeTheRealOnes) {
     auto utils = std::make_shared<RecordingUtils>();
     Utils::install(utils);
-    utils->httpAnswers["http://127.0.0.1:9/c?x"] = {200, "HTTP/1.1 200 OK\r\n\r\n", "{}"};
+    utils->httpAnswers["http://127.0.0.1:9/c?x"] = {200, "HTTP/1.1 200 OK\r\n\r\n", "{}", ""};
     Lines got;
     auto request = Utils::new_();
-    request->httpGet("http://127.0.0.1:9/c?x", [&](int s, const std::string&, const std::string& b) {
-        got.push_back(std::to_string(s) + " " + b);
-    });
-    Utils::new_()->httpGet("http://127.0.0.1:9/other", [&](int s, const std::string&, const std::string&) {
-        got.push_back(std::to_string(s));
-    });
+    request->httpGet("http://127.0.0.1:9/c?x",
+                     [&](int s, const std::string&, const std::string& b, const std::string&) {
+                         got.push_back(std::to_string(s) + " " + b);
+                     });
+    Utils::new_()->httpGet("http://127.0.0.1:9/other",
+                           [&](int s, const std::string&, const std::string&, const std::string&) {
+                               got.push_back(std::to_string(s));
+                           });
     utils->saveResult = Utils::kSaveToPhotosAlbumFailed;
     Utils::sharedUtils()->saveToPhotosAlbum("/tmp/x.jpg", [&](const std::string& r) { got.push_back(r); });
     Utils::sharedUtils()->startAlertView("A", "", "Yes", "No",

@@ -200,7 +200,7 @@ TEST_F(Benches, ButtonsMadeAfterABenchHaveNoDefaultTouchSoundAlsoAfterAFailedBui
     EXPECT_EQ(ButtonLayer::create()->defaultTouchSound, std::nullopt);
 
     EXPECT_THROW(config_bench::createBench({{.image = "spa/tools/2.png", .tag = 1, .page = 1},
-                                            {.image = "no/such/tool.png", .tag = 2, .page = 1}}),
+                                            {.image = "spa/tools/2.png", .tag = 2, .page = 9}}),
                  G::GameError);
     EXPECT_EQ(ButtonLayer::create()->defaultTouchSound, std::nullopt);
 

@@ -18,6 +18,7 @@
 #include "engine/io/HttpClient.h"
 #include "engine/io/TempFolder.h"
 #include "engine/platform/HeadlessHost.h"
+#include "engine/render/Image.h"
 #include "game/base/AppTestSupport.h"
 #include "game/bridges/utils/UtilsDesktop.h"
 #include "game/crosspromo/MoreGamesData.h"
@@ -70,7 +71,15 @@ class MoreGamesTest : public testing_app::GameTest {
 
     // The catalogue document (origin placeholders become the server's address).
     void serveCatalogue(const std::string& json) { tmp.write("site/apps.json", json); }
-    void serveIcon(const std::string& name) { tmp.write("site/icons/" + name, "icon " + name); }
+    // A small real PNG whose colour depends on the name.
+    static std::string iconBytes(const std::string& name) {
+        engine::Image image(8, 8);
+        image.fill(engine::premultiply(
+            {uint8_t(name.size() * 37), uint8_t(name.empty() ? 0 : name[0]), uint8_t(name.back()), 255}));
+        std::optional<std::vector<uint8_t>> png = engine::encodePng(image);
+        return std::string(png->begin(), png->end());
+    }
+    void serveIcon(const std::string& name) { tmp.write("site/icons/" + name, iconBytes(name)); }
     // An icon address on the server, as the document writes it.
     static std::string iconURL(const std::string& name) {
         return std::string(catalogue_server::kPlaceholderOrigin) + "/icons/" + name;
@@ -78,7 +87,10 @@ class MoreGamesTest : public testing_app::GameTest {
     std::string served(const std::string& placeholderURL) const {
         return catalogue_server::rewriteOrigin(placeholderURL, server->origin());
     }
-    std::string cacheFile(const std::string& name) const { return tmp / ("data/" + name); }
+    // Where the icon served as icons/NAME is cached.
+    std::string cacheFile(const std::string& name) const {
+        return tmp / ("data/icons/" + MoreGamesData::cacheName(served(iconURL(name))));
+    }
 
     // Steps frames until no request is in flight and the main queue is empty (each answer arrives
     // before the frame that delivers it, as in the headless game).

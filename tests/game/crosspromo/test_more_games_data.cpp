@@ -4,6 +4,7 @@
 #include "MoreGamesFixture.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/render/TextureCache.h"
 #include "game/bridges/utils/UtilsRecording.h"
 #include "game/crosspromo/MoreGamesIconCycle.h"
 
@@ -42,27 +43,39 @@ TEST(MoreGamesEscapes, EscapesBecomeUtf8BytesAndEverythingElseStays) {
     for (const Case& c : cases) EXPECT_EQ(MoreGamesData::convertUnicodeEscapes(c.in), c.out) << c.in;
 }
 
-TEST(MoreGamesCacheName, TheLastSegmentIsTheNameUnlessItCouldLeaveTheFolder) {
+// Names come from a digest of the whole address: no address names a file of the game, leaves the
+// folder, or shares a file with another address; the image extension stays.
+TEST(MoreGamesCacheName, ADigestOfTheWholeAddressWithItsImageExtension) {
     struct Case {
         std::string url;
-        std::optional<std::string> name;
+        std::string extension;
     };
     const Case cases[] = {
-        {"http://h/icons/game1.png", "game1.png"},
-        {"http://h/other/game1.png", "game1.png"},  // the same file as the one above
-        {"http://h/i.png?v=2", "i.png?v=2"},
-        {"http://h/a%2F..%2Fb", "a%2F..%2Fb"},  // literal, and plain
-        {"http://h/Cr\xc3\xa8me.png", "Cr\xc3\xa8me.png"},
-        {"noslash.png", "noslash.png"},
-        {"http://h/..", std::nullopt},
-        {"http://h/.", std::nullopt},
-        {"http://h/", std::nullopt},
-        {"http://h/x\\y", std::nullopt},
-        {"http://h/a\x01b", std::nullopt},
-        {"http://h/a\x7f", std::nullopt},
-        {std::string("http://h/a\0b", 12), std::nullopt},
+        {"http://h/icons/game1.png", ".png"},
+        {"http://h/other/game1.png", ".png"},  // the same last segment: another file
+        {"http://h/i.PNG?v=2", ".png"},
+        {"http://h/i.jpeg#x", ".jpeg"},
+        {"http://h/a.jpg/b", ""},
+        {"http://h/store.json", ""},
+        {"http://h/screenshot.jpg", ".jpg"},
+        {"http://h/bqa460_design_dress001.png", ".png"},
+        {"http://h/..", ""},
+        {"http://h/", ""},
+        {"http://h/x\\y.png", ".png"},
+        {std::string("http://h/a\0b.png", 16), ".png"},
+        {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(MoreGamesData::cacheName(c.url), c.name) << c.url;
+    std::set<std::string> names;
+    for (const Case& c : cases) {
+        const std::string name = MoreGamesData::cacheName(c.url);
+        EXPECT_TRUE(engine::FileUtils::isPlainFileName(name)) << c.url;
+        EXPECT_EQ(name.size(), 32 + c.extension.size()) << c.url;
+        EXPECT_EQ(name.substr(32), c.extension) << c.url;
+        EXPECT_EQ(name.substr(0, 32).find_first_not_of("0123456789abcdef"), std::string::npos) << c.url;
+        EXPECT_EQ(MoreGamesData::cacheName(c.url), name) << "stable";
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), std::size(cases));
 }
 
 TEST_F(MoreGamesTest, ACatalogueBecomesReadyWithItsIconsInTheCache) {
@@ -90,7 +103,7 @@ TEST_F(MoreGamesTest, ACatalogueBecomesReadyWithItsIconsInTheCache) {
     EXPECT_EQ(entries[0].url, "https://store.invalid/1");
     EXPECT_EQ(entries[0].click_callback, "http://x.invalid/c");
     EXPECT_EQ(entries[1].url, std::nullopt);
-    EXPECT_EQ(testing_io::readAll(cacheFile("game2.png")), "icon game2.png");
+    EXPECT_EQ(testing_io::readAll(cacheFile("game2.png")), iconBytes("game2.png"));
 
     const std::string icon1 = served(iconURL("game1.png"));
     ASSERT_GE(log.lines.size(), 5u);
@@ -99,7 +112,7 @@ TEST_F(MoreGamesTest, ACatalogueBecomesReadyWithItsIconsInTheCache) {
     EXPECT_THAT(log.lines[2], testing::StartsWith("More Games HTTP response header:\nHTTP/1.1 200 OK\r\n"));
     EXPECT_EQ(log.lines[3], "downloading " + icon1 + " as ... " + cacheFile("game1.png"));
     EXPECT_EQ(log.lines[4], "URL " + icon1 + " saved to file " + cacheFile("game1.png"));
-    EXPECT_THAT(log.lines.back(), testing::StartsWith("More Games data is ready:\n{"));
+    EXPECT_THAT(log.lines.back(), testing::StartsWith("More Games data is ready: {\"apps\":[{"));
     EXPECT_THAT(server->requests(), ElementsAre("/apps.json", "/icons/game1.png", "/icons/game2.png"));
 
     // A second catalogue finds the icons in the cache.
@@ -182,6 +195,7 @@ TEST_F(MoreGamesTest, ABadAnswerFailsTheFetch) {
     }
 }
 
+// The document is kept when only icons failed: the next check fetches the missing icon alone.
 TEST_F(MoreGamesTest, AFailedIconIsFetchedAgainAtTheNextCheckAndOnlyIt) {
     serveIcon("1.png");
     serveIcon("3.png");
@@ -193,7 +207,9 @@ TEST_F(MoreGamesTest, AFailedIconIsFetchedAgainAtTheNextCheckAndOnlyIt) {
     EXPECT_TRUE(logged("download failed for URL " + served(iconURL("2.png"))));
     EXPECT_EQ(log.lines.back(),
               "More Games data done with error, may initiate a refresh call to resolve the problem.");
-    EXPECT_EQ(filesUnder(tmp / "data"), (std::set<std::string>{"1.png", "3.png"}));
+    EXPECT_EQ(filesUnder(tmp / "data/icons"),
+              (std::set<std::string>{MoreGamesData::cacheName(served(iconURL("1.png"))),
+                                     MoreGamesData::cacheName(served(iconURL("3.png")))}));
 
     std::vector<int> shown;
     MoreGamesIconCycle cycle(data,
@@ -209,11 +225,65 @@ TEST_F(MoreGamesTest, AFailedIconIsFetchedAgainAtTheNextCheckAndOnlyIt) {
     EXPECT_THAT(shown, ElementsAre(1));
     EXPECT_FALSE(cycle.isChecking());
 
-    EXPECT_EQ(server->requestCount("/apps.json"), 2);
+    EXPECT_EQ(server->requestCount("/apps.json"), 1);
     EXPECT_EQ(server->requestCount("/icons/1.png"), 1);
     EXPECT_EQ(server->requestCount("/icons/2.png"), 2);
     EXPECT_EQ(server->requestCount("/icons/3.png"), 1);
-    EXPECT_EQ(testing_io::readAll(cacheFile("2.png")), "icon 2.png");
+    EXPECT_EQ(testing_io::readAll(cacheFile("2.png")), iconBytes("2.png"));
+}
+
+// A catalogue or an icon that fails for good is asked for after 3, 6, 12, 24, 48 ... s, not at every
+// check; the icon's failures never fetch the catalogue again. The client's words are logged.
+TEST_F(MoreGamesTest, PermanentFailuresBackOffExponentially) {
+    EXPECT_EQ(MoreGamesData::retryDelay(1), 3);
+    EXPECT_EQ(MoreGamesData::retryDelay(2), 6);
+    EXPECT_EQ(MoreGamesData::retryDelay(5), 48);
+    EXPECT_EQ(MoreGamesData::retryDelay(9), 300);
+    EXPECT_EQ(MoreGamesData::retryDelay(1000), 300);
+
+    struct Case {
+        const char* what;
+        std::string path;  // the one that fails
+        int catalogueRequests;
+        int goodIconRequests;
+    };
+    catalogue_server::Answer status500;
+    status500.status = 500;
+    const Case cases[] = {{"the catalogue", "/apps.json", 5, 0}, {"an icon", "/icons/2.png", 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        serveIcon("1.png");
+        serveIcon("2.png");
+        serveCatalogue(apps({app("One", iconURL("1.png")), app("Two", iconURL("2.png"))}));
+        server->setRules({{c.path, status500}});
+        const int before = server->requestCount(c.path), catalogueBefore = server->requestCount("/apps.json");
+        std::shared_ptr<MoreGamesData> data = fetch();
+        MoreGamesIconCycle cycle(data, nullptr);
+        cycle.onEnter();
+        advance(88);  // 29 checks
+        EXPECT_FALSE(data->isReady());
+        // Tries at 0, 3, 9, 21 and 45 s, the next at 93.
+        EXPECT_EQ(server->requestCount(c.path) - before, 5);
+        EXPECT_EQ(server->requestCount("/apps.json") - catalogueBefore, c.catalogueRequests);
+        EXPECT_EQ(server->requestCount("/icons/1.png"), c.goodIconRequests);
+        EXPECT_GT(data->retryTime(), host->time());
+        cycle.onExit();
+        std::filesystem::remove_all(tmp / "data/icons");
+        G::moreGamesData.reset();
+    }
+
+    // A request with no answer at all: the client's own words follow the code.
+    log.lines.clear();
+    server->setRules({});
+    DesktopUtils::Settings nowhere;
+    nowhere.moreGamesURL = "http://127.0.0.1:9/x?a";
+    Utils::install(std::make_shared<DesktopUtils>(nowhere));
+    fetch();
+    ASSERT_TRUE(logged("More Games HTTP code: 0"));
+    const auto code = std::find(log.lines.begin(), log.lines.end(), "More Games HTTP code: 0");
+    ASSERT_NE(code + 1, log.lines.end());
+    EXPECT_THAT(code[1], testing::StartsWith("More Games HTTP error: "));
+    EXPECT_THAT(code[1], testing::HasSubstr("127.0.0.1"));
 }
 
 TEST_F(MoreGamesTest, ARefreshUnderWayIgnoresAnother) {
@@ -273,38 +343,133 @@ TEST_F(MoreGamesTest, TheButtonRevolvesOneTwoThreeOneEveryFiveSeconds) {
     EXPECT_EQ(shown.size(), 5u);
 }
 
-TEST_F(MoreGamesTest, HostileIconNamesFailCleanlyAndNothingIsWrittenOutsideTheCache) {
+// The server picks icon addresses: whatever their names, they land in the icon folder under names of
+// their own, and the game's files stay as they were. Only http and https are asked for, and an
+// icon_file the document brings is dropped.
+TEST_F(MoreGamesTest, HostileIconAddressesNeverReachTheGamesFiles) {
+    for (const std::string& name : catalogue_server::kCollidingIconNames) {
+        serveIcon(name);
+        tmp.write("data/" + name, "the game's own " + name);
+    }
     serveIcon("good.png");
-    serveIcon("b");
     const std::string origin = catalogue_server::kPlaceholderOrigin;
-    serveCatalogue(apps({
-        app("dots", origin + "/icons/.."),
-        app("empty", origin + "/icons/"),
-        app("backslash", origin + "/icons/x\\\\y"),
-        app("encoded", origin + "/icons/a%2F..%2Fb"),
-        app("file", "file:///etc/hostname"),
-        app("script", "javascript:alert(1)"),
-        app("good", iconURL("good.png")),
-    }));
+    std::vector<std::string> entries;
+    for (const std::string& name : catalogue_server::kCollidingIconNames)
+        entries.push_back(app(name, iconURL(name)));
+    entries.push_back(app("dots", origin + "/icons/.."));
+    entries.push_back(app("file", "file:///etc/hostname"));
+    entries.push_back(app("script", "javascript:alert(1)"));
+    entries.push_back(app("planted", iconURL("good.png"), ", \"icon_file\": \"/etc/hostname\""));
+    serveCatalogue(apps(entries));
     std::shared_ptr<MoreGamesData> data = fetch();
-    EXPECT_FALSE(data->isReady());
-    EXPECT_TRUE(data->hasError());
-    EXPECT_FALSE(data->isRefreshing());
-    for (const char* name : {"..", "", "x\\y"})
-        EXPECT_TRUE(logged("download failed for URL " + served(origin + "/icons/" + name))) << name;
-    // Kept literal: a plain name in the cache folder, asked for as it is written.
-    EXPECT_TRUE(
-        logged("downloading " + served(origin + "/icons/a%2F..%2Fb") + " as ... " + cacheFile("a%2F..%2Fb")));
+    EXPECT_FALSE(data->isReady());  // the dots, file and script entries fail
+
+    for (const std::string& name : catalogue_server::kCollidingIconNames) {
+        EXPECT_EQ(testing_io::readAll(tmp / ("data/" + name)), "the game's own " + name);
+        EXPECT_EQ(testing_io::readAll(cacheFile(name)), iconBytes(name));
+    }
     EXPECT_TRUE(logged("download failed for URL file:///etc/hostname"));
-    EXPECT_TRUE(logged("download failed for URL javascript:alert(1)"));
-    // The pass went on to the last entry.
+    EXPECT_TRUE(logged("refused to download javascript:alert(1): not an http or https address"));
     EXPECT_EQ(data->entry(7)->icon_file, cacheFile("good.png"));
 
-    EXPECT_EQ(filesUnder(tmp / "data"), (std::set<std::string>{"good.png"}));
-    EXPECT_EQ(filesUnder(tmp.path()),
-              (std::set<std::string>{"data", "data/good.png", "site", "site/apps.json", "site/icons",
-                                     "site/icons/b", "site/icons/good.png"}));
-    EXPECT_THAT(server->requests(), IsSubsetOf({"/apps.json", "/icons/a/../b", "/icons/good.png"}));
+    std::set<std::string> want;
+    for (const char* f : {"store.json", "bqa460_design_dress001.png", "screenshot.jpg", "icons"})
+        want.insert(f);
+    for (const std::string& name : catalogue_server::kCollidingIconNames)
+        want.insert("icons/" + std::filesystem::path(cacheFile(name)).filename().string());
+    want.insert("icons/" + std::filesystem::path(cacheFile("good.png")).filename().string());
+    EXPECT_EQ(filesUnder(tmp / "data"), want);
+}
+
+// Icons that decode past the icon budget, bodies cut short without a length, and bodies that are
+// no picture are never kept; the catalogue is done with error and nothing is left behind.
+TEST_F(MoreGamesTest, OnlyWholeIconsWithinTheBudgetAreKept) {
+    struct Case {
+        const char* what;
+        catalogue_server::Answer answer;
+        std::string error;
+    };
+    catalogue_server::Answer huge, cut, cutWhole, text;
+    huge.pngSide = 8192;
+    cut.cutAfter = 40;
+    cutWhole.cutAfter = 100000;  // cut after the end: the whole icon, with no length
+    text.contentType = "image/png";
+    const Case cases[] = {
+        {"8192 x 8192", huge, "refused by the validator: not an icon"},
+        {"cut short with no length", cut, "refused by the validator: not an icon"},
+        {"no picture", text, "refused by the validator: not an icon"},
+        {"whole with no length", cutWhole, ""},
+    };
+    serveIcon("a.png");
+    serveCatalogue(apps({app("A", iconURL("a.png"))}));
+    tmp.write("site/icons/text.png", "not a picture");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.lines.clear();
+        catalogue_server::Answer answer = c.answer;
+        server->setRules({{"/icons/", answer}});
+        serveCatalogue(apps({app("A", iconURL(std::string(c.what) == "no picture" ? "text.png" : "a.png"))}));
+        std::shared_ptr<MoreGamesData> data = fetch();
+        if (c.error.empty()) {
+            EXPECT_TRUE(data->isReady());
+            EXPECT_EQ(testing_io::readAll(cacheFile("a.png")), iconBytes("a.png"));
+        } else {
+            EXPECT_TRUE(data->hasError());
+            EXPECT_TRUE(logged("More Games HTTP error: " + c.error));
+            EXPECT_TRUE(filesUnder(tmp / "data/icons").empty());
+        }
+        G::moreGamesData.reset();
+    }
+}
+
+// A cached icon that no longer loads is deleted when it is shown, and the next check fetches it.
+TEST_F(MoreGamesTest, ABrokenCachedIconIsDeletedAndFetchedAgain) {
+    serveIcon("1.png");
+    serveIcon("2.png");
+    serveCatalogue(apps({app("One", iconURL("1.png")), app("Two", iconURL("2.png"))}));
+    std::shared_ptr<MoreGamesData> data = fetch();
+    ASSERT_TRUE(data->isReady());
+    engine::TextureCache::resetShared();
+    tmp.write("data/icons/" + std::filesystem::path(cacheFile("2.png")).filename().string(), "\x89PNG cut");
+
+    EXPECT_NE(data->iconSprite(*data->entry(1)), nullptr);
+    EXPECT_EQ(data->iconSprite(*data->entry(2)), nullptr);
+    EXPECT_TRUE(logged("cached icon " + cacheFile("2.png") + " does not load; removed, to be fetched again"));
+    EXPECT_FALSE(std::filesystem::exists(cacheFile("2.png")));
+    EXPECT_EQ(data->entry(2)->icon_file, std::nullopt);
+    EXPECT_FALSE(data->isReady());
+
+    MoreGamesIconCycle cycle(data, nullptr);
+    cycle.onEnter();
+    advance(3);
+    settle();
+    EXPECT_TRUE(data->isReady());
+    EXPECT_EQ(data->entry(2)->icon_file, cacheFile("2.png"));
+    EXPECT_EQ(server->requestCount("/icons/2.png"), 2);
+    EXPECT_EQ(server->requestCount("/apps.json"), 1);
+}
+
+// A body nested far too deep is refused before anything is built, and no log line carries a body.
+TEST_F(MoreGamesTest, DeepOrHugeDocumentsNeverReachTheLogWhole) {
+    catalogue_server::Answer deep;
+    deep.nestedDepth = 200000;
+    server->setRules({{"/apps.json", deep}});
+    std::shared_ptr<MoreGamesData> data = fetch();
+    EXPECT_TRUE(data->hasError());
+    EXPECT_TRUE(logged("JSON data parse error."));
+    EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& l) {
+        return l.find("nested deeper than 64 levels") != std::string::npos;
+    }));
+    for (const std::string& line : log.lines) EXPECT_LT(line.size(), 1000u) << line.substr(0, 80);
+
+    // A wide document of 200 KB is fine, and the ready line stays short.
+    log.lines.clear();
+    server->setRules({});
+    serveCatalogue("{\"apps\": [], \"pad\": \"" + std::string(200000, 'x') + "\"}");
+    G::moreGamesData.reset();
+    data = fetch();
+    EXPECT_TRUE(data->isReady());
+    for (const std::string& line : log.lines) EXPECT_LT(line.size(), 1000u) << line.substr(0, 80);
 }
 
 // The get button: the callback is requested at once and the store page opened 0.2 s later, each

@@ -8,6 +8,8 @@
 #include "SceneTestSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/TempFolder.h"
 #include "game/app/ScriptDriver.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/Layer.h"
@@ -158,6 +160,8 @@ TEST_F(SceneKit, SlidesGoToAbsolutePlacesAndNeverStack) {
 }
 
 TEST_F(SceneKit, TheDriverSeesTheRootsSceneState) {
+    testing_io::TempFolder data;  // the report names the icon folder inside the writable folder
+    engine::FileUtils::shared().setWritablePath(data.path());
     EXPECT_EQ(app::stateReport()["sceneState"], (nlohmann::ordered_json{{"page", 3}}));
     host->director().replaceScene(engine::Scene::create());
     host->step();

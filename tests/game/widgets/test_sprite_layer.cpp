@@ -1,6 +1,8 @@
 // SpriteLayer: its sprite and following the finger.
 #include <gtest/gtest.h>
 
+#include "engine/render/Placeholder.h"
+#include "game/base/AppTestSupport.h"
 #include "game/widgets/SpriteLayer.h"
 #include "widgets_support.h"
 
@@ -14,7 +16,17 @@ TEST_F(SpriteLayerTest, SpriteSetsTheSizeOnceAndLaterOnesKeepThePlace) {
     EXPECT_EQ(SpriteLayer::create()->getContentSize(), (engine::Size{kWidth, kHeight}));
     auto fromFile = SpriteLayer::create("dot-small.png");
     EXPECT_EQ(fromFile->getContentSize(), (engine::Size{32, 32}));
-    EXPECT_THROW(SpriteLayer::create("no-such-image.png"), G::GameError);
+    {
+        // A lost picture: the visible placeholder and one line, and the build goes on.
+        testing_app::LogCapture log;
+        auto lost = SpriteLayer::create("no-such-image.png");
+        ASSERT_NE(lost->getSprite(), nullptr);
+        EXPECT_EQ(lost->getSprite()->getTexture(), engine::placeholderTexture());
+        EXPECT_EQ(lost->getContentSize(), (engine::Size{64, 64}));
+        EXPECT_EQ(
+            log.lines,
+            (testing_app::Lines{"Sprite: image file not found: no-such-image.png; drawing a placeholder"}));
+    }
 
     auto w = SpriteLayer::create(100, 80);
     EXPECT_FALSE(w->getSprite());

@@ -1,0 +1,69 @@
+// Fuzz target for the script driver's parser (libFuzzer). Built and run by scripts/fuzz.
+//
+// For every input: parseScript either names a bad line (its number within the script, and a
+// message) or gives commands whose numbers are all within the driver's bounds, so that running them
+// never casts a value a float or an int cannot hold: points within 100000 design units, waits up to
+// 3600 s, drags up to 60 s, frames a whole number from 1 to 1000000; line numbers rise.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "game/app/ScriptParser.h"
+
+using app::ScriptCommand;
+using Kind = ScriptCommand::Kind;
+
+namespace {
+
+bool point(double v) {
+    return std::isfinite(v) && std::abs(v) <= 100000;
+}
+bool time(double v, double most) {
+    return std::isfinite(v) && v >= 0 && v <= most;
+}
+
+bool withinBounds(const ScriptCommand& c) {
+    const auto& n = c.numbers;
+    switch (c.kind) {
+        case Kind::Wait:
+            return n.size() == 1 && time(n[0], 3600);
+        case Kind::Tap:
+        case Kind::Down:
+        case Kind::Move:
+        case Kind::Up:
+        case Kind::Cancel:
+        case Kind::TapImage:
+            return n.size() == 2 && point(n[0]) && point(n[1]);
+        case Kind::Drag:
+            return n.size() == 5 && point(n[0]) && point(n[1]) && point(n[2]) && point(n[3]) &&
+                   time(n[4], 60);
+        case Kind::DragImage:
+            return n.size() == 3 && point(n[0]) && point(n[1]) && time(n[2], 60);
+        case Kind::Frames:
+            return n.size() == 1 && n[0] >= 1 && n[0] <= 1e6 && n[0] == std::floor(n[0]);
+        default:
+            return n.empty();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    size_t lines = 1;
+    for (char c : text) lines += c == '\n';
+
+    app::ScriptParse p = app::parseScript(text);
+    if (!p.ok()) {
+        if (p.errorLine < 1 || size_t(p.errorLine) > lines || p.error.empty()) __builtin_trap();
+        return 0;
+    }
+    int last = 0;
+    for (const ScriptCommand& c : p.commands) {
+        if (c.line <= last || size_t(c.line) > lines) __builtin_trap();
+        last = c.line;
+        if (!withinBounds(c)) __builtin_trap();
+    }
+    return 0;
+}
