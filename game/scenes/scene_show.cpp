@@ -242,7 +242,7 @@ void ShowLayer::onExit() {
 
 nlohmann::ordered_json ShowLayer::sceneState() const {
     auto place = [](const engine::Node& n) {
-        auto round = [](float v) { return std::round(v * 10) / 10; };
+        auto round = [](float v) { return std::round(double(v) * 10) / 10; };
         return nlohmann::ordered_json{{"x", round(n.getPositionX())}, {"y", round(n.getPositionY())}};
     };
     int shown = 0;
