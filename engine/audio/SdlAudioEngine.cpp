@@ -26,6 +26,13 @@ int mixerVolume(float volume) {
 
 }  // namespace
 
+void SdlAudioEngine::setApplicationName(const std::string& name) {
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, name.c_str());
+#ifdef SDL_HINT_APP_NAME
+    SDL_SetHint(SDL_HINT_APP_NAME, name.c_str());
+#endif
+}
+
 std::string SdlAudioEngine::openDefaultDevice() {
     int started;
     {

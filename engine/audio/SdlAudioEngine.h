@@ -52,6 +52,8 @@ class SdlAudioEngine : public AudioEngine {
     // Opens the default audio device and waits for it. Absent, with one log line, when SDL's audio
     // cannot start, the device cannot be opened, or another SdlAudioEngine is open.
     static std::unique_ptr<SdlAudioEngine> create();
+    // The name the desktop's sound mixer shows for the game's stream; set before opening.
+    static void setApplicationName(const std::string& name);
     // Returns at once and opens the device on a thread of its own (see above). Absent, with one log
     // line, only when another SdlAudioEngine is open.
     static std::unique_ptr<SdlAudioEngine> openInBackground(DeviceOpener opener = openDefaultDevice);

@@ -245,6 +245,11 @@ void Director::setRenderHook(RenderHook hook) {
 
 // --- Touch ---
 
+bool Director::dispatchWheel(Vec2 location, float dy) {
+    if (!running_ || isInTransition()) return false;
+    return touch_.wheel(location, dy, running_.get());
+}
+
 bool Director::dispatchTouch(TouchPhase phase, Vec2 location) {
     if (phase == TouchPhase::Began && (!running_ || isInTransition())) {
         touch_.reset();

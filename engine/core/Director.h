@@ -99,6 +99,8 @@ class Director {
     // --- Touch input from the host (world space, design units; see Touch.h) ---
     // For a began, whether a node claimed it; for the others, whether an owner received it.
     bool dispatchTouch(TouchPhase phase, Vec2 location);
+    // A mouse wheel turn over the point (see Node::handleWheel); false during a transition.
+    bool dispatchWheel(Vec2 location, float dy);
 
   private:
     friend class TransitionScene;

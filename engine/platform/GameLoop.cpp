@@ -69,6 +69,23 @@ bool GameLoop::run() {
     cb.touch = [&](TouchPhase phase, Vec2 pixel) {
         d.dispatchTouch(phase, framePixelToDesign(d.getView(), pixel));
     };
+    cb.wheel = [&](Vec2 pixel, float dy) { d.dispatchWheel(framePixelToDesign(d.getView(), pixel), dy); };
+    cb.back = [this] {
+        if (options_.back) options_.back();
+    };
+    // Minimised, the director pauses, unless it was paused already (an ad over the game): then it
+    // stays as it was on restoring.
+    bool pausedByUs = false;
+    cb.paused = [&, this](bool paused) {
+        if (paused && !d.isPaused()) {
+            d.pause();
+            pausedByUs = true;
+        } else if (!paused && pausedByUs) {
+            d.resume();
+            pausedByUs = false;
+        }
+        if (options_.paused) options_.paused(paused);
+    };
     cb.quit = [] {};
     return window_->run(cb);
 }

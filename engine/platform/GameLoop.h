@@ -10,6 +10,7 @@
 // OpenGL that costs far more CPU for the same picture. Each present's cost goes into
 // presentStats() (FrameStats.h), labelled with the running scene's name.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct GameLoopOptions {
     bool accelerated = false;
     // Worker threads for splitting large redraws into bands (0: none).
     int renderThreads = 0;
+    // Escape or the Back key (the game's back: close a dialog, or the scene's back or home).
+    std::function<void()> back;
+    // The window was minimised (true) or shown again (false). The director is paused while it is
+    // minimised either way; this is for the game's own part (its music and effects).
+    std::function<void(bool paused)> paused;
 };
 
 class GameLoop {

@@ -50,6 +50,8 @@ class HeadlessHost {
     // Single events. began returns whether a node claimed the touch; the others whether its owner
     // received the event.
     bool touch(TouchPhase phase, Vec2 p) { return director_.dispatchTouch(phase, p); }
+    // A mouse wheel turn of dy notches over p; whether a node took it.
+    bool wheel(Vec2 p, float dy) { return director_.dispatchWheel(p, dy); }
     bool touchBegan(Vec2 p) { return touch(TouchPhase::Began, p); }
     bool touchMoved(Vec2 p) { return touch(TouchPhase::Moved, p); }
     bool touchEnded(Vec2 p) { return touch(TouchPhase::Ended, p); }

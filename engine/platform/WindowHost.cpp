@@ -90,12 +90,12 @@ bool WindowHost::open() {
         return fail(formatString("window host: no display to open a window on (SDL found only its %s driver)",
                                  driver));
 
-    zoom_ = options_.zoom;
-    if (zoom_ <= 0) {
-        SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
-        zoom_ = fitZoom(fw, fh, usable.w, usable.h);
-    }
+    // The window opens centred on the first display: a zoom that fits its usable area, and an asked
+    // one no larger than that.
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+    const double fits = fitZoom(fw, fh, usable.w, usable.h);
+    zoom_ = options_.zoom > 0 ? std::min(options_.zoom, fits) : fits;
     int w = std::max(1, int(std::lround(fw * zoom_))), h = std::max(1, int(std::lround(fh * zoom_)));
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -103,6 +103,23 @@ bool WindowHost::open() {
         SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!sdl->window)
         return fail(formatString("window host: cannot open a %dx%d window: %s", w, h, SDL_GetError()));
+    if (options_.icon && !options_.icon->empty()) {
+        // SDL takes straight alpha, and copies the pixels into the window's icon.
+        const Image& icon = *options_.icon;
+        std::vector<uint32_t> straight(size_t(icon.width()) * size_t(icon.height()));
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x) {
+                const Color4B c = unpremultiply(icon.row(y)[x]);
+                straight[size_t(y) * size_t(icon.width()) + size_t(x)] =
+                    uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+            }
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            straight.data(), icon.width(), icon.height(), 32, icon.width() * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (surface) {
+            SDL_SetWindowIcon(sdl->window, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
 
     sdl_ = std::move(sdl);
     if (options_.sdlRenderer) {
@@ -324,6 +341,14 @@ std::vector<uint8_t> WindowHost::readBack(int& width, int& height) {
     return pixels;
 }
 
+void WindowHost::setPaused(bool paused, const Callbacks& callbacks) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused) touches_.reset();
+    repaint_ = !paused;
+    if (callbacks.paused) guarded([&] { callbacks.paused(paused); });
+}
+
 void WindowHost::toggleFullscreen() {
     bool full = SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN;
     SDL_SetWindowFullscreen(sdl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -345,10 +370,30 @@ void WindowHost::handleEvent(const SDL_Event& event, const Callbacks& callbacks)
                 repaint_ = true;
             } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 repaint_ = true;
+            } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                       event.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                setPaused(true, callbacks);
+            } else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                       event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                       event.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                setPaused(false, callbacks);
             }
             break;
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) toggleFullscreen();
+            if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) &&
+                !event.key.repeat && callbacks.back)
+                guarded([&] { callbacks.back(); });
+            break;
+        case SDL_MOUSEWHEEL:
+            if (callbacks.wheel && event.wheel.which != SDL_TOUCH_MOUSEID) {
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                float dy = event.wheel.preciseY;
+                if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+                const std::optional<Vec2> pixel = letterbox_.frameInside({float(mx), float(my)});
+                if (pixel && dy != 0) guarded([&] { callbacks.wheel(*pixel, dy); });
+            }
             break;
         case SDL_RENDER_TARGETS_RESET:
             reupload_ = repaint_ = true;
@@ -381,6 +426,12 @@ bool WindowHost::run(const Callbacks& callbacks) {
     while (!quitRequested_) {
         while (!quitRequested_ && SDL_PollEvent(&event)) handleEvent(event, callbacks);
         if (quitRequested_) break;
+        if (paused_) {
+            // Nothing to show and nothing to step: sleep until the window comes back (or closes).
+            if (SDL_WaitEvent(&event)) handleEvent(event, callbacks);
+            if (!paused_) pacer.start(secondsNow());
+            continue;
+        }
 
         double now = secondsNow();
         bool fresh = false;

@@ -23,6 +23,13 @@
 //   focus, and the mouse leaving the window mid-drag, cancel the touch (SDL's mouse auto-capture is
 //   switched off so that leaving is reported the same way everywhere). Points are frame pixels with
 //   y DOWN from the frame's top-left corner; the director converts them to design units.
+// - The mouse wheel over the frame is reported with the frame pixel under the mouse (wheel); Escape
+//   and the Back key are reported as back().
+// - Minimised (or hidden), the window asks the game to pause (paused(true)), steps no frame and sleeps
+//   in SDL_WaitEvent until an event comes, so it uses no processor time; restored, paused(false) and
+//   the frames go on (the real time spent minimised is not handed to step()).
+// - An explicit zoom is kept within the display the window opens on: no larger than the zoom that
+//   fits its usable area. The window shows `icon` (when given) as its icon.
 // - Closing the window (SDL_QUIT, also sent on Ctrl+C) or requestQuit() ends run(), which calls
 //   quit() last.
 // - Every callback runs through the engine's error boundary: an exception is reported and the loop
@@ -55,8 +62,9 @@ struct WindowHostOptions {
     double zoom = 0;                      // window points per frame pixel; 0 fits the screen
     bool fullscreen = false;              // fullscreen on the desktop's resolution
     std::string title = "Tarvennet";
-    double framesPerSecond = 60;  // 0: frames back to back without waiting (tests)
-    bool sdlRenderer = false;     // present through an SDL renderer instead of the window surface
+    std::shared_ptr<const Image> icon;  // the window's icon; none when null
+    double framesPerSecond = 60;        // 0: frames back to back without waiting (tests)
+    bool sdlRenderer = false;           // present through an SDL renderer instead of the window surface
 };
 
 class WindowHost {
@@ -81,6 +89,12 @@ class WindowHost {
         std::function<void()> quit;
         // After each present: the seconds it took (taking the frame, scaling, sending it to the screen).
         std::function<void(double seconds)> presented;
+        // The mouse wheel turned by dy notches (positive: away from the user) over a frame pixel.
+        std::function<void(Vec2 framePixel, float dy)> wheel;
+        // Escape or the Back key.
+        std::function<void()> back;
+        // The window was minimised or hidden (true), or shown again (false).
+        std::function<void(bool paused)> paused;
     };
 
     explicit WindowHost(WindowHostOptions options);
@@ -119,6 +133,7 @@ class WindowHost {
     void draw();
     void present(const Callbacks& callbacks, double started);
     void toggleFullscreen();
+    void setPaused(bool paused, const Callbacks& callbacks);
     bool createTexture();
     bool attachSurface();
     // Surface presenting: scales the frame pixels `frameRect` (whole: everything, bars too) into the
@@ -135,6 +150,7 @@ class WindowHost {
     TouchEventFilter touches_;
     std::atomic<bool> quitRequested_ = false;
     bool repaint_ = false;       // the window needs the last frame drawn again
+    bool paused_ = false;        // minimised or hidden: no frames
     bool reupload_ = false;      // the texture lost its contents
     bool hasFrame_ = false;      // the texture holds a frame
     bool reportedSize_ = false;  // a wrong-sized frame was reported once already

@@ -7,6 +7,7 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
+#include "engine/nodes/ParticleSystem.h"
 #include "game/base/ErrorHandler.h"
 #include "game/bridges/utils/Utils.h"
 #include "game/config/MenuLayer.h"
@@ -142,6 +143,20 @@ bool slideTo(engine::Node& node, engine::Vec2 place, double duration, float tole
     slide->setTag(kSlideActionTag);
     node.runAction(slide);
     return true;
+}
+
+namespace {
+
+void clipParticles(engine::Node& node, const engine::Rect& rect) {
+    if (auto* system = dynamic_cast<engine::ParticleSystem*>(&node)) system->setClipRect(rect);
+    for (const engine::NodePtr& child : node.getChildren()) clipParticles(*child, rect);
+}
+
+}  // namespace
+
+void keepParticlesInside(engine::Node& picture) {
+    const engine::Size s = picture.getContentSize();
+    clipParticles(picture, picture.nodeToWorldTransform().applyToRect({0, 0, s.width, s.height}));
 }
 
 void attentionHop(engine::Node& button, float height, double period) {

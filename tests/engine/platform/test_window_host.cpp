@@ -24,6 +24,7 @@ using Phase = TouchPhase;
 
 class WindowHostTest : public testing::Test {
   protected:
+    inline static int stepsWhenPaused = 0;
     void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
     void TearDown() override { setErrorHandler(nullptr); }
 
@@ -281,6 +282,74 @@ TEST_F(WindowHostTest, FitsTheWindowToTheScreenByDefault) {
     EXPECT_NEAR(h, usable.h * 0.9, 1.0);  // a portrait frame: the height limits
     EXPECT_NEAR(double(w) / h, 640.0 / 1136.0, 0.01);
     EXPECT_NEAR(host.zoom(), usable.h * 0.9 / 1136, 1e-9);
+}
+
+// An asked zoom is kept within the display: never larger than the one that fits it.
+TEST_F(WindowHostTest, AnAskedZoomStaysWithinTheDisplay) {
+    WindowHost fitted(options(640, 1136, 0));
+    ASSERT_TRUE(fitted.open()) << fitted.error();
+    const double fits = fitted.zoom();
+    WindowHost big(options(640, 1136, 16));
+    ASSERT_TRUE(big.open()) << big.error();
+    EXPECT_DOUBLE_EQ(big.zoom(), fits);
+    WindowHost small(options(64, 32, 1));
+    ASSERT_TRUE(small.open()) << small.error();
+    EXPECT_DOUBLE_EQ(small.zoom(), 1);
+}
+
+// Escape and Back are the game's back; the wheel comes with the frame pixel under the mouse;
+// minimised, no frame is stepped until the window is restored, and the game hears both.
+TEST_F(WindowHostTest, BackWheelAndMinimising) {
+    WindowHost host(options(64, 32, 1));
+    ASSERT_TRUE(host.open()) << host.error();
+    std::vector<std::string> log;
+    int steps = 0;
+    WindowHost::Callbacks callbacks;
+    callbacks.step = [&](double) {
+        ++steps;
+        return false;
+    };
+    callbacks.back = [&] { log.push_back("back"); };
+    callbacks.wheel = [&](Vec2, float dy) { log.push_back("wheel " + std::to_string(int(dy))); };
+    callbacks.paused = [&](bool paused) {
+        log.push_back(paused ? "paused" : "resumed");
+        if (paused) {
+            // While minimised: a few wake-ups, and no frame steps, then the restore and the end.
+            const int before = steps;
+            for (int i = 0; i < 3; ++i) {
+                SDL_Event user{};
+                user.type = SDL_USEREVENT;
+                SDL_PushEvent(&user);
+            }
+            SDL_Event restored{};
+            restored.type = SDL_WINDOWEVENT;
+            restored.window.event = SDL_WINDOWEVENT_RESTORED;
+            SDL_PushEvent(&restored);
+            stepsWhenPaused = before;
+        } else {
+            EXPECT_EQ(steps, stepsWhenPaused) << "no frame while minimised";
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    };
+    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = k;
+        SDL_PushEvent(&key);
+    }
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    wheel.wheel.preciseY = 2;
+    SDL_PushEvent(&wheel);
+    SDL_Event minimised{};
+    minimised.type = SDL_WINDOWEVENT;
+    minimised.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&minimised);
+    ASSERT_TRUE(host.run(callbacks));
+    EXPECT_EQ(log, (std::vector<std::string>{"back", "back", "wheel 2", "paused", "resumed"}));
 }
 
 }  // namespace
