@@ -1,5 +1,6 @@
 #include "game/scenes/scene_show.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioEngine.h"
@@ -53,6 +54,11 @@ constexpr int kStageZ = -1000, kStagePriority = 0;
 constexpr int kButtonZ = 11, kButtonPriority = 1;
 constexpr float kMargin = 14;
 
+// The band at the bottom of the canvas that the banner covers.
+float bannerHeight() {
+    return G::iOSValue2(100.f, 90.f);
+}
+
 class ShowLayer : public Layer, public kit::Reporting {
   public:
     void build();
@@ -84,10 +90,25 @@ class ShowLayer : public Layer, public kit::Reporting {
 void ShowLayer::build() {
     stage_ = Layer::create();
     stage_->touchThroughTransparent = true;
+    // The stage and its figures are laid out for the portrait screen; a landscape canvas shows all of
+    // it, smaller, centred above the banner.
+    engine::Vec2 backdropAt = G::canvasCenter;
+    if (G::isOrientationLandscape) {
+        const engine::Size design = G::designResolution();
+        const engine::Size portrait{design.height, design.width};
+        const float banner = bannerHeight();
+        const engine::Size room{G::canvasSize.width, G::canvasSize.height - banner};
+        const float fit = std::min(room.width / portrait.width, room.height / portrait.height);
+        stage_->setContentSize(portrait);
+        stage_->setAnchorPoint({0, 0});
+        stage_->setScale(fit);
+        stage_->setPosition(G::canvasOrigin + engine::Vec2{(room.width - portrait.width * fit) / 2, banner});
+        backdropAt = {portrait.width / 2, portrait.height / 2};
+    }
     for (int k = 0; k < 3; ++k) {
         const Stage& s = kStages[k];
         auto backdrop = SpriteLayer::create(G::iOSValue(s.backdrop[0], s.backdrop[1], s.backdrop[2]));
-        backdrop->setPosition(G::canvasCenter);
+        backdrop->setPosition(backdropAt);
         backdrop->setVisible(k == kThirdStage);
         stage_->addChild(backdrop, 0, kBackdropTag + k);
     }
@@ -115,7 +136,7 @@ void ShowLayer::build() {
     const float gap = G::iOSValue2(104.f, 109.f);
     const engine::Size button = SpriteLayer::create(kNextStageImage)->getContentSize();
     const float x = G::canvasOrigin.x + G::canvasSize.width - kMargin - button.width / 2;
-    const float lowest = G::canvasOrigin.y + G::iOSValue2(120.f, 110.f) + button.height / 2;
+    const float lowest = G::canvasOrigin.y + bannerHeight() + 20 + button.height / 2;
     const engine::Vec2 toggleAt{x, lowest + gap};
     partnerBehind_ = toggleAt;
     partnerOut_ = toggleAt + engine::Vec2{0, gap};

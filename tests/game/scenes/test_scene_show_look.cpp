@@ -1,4 +1,5 @@
-// The show drawn for real on each device class (the desktop preview's frames): each stage with the
+// The show drawn for real on each device class (the desktop preview's frames), and on an iPhone
+// 5-class screen in landscape (the portrait stage fitted above the banner): each stage with the
 // girl and the boy, the made-up head and a designed pillow, the save-picture dialog and the picture
 // it saves. Screenshots go to <build>/look/show-*.png; probes check that the figures stand on the
 // canvas above the banner and that the buttons lie inside it, clear of each other and of the menu.
@@ -23,19 +24,30 @@ using CharacterFigures::BoyPart;
 using CharacterFigures::GirlPart;
 using testing_app::Device;
 
-class ShowLook : public scenetest::SceneTest, public ::testing::WithParamInterface<Device> {
+struct Screen {
+    Device device;
+    bool landscape;
+};
+std::string name(const Screen& s) {
+    return std::string(testing_app::name(s.device)) + (s.landscape ? "_landscape" : "");
+}
+
+class ShowLook : public scenetest::SceneTest, public ::testing::WithParamInterface<Screen> {
   protected:
     void SetUp() override {
         SceneTest::SetUp();
         host.reset();
-        // The view and the profile as start-up sets them for the device class.
-        testing_app::runAs(GetParam());
-        engine::View& view = engine::Director::shared().getView();
-        view.setFrameSize(G::frameSize);
-        const engine::Size design = G::designResolution();
-        view.setDesignResolutionSize(design, engine::ResolutionPolicy::FixedWidth);
+        // The view and the profile as start-up sets them for the device class and orientation.
+        testing_app::runAs(GetParam().device);
         G::DeviceReport report;
         report.frameSize = G::frameSize;
+        if (GetParam().landscape) report.frameSize = {G::frameSize.height, G::frameSize.width};
+        report.visibleSize = report.frameSize;
+        G::detectDevice(report);
+        engine::View& view = engine::Director::shared().getView();
+        view.setFrameSize(report.frameSize);
+        const engine::Size design = G::designResolution();
+        view.setDesignResolutionSize(design, engine::ResolutionPolicy::FixedWidth);
         report.visibleSize = view.getVisibleSize();
         report.visibleOrigin = view.getVisibleOrigin();
         G::detectDevice(report);
@@ -73,7 +85,7 @@ class ShowLook : public scenetest::SceneTest, public ::testing::WithParamInterfa
         host->advance(0.3);
     }
     std::string file(const std::string& what) {
-        return (dir / ("show-" + std::string(testing_app::name(GetParam())) + "-" + what + ".png")).string();
+        return (dir / ("show-" + name(GetParam()) + "-" + what + ".png")).string();
     }
     void shot(const std::string& what) {
         host->step();
@@ -171,7 +183,9 @@ TEST_P(ShowLook, TheHeadAndAPillowAndThePictureSaved) {
     CharacterFigures::detachHead(figure(scene_show::kGirlTag));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ShowLook, ::testing::Values(Device::iphone4, Device::iphone5, Device::ipad),
-                         [](const auto& info) { return std::string(testing_app::name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Devices, ShowLook,
+                         ::testing::Values(Screen{Device::iphone4, false}, Screen{Device::iphone5, false},
+                                           Screen{Device::ipad, false}, Screen{Device::iphone5, true}),
+                         [](const auto& info) { return name(info.param); });
 
 }  // namespace
