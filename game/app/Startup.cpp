@@ -26,6 +26,7 @@
 #include "game/scenes/scene_home.h"
 #include "game/scenes/scene_map.h"
 #include "game/scenes/scene_placeholders.h"
+#include "game/scenes/scene_show.h"
 #include "game/widgets/ParentalGate.h"
 
 namespace app {
@@ -156,7 +157,8 @@ void registerDestinations() {
     kit::registerDestination(Destination::characters, [](int) { return scene_characters::create(); });
     kit::registerDestination(Destination::design, [](int) { return scene_design::create(); });
     kit::registerDestination(Destination::boyDress, [](int boy) { return scene_dress_ladybro::create(boy); });
-    for (Destination d : {Destination::spa, Destination::makeup, Destination::dress, Destination::show})
+    kit::registerDestination(Destination::show, [](int) { return scene_show::create(); });
+    for (Destination d : {Destination::spa, Destination::makeup, Destination::dress})
         kit::registerDestination(d, [d](int) { return scene_placeholders::create(kit::moduleName(d)); });
 }
 

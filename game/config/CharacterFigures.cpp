@@ -131,6 +131,19 @@ void showImage(SpriteLayer& layer, const std::string& image) {
     layer.setVisible(true);
 }
 
+// A figure's size: the window's, as the portrait screen has it (a landscape window turned upright),
+// because the parts are laid out for the portrait screen.
+engine::Size figureSize() {
+    const engine::Size window = engine::Director::shared().getWinSize();
+    return G::isOrientationLandscape ? engine::Size{window.height, window.width} : window;
+}
+
+// An empty figure of that size, placed by its centre.
+SpriteLayer::Ptr emptyFigure() {
+    const engine::Size size = figureSize();
+    return SpriteLayer::create(size.width, size.height);
+}
+
 constexpr GirlPart kTop[] = {GirlPart::topFront, GirlPart::topBack1, GirlPart::topBack2};
 constexpr GirlPart kDress[] = {GirlPart::dressBack, GirlPart::dressFront, GirlPart::dressFront2};
 
@@ -151,8 +164,8 @@ SpriteLayer::Ptr createGirlFigure(Variant variant) {
         records.push_back(
             partRecord(fill(r.art, n), r.x, r.y, show ? r.zShow : r.zDressUp, int(r.part), r.shown));
     }
-    // The plain face: as large as the window, centred where the bare face belongs.
-    const engine::Size window = engine::Director::shared().getWinSize();
+    // The plain face: as large as the figure, centred where the bare face belongs.
+    const engine::Size window = figureSize();
     const float cx = G::iOSValue(320.f, 320.f, 384.f), cy = G::iOSValue(480.f, 570.f, 513.f);
     LayoutRecord face{.class_ = widget<SpriteLayer>,
                       .x = cx - window.width / 2,
@@ -164,7 +177,7 @@ SpriteLayer::Ptr createGirlFigure(Variant variant) {
         face.layout.push_back(partRecord(fill(f.art, girl), f.x, f.y, f.z, int(f.part), true));
     records.push_back(std::move(face));
 
-    SpriteLayer::Ptr figure = SpriteLayer::create();
+    SpriteLayer::Ptr figure = emptyFigure();
     figure->layout(records);
     return figure;
 }
@@ -175,7 +188,7 @@ SpriteLayer::Ptr createBoyFigure(int model) {
     for (const BoyRow& r : kBoy)
         records.push_back(
             partRecord(fill(r.art, r.modelArt ? model : 1), r.x, r.y, r.z, int(r.part), r.shown));
-    SpriteLayer::Ptr figure = SpriteLayer::create();
+    SpriteLayer::Ptr figure = emptyFigure();
     figure->layout(records);
     return figure;
 }

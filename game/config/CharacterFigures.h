@@ -4,7 +4,9 @@
 // placed by its centre, holding one SpriteLayer per body part and garment in a fixed drawing order
 // (higher z in front; equal z in build order, later in front). Changing an item means giving one
 // part another image and showing or hiding it. The parts are the figure's children by the tags of
-// GirlPart and BoyPart; each part's x and y at build are its lower-left corner in the figure.
+// GirlPart and BoyPart; each part's x and y at build are its lower-left corner in the figure. The
+// parts are laid out for the portrait screen: in landscape a figure is as large as the window turned
+// upright, and the scene fits the figure's parent to the screen (the show does).
 //
 // ---- How a scene uses a figure ----
 //

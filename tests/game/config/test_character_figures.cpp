@@ -382,3 +382,30 @@ TEST_F(Figures, DraggedByItsOpaquePixelsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The parts are laid out for the portrait screen: in landscape a figure is as large as the window
+// turned upright, so its parts and its plain face stand where they stand in portrait.
+TEST_F(Figures, InLandscapeAFigureKeepsItsPortraitLayout) {
+    auto layoutOf = [](const SpriteLayer& f) {
+        const engine::Node& lips = *CharacterFigures::facePart(f, FacePart::lips);
+        return std::pair{f.getContentSize(), lips.getParent()->convertToWorldSpace(lips.getPosition()) -
+                                                 f.convertToWorldSpace({0, 0})};
+    };
+    useDevice(Device::iPhone5);
+    const auto portrait = layoutOf(*CharacterFigures::createGirlFigure(Variant::show));
+    const auto boyPortrait = CharacterFigures::createBoyFigure(1)->getContentSize();
+
+    engine::Director::shared().getView().setFrameSize({1136, 640});
+    engine::Director::shared().getView().setDesignResolutionSize({1136, 640},
+                                                                 engine::ResolutionPolicy::ExactFit);
+    G::isOrientationLandscape = true;
+    const auto landscape = layoutOf(*CharacterFigures::createGirlFigure(Variant::show));
+    EXPECT_EQ(landscape.first, (engine::Size{640, 1136}));
+    EXPECT_EQ(landscape.first, portrait.first);
+    EXPECT_EQ(landscape.second, portrait.second);
+    EXPECT_EQ(CharacterFigures::createBoyFigure(1)->getContentSize(), boyPortrait);
+}
+
+}  // namespace
