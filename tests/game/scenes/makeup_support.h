@@ -125,9 +125,13 @@ class MakeupTest : public scenetest::SceneTest {
             host->step();
             host->touchMoved(start + Vec2{0, 12.0f * float(i)});
         }
-        // At a move the tool still stands where the move before left it: its working point is
-        // where the finger was then plus the tip's offset, so each point is reached one move later.
-        const Vec2 tipFromFinger = t.toolPoint - (start + Vec2{0, 36});
+        // Held still until its pick-up turn is over, the working point is the tip's offset from the
+        // finger; at a move the tool still stands where the move before left it, so each point of
+        // the path is reached one move later.
+        host->advance(0.3);
+        const Vec2 held = start + Vec2{0, 48};
+        host->touchMoved(held);
+        const Vec2 tipFromFinger = t.toolPoint - held;
         Vec2 last = start;
         std::vector<Vec2> points = path;
         if (!points.empty()) points.push_back(points.back());
