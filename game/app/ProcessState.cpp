@@ -25,6 +25,7 @@
 #include "game/loadings/scene_loading.h"
 #include "game/scenes/kit/HandOverFlags.h"
 #include "game/scenes/kit/SceneKit.h"
+#include "game/scenes/scene_makeup.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/ParentalGate.h"
 #include "game/widgets/Popup.h"
@@ -58,6 +59,7 @@ void resetProcessState() {
     // scenes
     kit::reset();
     resetHandOverFlags();
+    scene_makeup::reset();
     // config and widgets
     MenuLayer::classValues = {};
     ButtonLayer::classValues = {};

@@ -24,6 +24,7 @@
 #include "game/scenes/scene_design.h"
 #include "game/scenes/scene_dress_ladybro.h"
 #include "game/scenes/scene_home.h"
+#include "game/scenes/scene_makeup.h"
 #include "game/scenes/scene_map.h"
 #include "game/scenes/scene_placeholders.h"
 #include "game/scenes/scene_show.h"
@@ -158,7 +159,8 @@ void registerDestinations() {
     kit::registerDestination(Destination::design, [](int) { return scene_design::create(); });
     kit::registerDestination(Destination::boyDress, [](int boy) { return scene_dress_ladybro::create(boy); });
     kit::registerDestination(Destination::show, [](int) { return scene_show::create(); });
-    for (Destination d : {Destination::spa, Destination::makeup, Destination::dress})
+    kit::registerDestination(Destination::makeup, [](int) { return scene_makeup::create(); });
+    for (Destination d : {Destination::spa, Destination::dress})
         kit::registerDestination(d, [d](int) { return scene_placeholders::create(kit::moduleName(d)); });
 }
 

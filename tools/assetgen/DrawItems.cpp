@@ -91,19 +91,22 @@ void addItemDrawers(DrawerTable& t) {
         Rgb c = makeupColor("lashes", a.number);
         for (double ex : {kEyeL, kEyeR}) {
             double side = ex < kCx ? -1 : 1;
+            // Rooted on the upper lid (the eye line's curve, about 542 at the corners and 574 on
+            // top) and short enough to end below the brows (from 596 up).
             for (int i = 0; i < 8; ++i) {
-                double t01 = i / 7.0;
+                double t01 = (i + 0.5) / 8.0;
                 double x = ex - 40 + t01 * 80;
-                double y = kEyeY + 20 + std::sin(t01 * M_PI) * 22;
-                double lean = (t01 - 0.5) * 26 + side * 6;
+                double y = kEyeY + 4 + std::sin(t01 * M_PI) * 28;
+                double lean = (t01 - 0.5) * 16 + side * 4;
+                double length = 10 + std::sin(t01 * M_PI) * 6 + (side * (t01 - 0.5) > 0 ? 4 : 0);
                 cairo_move_to(cr, x, y);
-                cairo_curve_to(cr, x + lean * 0.3, y + 14, x + lean, y + 24, x + lean * 1.3,
-                               y + 30 + std::sin(t01 * M_PI) * 10);
-                line(cr, 5.5, c);
+                cairo_curve_to(cr, x + lean * 0.3, y + length * 0.5, x + lean * 0.8, y + length * 0.8,
+                               x + lean, y + length);
+                line(cr, 4.5, c);
             }
-            cairo_move_to(cr, ex - 44, kEyeY + 6);
-            cairo_curve_to(cr, ex - 42, kEyeY + 46, ex + 42, kEyeY + 46, ex + 44, kEyeY + 8);
-            line(cr, 8, c);
+            cairo_move_to(cr, ex - 44, kEyeY + 4);
+            cairo_curve_to(cr, ex - 42, kEyeY + 44, ex + 42, kEyeY + 44, ex + 44, kEyeY + 6);
+            line(cr, 6, c);
         }
     };
     t["close.liner"] = [](cairo_t* cr, const Asset& a) {
@@ -128,6 +131,8 @@ void addItemDrawers(DrawerTable& t) {
         inWorld(cr, a);
         bool starry = a.flag("starry");
         Rgb c = starry ? hex(0xfff0ff) : makeupColor("shadow", a.number);
+        // On the lid: the ring around the eye above its middle, fading out below it.
+        cairo_push_group(cr);
         for (double ex : {kEyeL, kEyeR}) {
             cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
             lidShape(cr, ex);
@@ -141,26 +146,25 @@ void addItemDrawers(DrawerTable& t) {
                 cairo_set_source(cr, g);
                 cairo_fill(cr);
                 cairo_pattern_destroy(g);
-                if (a.number % 3 == 0) {
-                    cairo_save(cr);
-                    lidShape(cr, ex);
-                    cairo_clip(cr);
-                    glitter(cr, ex - 60, kEyeY, 120, 64, 10, a.path);
-                    cairo_restore(cr);
-                }
+            }
+            if (starry || a.number % 3 == 0) {
+                cairo_save(cr);
+                lidShape(cr, ex);
+                cairo_clip(cr);
+                if (starry)
+                    glitter(cr, ex - 64, kEyeY, 128, 80, 22, ex < kCx ? "starL" : "starR");
+                else
+                    glitter(cr, ex - 60, kEyeY + 10, 120, 54, 10, a.path);
+                cairo_restore(cr);
             }
             cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         }
-        if (starry) {
-            for (double ex : {kEyeL, kEyeR}) {
-                cairo_save(cr);
-                cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-                lidShape(cr, ex);
-                cairo_clip(cr);
-                glitter(cr, ex - 64, kEyeY - 30, 128, 110, 22, ex < kCx ? "starL" : "starR");
-                cairo_restore(cr);
-            }
-        }
+        cairo_pop_group_to_source(cr);
+        cairo_pattern_t* fade = cairo_pattern_create_linear(0, kEyeY - 6, 0, kEyeY + 16);
+        cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 1);
+        cairo_mask(cr, fade);
+        cairo_pattern_destroy(fade);
     };
     t["close.blush"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);

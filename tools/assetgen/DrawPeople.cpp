@@ -292,7 +292,8 @@ void mouth(cairo_t* cr, const Rgb& color, int style) {
         lipsPath();
         line(cr, 3, color.darker(0.35));
     } else if (style == 2) {
-        setColor(cr, hex(0xffd6f0, 0.55));
+        // A glitter gloss: the colour beneath shows through.
+        setColor(cr, hex(0xffd6f0, 0.2));
         cairo_fill(cr);
         Rng rng(std::string_view("lips-glitter"));
         for (int i = 0; i < 14; ++i) {

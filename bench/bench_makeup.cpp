@@ -1,0 +1,161 @@
+// Frame times of the makeup scene under the headless host (one thread, damage-tracked frames as
+// the game draws them). Run: scripts/bench bench_makeup
+//
+//   Enter/DEVICE     building the scene with cold textures, and its first frame (entering: the nine
+//                    makeup layers made, the tools wired); the counters give the slowest build, the
+//                    slowest first frame and the slowest of both together (ms).
+//   Enter/warm_DEVICE the same with the textures of the visit before still cached.
+//   Lipstick/DEVICE  10 s of dragging the lipstick across the lips and back, one move a frame: at
+//                    each move its eraser stamp and its paint stamp on the lipstick layer, then the
+//                    frame. Each iteration is one move with its frame; max_ms is the slowest.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+#include "engine/audio/RecordingAudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/io/FileUtils.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/render/TextureCache.h"
+#include "game/app/ProcessState.h"
+#include "game/app/Startup.h"
+#include "game/base/common.h"
+#include "game/bridges/ads/AdsPopupManagerRecording.h"
+#include "game/bridges/utils/UtilsDesktop.h"
+#include "game/loadings/scene_loading.h"
+#include "game/scenes/scene_makeup.h"
+#include "game/widgets/BenchLayer.h"
+
+namespace {
+
+enum class Device { iphone5, ipad };
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The game's process set up as start-up does for that device class, portrait.
+std::unique_ptr<engine::HeadlessHost> setUp(Device device) {
+    app::resetProcessState();
+    G::DeviceReport report;
+    report.frameSize = device == Device::ipad ? engine::Size{1536, 2048} : engine::Size{640, 1136};
+    report.visibleSize = report.frameSize;
+    G::detectDevice(report);
+    engine::View& view = engine::Director::shared().getView();
+    view.setFrameSize(report.frameSize);
+    view.setDesignResolutionSize(G::designResolution(), engine::ResolutionPolicy::FixedWidth);
+    report.visibleSize = view.getVisibleSize();
+    report.visibleOrigin = view.getVisibleOrigin();
+    G::detectDevice(report);
+    G::setDesignResolutionSize(G::designResolution().width, G::designResolution().height);
+    engine::FileUtils::shared().addSearchPath(TV_BINARY_DIR "/res/assets/iPhone");
+    Utils::install(std::make_shared<DesktopUtils>());
+    AdsPopupManager::install(std::make_shared<RecordingAdsPopupManager>());
+    engine::AudioEngine::setShared(std::make_unique<engine::RecordingAudioEngine>());
+    scene_loading::load("DOV");
+    app::registerDestinations();
+    G::characterId = 2;
+    return std::make_unique<engine::HeadlessHost>();
+}
+
+void tearDown(std::unique_ptr<engine::HeadlessHost>& host) {
+    engine::Director::reset();
+    host.reset();
+    app::resetProcessState();
+}
+
+void Enter(benchmark::State& state, Device device, bool cold) {
+    auto host = setUp(device);
+    if (!cold) {  // the visit before
+        host->director().runWithScene(scene_makeup::create());
+        host->step();
+    }
+    double slowestBuild = 0, slowestFrame = 0, slowestBoth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A new host on a fresh director, no head held: a first visit; the textures cold, or warm
+        // from the visit before (as a preload list would leave them).
+        host.reset();
+        engine::Director::reset();
+        OutfitState::madeUpHead.reset();
+        if (cold) engine::TextureCache::shared().removeAll();
+        host = std::make_unique<engine::HeadlessHost>();
+        state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
+        std::shared_ptr<engine::Scene> scene = scene_makeup::create();
+        const double build = msSince(start);
+        const Clock::time_point frameStart = Clock::now();
+        host->director().runWithScene(scene);
+        host->step();
+        const double frame = msSince(frameStart);
+        slowestBuild = std::max(slowestBuild, build);
+        slowestFrame = std::max(slowestFrame, frame);
+        slowestBoth = std::max(slowestBoth, build + frame);
+    }
+    state.counters["build_max_ms"] = slowestBuild;
+    state.counters["frame_max_ms"] = slowestFrame;
+    state.counters["both_max_ms"] = slowestBoth;
+    tearDown(host);
+}
+
+void Lipstick(benchmark::State& state, Device device) {
+    auto host = setUp(device);
+    std::shared_ptr<engine::Scene> scene = scene_makeup::create();
+    host->director().runWithScene(scene);
+    host->advance(2.5);  // the entry pause and the bench scan are over
+    auto* root = dynamic_cast<Layer*>(scene->getChildByTag(scene_makeup::kRootTag).get());
+    auto* bench = dynamic_cast<BenchLayer*>(root->getChildByTag(scene_makeup::kBenchTag).get());
+    bench->scrollView->setContentOffset({bench->pageOffset(5), 0});
+    bench->currentPage = 5;
+    host->step();
+
+    // The lipstick pulled up out of the bench and held until its pick-up turn is over.
+    ToolLayer::Ptr lipstick = bench->getTool(5, 1);
+    const engine::Size s = lipstick->getContentSize();
+    const engine::Vec2 start = lipstick->convertToWorldSpace({s.width / 2, s.height / 2});
+    host->touchBegan(start);
+    for (int i = 1; i <= 4; ++i) {
+        host->step();
+        host->touchMoved(start + engine::Vec2{0, 12.0f * float(i)});
+    }
+    host->advance(0.3);
+    const engine::Vec2 held = start + engine::Vec2{0, 48};
+    host->touchMoved(held);
+    const engine::Vec2 tipFromFinger = lipstick->toolPoint - held;
+
+    // Across the lips ((320, 385) to (456, 441) on the face) and back, once every 2 s, over two rows.
+    engine::Node* face = root->getChildByTag(scene_makeup::kSceneLayerTag)
+                             ->getChildByTag(scene_makeup::kModelLayerTag)
+                             ->getChildByTag(scene_makeup::kFaceTag)
+                             .get();
+    double slowest = 0;
+    int frame = 0;
+    engine::Vec2 finger = held;
+    for (auto _ : state) {
+        const float t = float(0.5 + 0.5 * std::sin(frame * 2 * 3.14159265 / 120));
+        const float row = (frame / 120) % 2 ? 405.0f : 421.0f;
+        ++frame;
+        finger = face->convertToWorldSpace({330 + 116 * t, row}) - tipFromFinger;
+        const Clock::time_point begin = Clock::now();
+        host->touchMoved(finger);
+        host->step();
+        slowest = std::max(slowest, msSince(begin));
+    }
+    host->touchEnded(finger);
+    state.counters["max_ms"] = slowest;
+    tearDown(host);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(Enter, iphone5, Device::iphone5, true)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Enter, ipad, Device::ipad, true)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Enter, warm_iphone5, Device::iphone5, false)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Enter, warm_ipad, Device::ipad, false)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Lipstick, iphone5, Device::iphone5)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Lipstick, ipad, Device::ipad)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,350 @@
+#include "game/scenes/scene_makeup.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/audio/AudioEngine.h"
+#include "game/base/OutfitState.h"
+#include "game/base/common.h"
+#include "game/bridges/ads/AdsPopupManager.h"
+#include "game/config/FaceTags.h"
+#include "game/config/MenuLayer.h"
+#include "game/config/config_bench.h"
+#include "game/config/config_menu.h"
+#include "game/scenes/kit/HandOverFlags.h"
+#include "game/scenes/kit/SceneKit.h"
+#include "game/scenes/makeup_face.h"
+#include "game/scenes/makeup_tools.h"
+#include "game/widgets/BenchLayer.h"
+#include "game/widgets/LayoutRecord.h"
+#include "game/widgets/Sidebar.h"
+#include "game/widgets/SpriteLayer.h"
+
+namespace scene_makeup {
+namespace {
+
+constexpr const char* kMusic = "sfx/bgs/scene-2.mp3";
+constexpr const char* kEntryVoice = "sfx/makeup/1 - party.mp3";
+constexpr double kSlideTime = 0.2;
+
+// The makeup layers by name, for the driver.
+struct LayerName {
+    int tag;
+    const char* name;
+};
+constexpr LayerName kLayerNames[] = {
+    {FaceTags::brows, "brows"},
+    {FaceTags::lashes, "lashes"},
+    {FaceTags::eyeliner, "eyeliner"},
+    {FaceTags::eyeshadow, "eyeshadow"},
+    {FaceTags::starryEyeshadow, "starryEyeshadow"},
+    {FaceTags::lipstick, "lipstick"},
+    {FaceTags::starryLipstick, "starryLipstick"},
+    {FaceTags::blusher, "blusher"},
+    {FaceTags::starryBlusher, "starryBlusher"},
+};
+
+// What reset gives each makeup layer but the brows (emptied, scratch in).
+std::string resetImage(int tag, int girl) {
+    switch (tag) {
+        case FaceTags::lashes:
+            return "makeup/eyelash/1.png";
+        case FaceTags::eyeliner:
+            return "makeup/eyeline/1.png";
+        case FaceTags::eyeshadow:
+            return "makeup/eyeshadow/1.png";
+        case FaceTags::starryEyeshadow:
+            return "makeup/eyeshadow/star.png";
+        case FaceTags::lipstick:
+            return makeup_face::lipsImage(girl);
+        case FaceTags::starryLipstick:
+            return "makeup/lipstick/starry/star.png";
+        case FaceTags::blusher:
+            return "makeup/blusher/normal/1.png";
+        default:
+            return "makeup/blusher/starry/star.png";
+    }
+}
+
+// Places a widget placed by its centre at the lower-left corner `corner`.
+void placeCorner(engine::Node& node, engine::Vec2 corner) {
+    const engine::Size s = node.getContentSize();
+    node.setPosition(corner.x + s.width / 2 * node.getScaleX(), corner.y + s.height / 2 * node.getScaleY());
+}
+
+// The scene root: everything of the scene and what its handlers share.
+class MakeupRoot : public Layer, public kit::Reporting {
+  public:
+    void build();
+    void onEnter() override;
+    void onEnterTransitionFinish() override;
+    void onExit() override;
+    nlohmann::ordered_json sceneState() const override;
+
+  private:
+    void showOutfit();
+    void slideSidebar(bool show, bool animated);
+    bool sidebarShown() const;
+    void scanBench();
+    void resetMakeup();
+    void next();
+
+    int girl_ = 1;
+    bool headWasHeld_ = false;
+    Layer::Ptr sceneLayer_;
+    SpriteLayer::Ptr model_;
+    FaceLayer::Ptr face_;
+    MenuLayer::Ptr menu_;
+    BenchLayer::Ptr bench_;
+    Sidebar::Ptr sidebar_;
+    SpriteLayer::Ptr panel_;
+    float sidebarFromPanel_ = 0;  // the list's centre right of the panel's
+    engine::Vec2 modelBuiltAt_;
+    engine::Sprite::Ptr mediumBrush_, smallBrush_;
+    std::unique_ptr<makeup_tools::MakeupTools> tools_;
+};
+
+void MakeupRoot::build() {
+    girl_ = OutfitState::girl();
+
+    // The scene layer: the background and the model layer.
+    sceneLayer_ = Layer::create();
+    auto background =
+        SpriteLayer::create(G::iOSValue("backgrounds/background-4-3.png", "backgrounds/background-4-2.png",
+                                        "backgrounds/background-4-1.png"));
+    background->setPosition(G::canvasCenter);
+    sceneLayer_->addChild(background, 0, kBackgroundTag);
+
+    model_ = SpriteLayer::create();
+    model_->setAnchorPoint({0, 0});
+    model_->setPosition(0, 0);
+    modelBuiltAt_ = model_->getPosition();
+    const std::string k = std::to_string(girl_);
+    model_->layout({
+        {.class_ = widget<SpriteLayer>,
+         .image = "makeup/m" + k + ".png",
+         .x = 149,
+         .y = 0,
+         .z = 1,
+         .tag = kBodyTag,
+         .touch = -1},
+        {.class_ = widget<SpriteLayer>,
+         .image = "makeup/bra.png",
+         .x = 183,
+         .y = 0,
+         .z = 6,
+         .tag = kBraTag,
+         .touch = -1},
+    });
+
+    // 1. The held head is the face, taken off whatever showed it before; otherwise a new face.
+    if (auto held = std::dynamic_pointer_cast<FaceLayer>(OutfitState::madeUpHead)) {
+        held->removeFromParent(false);
+        held->setAnchorPoint({0, 0});
+        held->setPosition(0, 0);
+        held->setScale(1);
+        if (auto hair = held->part(FaceTags::hair)) hair->setVisible(true);
+        face_ = held;
+        headWasHeld_ = true;
+    } else {
+        face_ = FaceLayer::create(girl_);
+    }
+
+    // 2. Into the model layer and the scene layer; touches pass where no responder is hit.
+    model_->addChild(face_, 1000, kFaceTag);
+    model_->addToTouchResponders(face_);
+    model_->touchThroughTransparent = true;
+    sceneLayer_->addChild(model_, 10, kModelLayerTag);
+    sceneLayer_->addToTouchResponders(model_);
+    sceneLayer_->touchThroughTransparent = true;
+
+    // 3. The menu bar, the bench at the bottom of the canvas, the list.
+    menu_ = config_menu::createMakeupMenu(
+        {.screenshotLayer = sceneLayer_, .homeSceneCreateFunc = kit::factoryOf(kit::Destination::home)});
+    menu_->forwardHandler = [this](MenuLayer&) {
+        kit::leave(*this, {.to = kit::Destination::map, .way = kit::Way::fade, .delay = 1, .handOver = [] {
+                               mapFromOtherScene = true;
+                           }});
+    };
+    menu_->screenshotHandler = [this](MenuLayer& menu) {
+        kit::shiftedScreenshot(menu, *sceneLayer_, *model_, {0, -G::iOSValue(0.0f, 100.0f, 50.0f)});
+    };
+    menu_->resetHandler = [this](MenuLayer&) { kit::confirmReset(*this, 0.5, [this] { resetMakeup(); }); };
+
+    bench_ = config_bench::createMakeupBench();
+    const engine::Size b = bench_->getContentSize();
+    bench_->setPosition(G::canvasOrigin.x + b.width / 2, G::canvasOrigin.y + b.height / 2);
+    bench_->onPagingDone = [this](ScrollLayer&, int, int) { slideSidebar(false, true); };
+
+    sidebar_ = Sidebar::create(204, 420, 25, 30);
+    sidebar_->setPosition(
+        G::iOSValue(engine::Vec2{770, 522}, engine::Vec2{770, 682}, engine::Vec2{771, 566}));
+
+    // 4. The root.
+    auto backdrop = SpriteLayer::create(G::iOSValue2("menu/2.png", "menu/2-ipad.png"));
+    placeCorner(*backdrop, G::canvasOrigin);
+    addChild(backdrop, 1, kBackdropTag);
+    panel_ = SpriteLayer::create("menu/1.png");
+    placeCorner(*panel_, G::iOSValue(engine::Vec2{603, 210}, engine::Vec2{603, 360}, engine::Vec2{634, 250}));
+    addChild(panel_, 1, kPanelTag);
+    sidebarFromPanel_ = sidebar_->getPositionX() - panel_->getPositionX();
+
+    addChild(sceneLayer_, -1000, kSceneLayerTag);
+    addChild(menu_, 1000, kMenuTag);
+    addChild(bench_, 1001, kBenchTag);
+    addChild(sidebar_, 1002, kSidebarTag);
+    sceneLayer_->setTouchPriority(10);
+    menu_->setTouchPriority(20);
+    bench_->setTouchPriority(30);
+    sidebar_->setTouchPriority(35);
+    for (const Layer::Ptr& responder :
+         {sceneLayer_, Layer::Ptr(menu_), Layer::Ptr(bench_), Layer::Ptr(sidebar_)})
+        addToTouchResponders(responder);
+    setTouchPriority(40);
+    enableTouchDispatching(true);
+}
+
+void MakeupRoot::onEnter() {
+    Layer::onEnter();
+    AdsPopupManager::sharedManager()->showBannerAd();
+    showOutfit();
+    mediumBrush_ = engine::Sprite::create("dot-medium.png");
+    smallBrush_ = engine::Sprite::create("dot-small.png");
+    model_->setScale(1.4f);
+    model_->setPosition(modelBuiltAt_ + G::iOSValue(engine::Vec2{-210, -230}, engine::Vec2{-210, -120},
+                                                    engine::Vec2{-150, -180}));
+    kit::musicOnEntry(makeupFromMap, kMusic);
+    engine::AudioEngine::shared().playEffect(kEntryVoice, false);
+    if (!headWasHeld_) face_->createMakeupLayers();
+
+    tools_ = std::make_unique<makeup_tools::MakeupTools>(makeup_tools::Parts{
+        .bench = bench_,
+        .sidebar = sidebar_,
+        .face = face_,
+        .slideSidebar = [this](bool show) { slideSidebar(show, true); },
+        .smallBrush = std::function<engine::Sprite::Ptr()>([this] { return smallBrush_; }),
+        .mediumBrush = std::function<engine::Sprite::Ptr()>([this] { return mediumBrush_; }),
+        .next = [this] { next(); },
+        .headWasHeld = headWasHeld_,
+    });
+    tools_->wire();
+
+    slideSidebar(false, false);
+    if (ToolLayer::Ptr button = bench_->getTool(6, 2)) kit::attentionHop(*button);
+    scanBench();
+    kit::ignoreTouchesFor(*this);
+}
+
+void MakeupRoot::onEnterTransitionFinish() {
+    Layer::onEnterTransitionFinish();
+    if (G::isAndroid) AdsPopupManager::sharedManager()->showBannerAd();
+}
+
+void MakeupRoot::onExit() {
+    mediumBrush_.reset();
+    smallBrush_.reset();
+    // The face goes on as the made-up head.
+    OutfitState::headHandOver(face_);
+    Layer::onExit();
+}
+
+void MakeupRoot::showOutfit() {
+    OutfitState::GirlOutfit& o = OutfitState::girlOutfit;
+    if (o.headwear > 0) face_->wear(FaceTags::headwear, "makeup/headwear/%d.png", o.headwear);
+    if (o.hair > 0)
+        face_->wear(FaceTags::hair, "makeup/hair/%d.png", o.hair);
+    else
+        o.hair = OutfitState::defaultHairstyle(girl_);
+    if (o.eye > 0) face_->wear(FaceTags::pupils, "makeup/pupil/%d.png", o.eye);
+}
+
+// Both to an absolute place (shown: the panel's right edge on the canvas's; hidden: just outside
+// it), so requests never add up, whatever runs.
+void MakeupRoot::slideSidebar(bool show, bool animated) {
+    const float right = G::canvasOrigin.x + G::canvasSize.width;
+    const float half = panel_->getContentSize().width * panel_->getScaleX() / 2;
+    const float x = show ? right - half : right + half;
+    const double time = animated ? kSlideTime : 0;
+    kit::slideTo(*panel_, {x, panel_->getPositionY()}, time);
+    kit::slideTo(*sidebar_, {x + sidebarFromPanel_, sidebar_->getPositionY()}, time);
+}
+
+bool MakeupRoot::sidebarShown() const {
+    const float right = G::canvasOrigin.x + G::canvasSize.width;
+    const float half = panel_->getContentSize().width * panel_->getScaleX() / 2;
+    return kit::isAt(*panel_, {right - half, panel_->getPositionY()});
+}
+
+void MakeupRoot::scanBench() {
+    bench_->scrollView->setContentOffset({bench_->pageOffset(bench_->pages), 0});
+    scheduleOnce([this] { bench_->scrollView->setContentOffsetInDuration({0, 0}, 1); }, 0.5);
+}
+
+void MakeupRoot::resetMakeup() {
+    slideSidebar(false, true);
+    face_->wear(FaceTags::hair, "makeup/hair/%d.png", OutfitState::defaultHairstyle(girl_));
+    face_->takeOff(FaceTags::headwear);
+    face_->takeOff(FaceTags::pupils);
+    for (const LayerName& l : kLayerNames) {
+        MakeupScratchLayer::Ptr layer = face_->makeupLayer(l.tag);
+        if (!layer) continue;
+        if (l.tag == FaceTags::brows)
+            layer->give(makeup_face::eyebrowImage(girl_), true, true);
+        else
+            layer->give(resetImage(l.tag, girl_), false, true);
+    }
+    bench_->scrollView->setContentOffsetInDuration({bench_->pageOffset(1), 0}, 1);
+    bench_->currentPage = 1;
+    OutfitState::GirlOutfit& o = OutfitState::girlOutfit;
+    o.hair = OutfitState::defaultHairstyle(girl_);
+    o.eye = 0;
+    o.earrings = 0;
+    o.headwear = 0;
+}
+
+void MakeupRoot::next() {
+    G::makeupLayer = face_;
+    kit::leave(*this, {.to = kit::Destination::dress});
+}
+
+nlohmann::ordered_json MakeupRoot::sceneState() const {
+    const makeup_tools::SidebarWork& work = tools_ ? tools_->sidebarWork() : makeup_tools::SidebarWork{};
+    const makeup_tools::PaletteColours& c = makeup_tools::paletteColours();
+    nlohmann::ordered_json transparent = nlohmann::ordered_json::object();
+    for (const LayerName& l : kLayerNames)
+        if (MakeupScratchLayer::Ptr layer = face_->makeupLayer(l.tag))
+            transparent[l.name] = std::round(double(layer->getPercentageTransparent()) * 100) / 100;
+    return {
+        {"page", bench_->currentPage},
+        {"sidebar",
+         {{"shown", sidebarShown()},
+          {"category",
+           work.category.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(work.category)}}},
+        {"hair", face_->shown(FaceTags::hair)},
+        {"pupils", face_->shown(FaceTags::pupils)},
+        {"headwear", face_->shown(FaceTags::headwear)},
+        {"colours",
+         {{"eyeshadow", c.eyeshadow},
+          {"eyeliner", c.eyeliner},
+          {"mascara", c.mascara},
+          {"blusher", c.blusher}}},
+        {"transparent", transparent},
+    };
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Scene> create() {
+    auto scene = engine::Scene::create();
+    scene->setName(kModuleName);
+    auto root = engine::make<MakeupRoot>();
+    root->build();
+    scene->addChild(root, 0, kRootTag);
+    return scene;
+}
+
+void reset() {
+    makeup_tools::reset();
+}
+
+}  // namespace scene_makeup
