@@ -75,6 +75,10 @@ void TextureCache::removeAll() {
     textures_.clear();
 }
 
+size_t TextureCache::removeAllExcept(const std::function<bool(const Texture&)>& keep) {
+    return std::erase_if(textures_, [&keep](const auto& entry) { return !keep(*entry.second); });
+}
+
 size_t TextureCache::bytes() const {
     size_t total = 0;
     for (const auto& [key, texture] : textures_) total += texture->bytes();
