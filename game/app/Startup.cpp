@@ -18,6 +18,7 @@
 #include "game/loadings/scene_loading.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/scene_characters.h"
+#include "game/scenes/scene_dress.h"
 #include "game/scenes/scene_home.h"
 #include "game/scenes/scene_map.h"
 #include "game/scenes/scene_placeholders.h"
@@ -144,8 +145,9 @@ void registerDestinations() {
     kit::registerDestination(Destination::home, [](int) { return scene_home::create(); });
     kit::registerDestination(Destination::map, [](int) { return scene_map::create(); });
     kit::registerDestination(Destination::characters, [](int) { return scene_characters::create(); });
-    for (Destination d : {Destination::spa, Destination::makeup, Destination::dress, Destination::show,
-                          Destination::design, Destination::boyDress})
+    kit::registerDestination(Destination::dress, [](int) { return scene_dress::create(); });
+    for (Destination d : {Destination::spa, Destination::makeup, Destination::show, Destination::design,
+                          Destination::boyDress})
         kit::registerDestination(d, [d](int) { return scene_placeholders::create(kit::moduleName(d)); });
 }
 
