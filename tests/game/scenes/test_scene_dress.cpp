@@ -61,8 +61,7 @@ TEST_F(DressScene, EachGirlEntersInHerDefaultOutfit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.girl);
-        engine::Director::reset();
-        host = std::make_unique<engine::HeadlessHost>();
+        useDevice(testing_app::Device::iphone5);
         OutfitState::reset();
         audio->clearCalls();
         ads->calls.clear();
@@ -329,8 +328,7 @@ TEST_F(DressScene, TheDesignButtonLeavesTheStageAndForwardGoesToTheMapLater) {
     EXPECT_EQ(moduleAfterLoading(), "scene_design");
     EXPECT_EQ(G::sceneId, 2);
 
-    engine::Director::reset();
-    host = std::make_unique<engine::HeadlessHost>();
+    useDevice(testing_app::Device::iphone5);
     enter(1);
     tapMenu(MenuLayer::typeForward);
     EXPECT_TRUE(mapFromOtherScene);
