@@ -172,7 +172,14 @@ void BM_SceneFrame(benchmark::State& state, Motion m, bool damage, int threads) 
     Renderer r(Director::shared().getView());
     r.setPool(pool.get());
     r.setDamageTracking(damage);
-    r.renderScene(*g.scene);
+    // A second of frames first: the still rasters are built over the first frames in motion, and
+    // the figure is the steady frame's (the frames around a scene change are bench_scene_build's).
+    for (int i = 0; i < 60; ++i) {
+        w.step();
+        g.sync(w);
+        Director::shared().step(kDt);
+        r.renderScene(*g.scene);
+    }
     int64_t pixels = 0;
     for (auto _ : state) {
         w.step();
@@ -183,6 +190,7 @@ void BM_SceneFrame(benchmark::State& state, Motion m, bool damage, int threads) 
         benchmark::DoNotOptimize(r.frame().data());
     }
     state.counters["redrawn_px"] = double(pixels) / double(std::max<int64_t>(1, state.iterations()));
+    state.counters["rasters"] = double(r.rasterStats().count);
     report(state);
     Director::reset();
 }

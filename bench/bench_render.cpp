@@ -276,6 +276,97 @@ void BM_RotatedSprite(benchmark::State& state, bool viaPixman) {
 BENCHMARK_CAPTURE(BM_RotatedSprite, pixman, true);
 BENCHMARK_CAPTURE(BM_RotatedSprite, spanLoop, false);
 
+// ---- upright scaled draws: pixman's scaled path vs our span loop ----------------------------
+//
+// The draws an iPad-class frame is made of (1536 x 2048, every picture scaled 2x from the iPhone
+// art), and the window's present (a 640 x 1136 frame fitted into a 531 x 943 window):
+//   background2x: a 768 x 1024 opaque picture over the whole frame, Over;
+//   sprites2x:    24 soft 200 x 300 sprites, Over;
+//   window0.83:   the opaque frame scaled down, Replace (pixman: SRC).
+// Counter px/ns: target pixels per nanosecond.
+enum class Upright { Background2x, Sprites2x, Window };
+
+const Image& opaquePicture(int w, int h) {
+    static std::vector<std::unique_ptr<Image>> made;
+    for (auto& m : made)
+        if (m->width() == w && m->height() == h) return *m;
+    auto img = std::make_unique<Image>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img->row(y)[x] =
+                packPixel(uint8_t(x * 255 / w), uint8_t(y * 255 / h), uint8_t((x ^ y) & 0xff), 255);
+    made.push_back(std::move(img));
+    return *made.back();
+}
+
+void BM_Upright(benchmark::State& state, Upright kind, bool viaPixman) {
+    struct Draw {
+        const Image* image;
+        AffineTransform t;
+    };
+    std::vector<Draw> draws;
+    int fw = 1536, fh = 2048;
+    pixman_op_t op = PIXMAN_OP_OVER;
+    BlendFunc blend = BlendFunc::normal();
+    switch (kind) {
+        case Upright::Background2x:
+            draws.push_back({&opaquePicture(768, 1024), AffineTransform::scaling(2, 2)});
+            break;
+        case Upright::Sprites2x: {
+            Lcg rng;
+            for (int i = 0; i < 24; ++i)
+                draws.push_back({&sprite(), AffineTransform::scaling(2, 2).then(AffineTransform::translation(
+                                                std::round(rng.next() * (fw - 400)),
+                                                std::round(rng.next() * (fh - 600))))});
+            break;
+        }
+        case Upright::Window:
+            fw = 531, fh = 943;
+            op = PIXMAN_OP_SRC;
+            blend = BlendFunc::replace();
+            draws.push_back({&opaquePicture(kFrameW, kFrameH),
+                             AffineTransform::scaling(531.0f / kFrameW, 943.0f / kFrameH)});
+            break;
+    }
+    Image frame(fw, fh);
+    frame.fill(packPixel(30, 50, 70, 255));
+    pixman_image_t* dst = pixmanWrap(frame);
+    std::vector<pixman_image_t*> srcs;
+    for (const Draw& d : draws) srcs.push_back(pixmanWrap(*d.image));
+    int64_t pixels = 0;
+    for (const Draw& d : draws) {
+        const Rect r = d.t.applyToRect(Rect(0, 0, float(d.image->width()), float(d.image->height())));
+        pixels += int64_t(r.size.width * r.size.height);
+    }
+    for (auto _ : state) {
+        for (size_t i = 0; i < draws.size(); ++i) {
+            if (viaPixman)
+                pixmanDraw(dst, srcs[i], draws[i].image->width(), draws[i].image->height(), draws[i].t,
+                           PIXMAN_FILTER_BILINEAR, op);
+            else
+                Compositor(frame).draw(
+                    {draws[i].image, {}, draws[i].t, 1, Color3B::white(), Sampling::Bilinear, blend});
+        }
+        benchmark::DoNotOptimize(frame.data());
+    }
+    for (pixman_image_t* s : srcs) pixman_image_unref(s);
+    pixman_image_unref(dst);
+    state.counters["px/ns"] =
+        benchmark::Counter(double(pixels) * double(state.iterations()) / 1e9, benchmark::Counter::kIsRate);
+}
+#define UPRIGHT(...)                           \
+    BENCHMARK_CAPTURE(BM_Upright, __VA_ARGS__) \
+        ->Repetitions(5)                       \
+        ->ReportAggregatesOnly(true)           \
+        ->UseRealTime()                        \
+        ->Unit(benchmark::kMillisecond)
+UPRIGHT(background2x_pixman, Upright::Background2x, true);
+UPRIGHT(background2x_spanLoop, Upright::Background2x, false);
+UPRIGHT(sprites2x_pixman, Upright::Sprites2x, true);
+UPRIGHT(sprites2x_spanLoop, Upright::Sprites2x, false);
+UPRIGHT(window0 .83_pixman, Upright::Window, true);
+UPRIGHT(window0 .83_spanLoop, Upright::Window, false);
+
 // ---- images and text -----------------------------------------------------------------------
 
 void BM_DecodePng(benchmark::State& state) {

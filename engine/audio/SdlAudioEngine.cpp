@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SubsystemLock.h"
 #include "engine/io/FileUtils.h"
 
 namespace engine {
@@ -24,42 +26,146 @@ int mixerVolume(float volume) {
 
 }  // namespace
 
+void SdlAudioEngine::setApplicationName(const std::string& name) {
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, name.c_str());
+#ifdef SDL_HINT_APP_NAME
+    SDL_SetHint(SDL_HINT_APP_NAME, name.c_str());
+#endif
+}
+
+std::string SdlAudioEngine::openDefaultDevice() {
+    int started;
+    {
+        std::lock_guard lock(subsystemLock());
+        started = SDL_InitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (started != 0) return formatString("cannot start SDL audio: %s", SDL_GetError());
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+        logLine("audio: MP3 decoding unavailable: %s", Mix_GetError());
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        std::string error = formatString("cannot open the audio device: %s", Mix_GetError());
+        Mix_Quit();
+        // SDL's audio stays started: stopping it can wait for its hot-plug thread (100 ms). The
+        // engine's destructor stops it.
+        return error;
+    }
+    return {};
+}
+
 std::unique_ptr<SdlAudioEngine> SdlAudioEngine::create() {
     if (gOpenEngine.load()) {
         logLine("audio: an SDL audio engine is open already");
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        logLine("audio: cannot start SDL audio: %s", SDL_GetError());
-        return nullptr;
+    std::unique_ptr<SdlAudioEngine> engine(new SdlAudioEngine());
+    gOpenEngine.store(engine.get());
+    std::string error = openDefaultDevice();
+    if (!error.empty()) {
+        logLine("audio: %s", error.c_str());
+        engine->device_ = Device::Failed;
+        return nullptr;  // the destructor stops SDL's audio
     }
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
-        logLine("audio: MP3 decoding unavailable: %s", Mix_GetError());
-    }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        logLine("audio: cannot open the audio device: %s", Mix_GetError());
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    engine->finishOpening({});
+    return engine;
+}
+
+std::unique_ptr<SdlAudioEngine> SdlAudioEngine::openInBackground(DeviceOpener opener) {
+    if (gOpenEngine.load()) {
+        logLine("audio: an SDL audio engine is open already");
         return nullptr;
     }
     std::unique_ptr<SdlAudioEngine> engine(new SdlAudioEngine());
     gOpenEngine.store(engine.get());
-    Mix_AllocateChannels(kInitialChannels);
-    Mix_ChannelFinished(&SdlAudioEngine::onChannelFinished);
+    engine->device_ = Device::Opening;
+    SdlAudioEngine* e = engine.get();
+    e->opener_ = std::thread([e, opener = std::move(opener)] {
+        ThreadLogCapture capture;
+        std::string error = opener ? opener() : std::string("no way to open the audio device");
+        e->openLines_ = capture.take();
+        e->openError_ = std::move(error);
+        // SDL keeps per-thread data (its error message) that only its own threads free at their end.
+        SDL_TLSCleanup();
+        e->opened_.store(true, std::memory_order_release);
+    });
     return engine;
 }
 
 SdlAudioEngine::~SdlAudioEngine() {
-    // Mix_ChannelFinished takes the audio lock: once it returns, no callback is running.
-    Mix_ChannelFinished(nullptr);
+    if (opener_.joinable()) opener_.join();
+    if (device_ == Device::Open) {
+        // Mix_ChannelFinished takes the audio lock: once it returns, no callback is running.
+        Mix_ChannelFinished(nullptr);
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        chunks_.clear();
+        musics_.clear();
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
     gOpenEngine.store(nullptr);
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    chunks_.clear();
-    musics_.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::lock_guard lock(subsystemLock());
+    if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudioEngine::ready() {
+    if (device_ == Device::Opening && opened_.load(std::memory_order_acquire)) {
+        if (opener_.joinable()) opener_.join();
+        for (const std::string& line : openLines_) logLine("%s", line.c_str());
+        openLines_.clear();
+        finishOpening(openError_);
+    }
+    return device_ == Device::Open;
+}
+
+bool SdlAudioEngine::isOpening() {
+    ready();
+    return device_ == Device::Opening;
+}
+
+bool SdlAudioEngine::isOpen() {
+    return ready();
+}
+
+bool SdlAudioEngine::waitUntilOpened() {
+    if (opener_.joinable()) opener_.join();
+    return ready();
+}
+
+void SdlAudioEngine::finishOpening(const std::string& error) {
+    if (!error.empty()) {
+        logLine("audio: %s", error.c_str());
+        device_ = Device::Failed;
+        keptEffects_.clear();
+        keptMusic_.reset();
+        keptEffectPreloads_.clear();
+        keptMusicPreloads_.clear();
+        return;
+    }
+    device_ = Device::Open;
+    Mix_AllocateChannels(kInitialChannels);
+    Mix_ChannelFinished(&SdlAudioEngine::onChannelFinished);
+    Mix_Volume(-1, mixerVolume(effectsVolume_));
+    Mix_VolumeMusic(mixerVolume(musicVolume_));
+    startKeptRequests();
+}
+
+void SdlAudioEngine::startKeptRequests() {
+    for (const std::string& path : std::exchange(keptMusicPreloads_, {})) preloadMusic(path);
+    for (const std::string& path : std::exchange(keptEffectPreloads_, {})) preloadEffect(path);
+    if (auto music = std::exchange(keptMusic_, std::nullopt)) {
+        playMusic(music->first, music->second);
+        if (musicPaused_) Mix_PauseMusic();
+    }
+    for (const KeptEffect& e : std::exchange(keptEffects_, {})) {
+        if (!e.loop && updates_ - e.frame > kLateFrames) continue;  // too late to mean anything
+        if (Mix_Chunk* chunk = loadEffect(e.path)) start(chunk, e.path, e.loop, e.handle);
+    }
+    if (effectsPaused_) Mix_Pause(-1);
+}
+
+void SdlAudioEngine::update() {
+    ++updates_;
+    if (ready()) tracker_.settle();
 }
 
 void SdlAudioEngine::onChannelFinished(int channel) {
@@ -103,11 +209,22 @@ Mix_Music* SdlAudioEngine::loadMusic(const std::string& path, std::string& fullP
 // --- music ---
 
 void SdlAudioEngine::preloadMusic(const std::string& path) {
+    if (!ready()) {
+        if (device_ == Device::Opening) keptMusicPreloads_.push_back(path);
+        return;
+    }
     std::string full;
     loadMusic(path, full);
 }
 
 void SdlAudioEngine::playMusic(const std::string& path, bool loop) {
+    if (!ready()) {
+        if (device_ != Device::Opening) return;
+        keptMusic_.reset();
+        musicPaused_ = false;
+        if (auto full = resolve(path, "music")) keptMusic_.emplace(*full, loop);
+        return;
+    }
     Mix_HaltMusic();
     currentMusic_.clear();
     std::string full;
@@ -121,38 +238,71 @@ void SdlAudioEngine::playMusic(const std::string& path, bool loop) {
 }
 
 void SdlAudioEngine::stopMusic(bool release) {
+    if (!ready()) {
+        keptMusic_.reset();
+        return;
+    }
     Mix_HaltMusic();
     if (release && !currentMusic_.empty()) musics_.erase(currentMusic_);
     currentMusic_.clear();
 }
 
 void SdlAudioEngine::pauseMusic() {
+    if (!ready()) {
+        musicPaused_ = true;
+        return;
+    }
     Mix_PauseMusic();
 }
 
 void SdlAudioEngine::resumeMusic() {
+    if (!ready()) {
+        musicPaused_ = false;
+        return;
+    }
     Mix_ResumeMusic();
 }
 
 bool SdlAudioEngine::isMusicPlaying() {
+    if (!ready()) return keptMusic_.has_value();
     return Mix_PlayingMusic() != 0;
 }
 
 void SdlAudioEngine::setMusicVolume(float volume) {
     musicVolume_ = clampVolume(volume);
-    Mix_VolumeMusic(mixerVolume(musicVolume_));
+    if (ready()) Mix_VolumeMusic(mixerVolume(musicVolume_));
 }
 
 // --- effects ---
 
 void SdlAudioEngine::preloadEffect(const std::string& path) {
+    if (!ready()) {
+        if (device_ == Device::Opening) keptEffectPreloads_.push_back(path);
+        return;
+    }
     loadEffect(path);
 }
 
 EffectHandle SdlAudioEngine::playEffect(const std::string& path, bool loop) {
+    if (!ready()) {
+        if (device_ != Device::Opening) return 0;
+        auto full = resolve(path, "effect");
+        if (!full) return 0;
+        EffectHandle handle = ++lastHandle_;
+        if (handle == 0) handle = ++lastHandle_;
+        keptEffects_.push_back({handle, *full, loop, updates_});
+        return handle;
+    }
     tracker_.settle();
     Mix_Chunk* chunk = loadEffect(path);
     if (!chunk) return 0;
+    EffectHandle handle = ++lastHandle_;
+    if (handle == 0) handle = ++lastHandle_;
+    return start(chunk, path, loop, handle);
+}
+
+EffectHandle SdlAudioEngine::start(Mix_Chunk* chunk, const std::string& path, bool loop,
+                                   EffectHandle handle) {
     int loops = loop ? -1 : 0;
     int channel = Mix_PlayChannel(-1, chunk, loops);
     if (channel < 0) {
@@ -166,13 +316,15 @@ EffectHandle SdlAudioEngine::playEffect(const std::string& path, bool loop) {
         logLine("audio: cannot play effect %s: %s", path.c_str(), Mix_GetError());
         return 0;
     }
-    EffectHandle handle = ++lastHandle_;
-    if (handle == 0) handle = ++lastHandle_;
     tracker_.started(channel, handle);
     return handle;
 }
 
 void SdlAudioEngine::stopEffect(EffectHandle handle) {
+    if (!ready()) {
+        std::erase_if(keptEffects_, [&](const KeptEffect& e) { return e.handle == handle; });
+        return;
+    }
     tracker_.settle();
     int channel = tracker_.channelOf(handle);
     if (channel < 0) return;   // stopped, finished, or never a handle
@@ -181,31 +333,51 @@ void SdlAudioEngine::stopEffect(EffectHandle handle) {
 }
 
 void SdlAudioEngine::stopAllEffects() {
+    if (!ready()) {
+        keptEffects_.clear();
+        return;
+    }
     Mix_HaltChannel(-1);
     tracker_.settle();
 }
 
 void SdlAudioEngine::pauseAllEffects() {
+    if (!ready()) {
+        effectsPaused_ = true;
+        return;
+    }
     Mix_Pause(-1);
 }
 
 void SdlAudioEngine::resumeAllEffects() {
+    if (!ready()) {
+        effectsPaused_ = false;
+        return;
+    }
     Mix_Resume(-1);
 }
 
 bool SdlAudioEngine::isEffectPlaying(EffectHandle handle) {
+    if (!ready())
+        return handle != 0 && std::any_of(keptEffects_.begin(), keptEffects_.end(),
+                                          [&](const KeptEffect& e) { return e.handle == handle; });
     tracker_.settle();
     return tracker_.channelOf(handle) >= 0;
 }
 
 void SdlAudioEngine::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume);
-    Mix_Volume(-1, mixerVolume(effectsVolume_));
+    if (ready()) Mix_Volume(-1, mixerVolume(effectsVolume_));
 }
 
 void SdlAudioEngine::unloadEffect(const std::string& path) {
     auto full = FileUtils::shared().fullPath(path);
     if (!full) return;
+    if (!ready()) {
+        std::erase_if(keptEffects_, [&](const KeptEffect& e) { return e.path == *full; });
+        std::erase(keptEffectPreloads_, path);
+        return;
+    }
     auto it = chunks_.find(*full);
     if (it == chunks_.end()) return;
     // A chunk must not be freed while a channel plays it.
@@ -218,7 +390,7 @@ void SdlAudioEngine::unloadEffect(const std::string& path) {
 }
 
 int SdlAudioEngine::channelCount() const {
-    return Mix_AllocateChannels(-1);
+    return device_ == Device::Open ? Mix_AllocateChannels(-1) : 0;
 }
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #include "engine/core/Director.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "engine/core/ErrorBoundary.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/MainQueue.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transition.h"
@@ -60,6 +62,7 @@ void Director::resetState() {
     view_ = View();
     platform_ = TargetPlatform::Desktop;
     renderHook_ = nullptr;
+    frameStats_ = nullptr;
     paused_ = false;
     inStep_ = false;
     frames_ = 0;
@@ -197,6 +200,25 @@ void Director::applySceneChange() {
 // --- Frame ---
 
 bool Director::step(double dt) {
+    if (!frameStats_) return runStep(dt);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const Scene* before = running_.get();
+    const std::string beforeName = before ? before->getName() : std::string();
+    const bool drew = runStep(dt);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // The stats may have been unset (or reset) by something the step ran.
+    if (FrameStats* stats = frameStats_) {
+        const std::string& now = running_ ? running_->getName() : beforeName;
+        if (running_.get() == before)
+            stats->add(seconds, now, drew);
+        else
+            stats->add(seconds, beforeName + " > " + now, drew);
+    }
+    return drew;
+}
+
+bool Director::runStep(double dt) {
     inStep_ = true;
     ++frames_;
     scheduler_.beginFrame();
@@ -222,6 +244,11 @@ void Director::setRenderHook(RenderHook hook) {
 }
 
 // --- Touch ---
+
+bool Director::dispatchWheel(Vec2 location, float dy) {
+    if (!running_ || isInTransition()) return false;
+    return touch_.wheel(location, dy, running_.get());
+}
 
 bool Director::dispatchTouch(TouchPhase phase, Vec2 location) {
     if (phase == TouchPhase::Began && (!running_ || isInTransition())) {

@@ -4,7 +4,8 @@
 //
 //   step(dt): drain the MainQueue; step timers, then actions (not while paused); apply a pending
 //             scene change; then, if anything changed since the last drawn frame, call the render
-//             hook with the running scene. Returns whether it drew.
+//             hook with the running scene. Returns whether it drew. With frame statistics set
+//             (setFrameStats), each step adds its cost to them (FrameStats.h).
 //
 // Scene changes (replaceScene, pushScene, popScene, popToSceneStackLevel) only record the new stack;
 // the change takes effect at the end of the current (or, outside a step, the next) frame step, never
@@ -27,6 +28,7 @@
 
 namespace engine {
 
+class FrameStats;
 class Scene;
 class TransitionScene;
 
@@ -66,6 +68,11 @@ class Director {
     // Time the actions and timers have run (paused steps do not count).
     double getTotalTime() const { return time_; }
     bool isInStep() const { return inStep_; }
+    // Every step from now on adds its cost, on the real steady clock, to `stats` (nullptr: none),
+    // labelled with the running scene's name ("A > B" when the step changed scenes). The caller keeps
+    // `stats` alive while it is set; reset() unsets it.
+    void setFrameStats(FrameStats* stats) { frameStats_ = stats; }
+    FrameStats* frameStats() const { return frameStats_; }
 
     // --- Drawing ---
     void setRenderHook(RenderHook hook);
@@ -92,6 +99,8 @@ class Director {
     // --- Touch input from the host (world space, design units; see Touch.h) ---
     // For a began, whether a node claimed it; for the others, whether an owner received it.
     bool dispatchTouch(TouchPhase phase, Vec2 location);
+    // A mouse wheel turn over the point (see Node::handleWheel); false during a transition.
+    bool dispatchWheel(Vec2 location, float dy);
 
   private:
     friend class TransitionScene;
@@ -106,6 +115,7 @@ class Director {
     void cleanupRemoved(std::vector<std::shared_ptr<Scene>>& removed);
     bool inStack(const Scene* scene) const;
     void resetState();
+    bool runStep(double dt);
 
     std::vector<std::shared_ptr<Scene>> stack_;    // wanted stack; the back is the scene to run
     std::vector<std::shared_ptr<Scene>> removed_;  // taken off the stack since the last change
@@ -116,6 +126,7 @@ class Director {
     View view_;
     TargetPlatform platform_ = TargetPlatform::Desktop;
     RenderHook renderHook_;
+    FrameStats* frameStats_ = nullptr;
     bool paused_ = false;
     bool inStep_ = false;
     uint64_t frames_ = 0;

@@ -2,9 +2,13 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 namespace engine {
 namespace {
+
+// The innermost ThreadLogCapture's lines on this thread, if any.
+thread_local std::vector<std::string>* tCaptureLines = nullptr;
 
 LogSink& sink() {
     static LogSink s;
@@ -29,13 +33,27 @@ void logLine(const char* fmt, ...) {
     va_start(args, fmt);
     std::string line = vformat(fmt, args);
     va_end(args);
-    if (sink()) {
+    if (tCaptureLines) {
+        tCaptureLines->push_back(std::move(line));
+    } else if (sink()) {
         sink()(line);
     } else {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
     }
+}
+
+ThreadLogCapture::ThreadLogCapture() : outer_(tCaptureLines) {
+    tCaptureLines = &lines_;
+}
+
+ThreadLogCapture::~ThreadLogCapture() {
+    tCaptureLines = outer_;
+}
+
+std::vector<std::string> ThreadLogCapture::take() {
+    return std::exchange(lines_, {});
 }
 
 LogSink setLogSink(LogSink s) {

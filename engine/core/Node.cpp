@@ -466,4 +466,8 @@ bool Node::handleTouch(const Touch& touch) {
     return touchHandler_ ? touchHandler_(*this, touch) : false;
 }
 
+bool Node::handleWheel(Vec2, float) {
+    return false;
+}
+
 }  // namespace engine

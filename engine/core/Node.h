@@ -223,6 +223,10 @@ class Node : public std::enable_shared_from_this<Node> {
     // Called for every event of a touch offered to or owned by this node; for a began, returning
     // true claims the touch. The default calls the touch handler, or returns false without one.
     virtual bool handleTouch(const Touch& touch);
+    // A mouse wheel turned over `location` (world space) by `dy` notches, positive away from the user
+    // (scroll up). Offered like a began (touch-dispatching nodes, topmost first) until one takes it;
+    // the default takes nothing.
+    virtual bool handleWheel(Vec2 location, float dy);
     void setTouchHandler(TouchHandler handler) { touchHandler_ = std::move(handler); }
 
   protected:

@@ -76,6 +76,20 @@ bool TouchDispatcher::began(Vec2 location, Node* root) {
     return false;
 }
 
+bool TouchDispatcher::wheel(Vec2 location, float dy, Node* root) {
+    if (!root) return false;
+    std::vector<std::shared_ptr<Node>> candidates;
+    collect(root, candidates);
+    for (auto& node : candidates) {
+        if (!node->isRunning() || !node->isTouchDispatchEnabled() || !shownInTree(node.get())) continue;
+        bool taken = false;
+        Node::markDirty();
+        guarded([&] { taken = node->handleWheel(location, dy); });
+        if (taken) return true;
+    }
+    return false;
+}
+
 bool TouchDispatcher::deliverToOwner(TouchPhase phase, Vec2 location) {
     if (!active_) return false;
     touch_.previousLocation = touch_.location;

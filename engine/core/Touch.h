@@ -39,6 +39,9 @@ class TouchDispatcher {
     bool dispatch(TouchPhase phase, Vec2 location, Node* root);
     // Ends the current touch without telling anyone (scene reset, tests).
     void reset();
+    // Offers a wheel turn to the tree under root like a began (topmost first) until a node takes it;
+    // true when one did. The touch in progress is not affected.
+    bool wheel(Vec2 location, float dy, Node* root);
 
     bool hasTouch() const { return active_; }
     // The node that owns the current touch, if it still exists.

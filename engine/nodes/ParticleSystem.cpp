@@ -159,6 +159,12 @@ std::shared_ptr<Texture> ParticleSystem::fallbackTexture() {
 
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld, float alpha) {
     if (!blendSupported_ || emitter_.particleCount() == 0 || !(alpha > 0)) return;
+    if (clip_) renderer.pushClip(*clip_);
+    drawParticles(renderer, nodeToWorld, alpha);
+    if (clip_) renderer.popClip();
+}
+
+void ParticleSystem::drawParticles(Renderer& renderer, const AffineTransform& nodeToWorld, float alpha) {
     const bool world = emitter_.positionsAreWorld();
     const Vec2 origin = getAnchorPointInPoints();
     TextureDraw quad;

@@ -80,6 +80,9 @@ class ParticleSystem : public Node {
     static std::shared_ptr<Texture> fallbackTexture();
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld, float alpha) override;
+    // Particles are drawn only inside this world rectangle (a scene's picture, so that free particles
+    // do not drift over the letterbox bars); absent: anywhere.
+    void setClipRect(std::optional<Rect> worldRect) { clip_ = worldRect; }
 
   protected:
     void onEnter() override;
@@ -94,6 +97,8 @@ class ParticleSystem : public Node {
     BlendFunc blend_;
     bool blendSupported_ = true;
     uint64_t seed_;
+    void drawParticles(Renderer& renderer, const AffineTransform& nodeToWorld, float alpha);
+    std::optional<Rect> clip_;
 };
 
 }  // namespace engine

@@ -196,23 +196,42 @@ struct Renderer::Target {
     std::vector<Op>* sink = nullptr;  // where ops go now (ops, or a stencil's lists)
 };
 
-// Rasters of still quads (see Renderer.h), keyed by the op's hash.
+// Rasters of still quads (see Renderer.h), keyed by the op's hash, and the still quads on their way
+// to earning one.
 struct Renderer::RasterCache {
     struct Entry {
-        Op key;  // the op it shows, without its texture
+        Op key;          // the op it shows, without its texture
+        PixelRect rect;  // the frame pixels it holds: the op's bounds within the frame
         Image image;
         bool used = false;
     };
     std::unordered_multimap<uint64_t, std::unique_ptr<Entry>> entries;
     int64_t pixels = 0;
+    // Per still op (by hash): the pixels of it redrawn directly since it stood still.
+    struct Candidate {
+        int64_t redrawn = 0;
+        bool seen = false;
+    };
+    std::unordered_map<uint64_t, Candidate> candidates;
+    int64_t builtPixels = 0;  // in the last frame
+    void clear() {
+        entries.clear();
+        candidates.clear();
+        pixels = 0;
+    }
 };
 
 namespace {
 
 constexpr int kTile = 64;
+// Damaged tiles side by side are drawn together, up to this many.
+constexpr int kRunTiles = 8;
 // Quads smaller than this are cheap enough to sample directly.
 constexpr int64_t kMinRasterPixels = 2048;
-constexpr int kRasterBudgetFrames = 8;
+// The rasters built in one frame hold at most a quarter of the frame's pixels: a frame where many
+// quads earn one at once spreads them over the next frames, and a quad larger than that share keeps
+// being drawn directly (its damaged parts cost less than building it would).
+constexpr int kRasterBuildFrameShare = 4;
 
 bool nearInt(float v) {
     return std::fabs(v - std::round(v)) < 1e-4f;
@@ -293,13 +312,12 @@ PixelRect visibleRect(PixelRect vis, const std::vector<PixelRect>& solid, const 
 // compositor's current clip.
 void runOps(Compositor& comp, const std::vector<Renderer::Op>& ops, int dx, int dy);
 
-// Composites an op's still raster (its pixels over transparent, covering its bounds).
-void runRaster(Compositor& comp, const Renderer::Op& op, const Image& pixels) {
-    const PixelRect area = op.bounds.intersect(comp.clip());
+// Composites a still raster (an op's pixels over transparent, covering `rect`).
+void runRaster(Compositor& comp, const PixelRect& rect, const Image& pixels) {
+    const PixelRect area = rect.intersect(comp.clip());
     Image& target = comp.target();
     for (int y = area.y; y < area.bottom(); ++y)
-        raster::overRow(target.row(y) + area.x, pixels.row(y - op.bounds.y) + (area.x - op.bounds.x),
-                        area.width);
+        raster::overRow(target.row(y) + area.x, pixels.row(y - rect.y) + (area.x - rect.x), area.width);
 }
 
 void runOp(Compositor& comp, const Renderer::Op& op, int dx, int dy) {
@@ -394,7 +412,7 @@ void Renderer::syncView(const View& view) {
 void Renderer::invalidate() {
     previous_.clear();
     havePrevious_ = false;
-    if (rasters_) rasters_->entries.clear(), rasters_->pixels = 0;
+    if (rasters_) rasters_->clear();
 }
 
 void Renderer::setClearColor(Color4B straight) {
@@ -411,6 +429,15 @@ void Renderer::setOcclusionCulling(bool on) {
 void Renderer::setDamageTracking(bool on) {
     damageTracking_ = on;
     invalidate();
+}
+
+void Renderer::setRasterBudget(size_t bytes) {
+    rasterBudget_ = bytes;
+    invalidate();
+}
+
+Renderer::RasterStats Renderer::rasterStats() const {
+    return {rasters_->entries.size(), size_t(rasters_->pixels) * 4, size_t(rasters_->builtPixels) * 4};
 }
 
 int64_t Renderer::lastDamagedPixels() const {
@@ -729,18 +756,24 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
         for (size_t i = 0; i < marked.size(); ++i)
             if (marked[i] && cover[i] > topNow[i] && match[size_t(cover[i])] > topOld[i]) marked[i] = 0;
     }
-    // Still rasters for the kept ops that pay for one and lie in a damaged tile; the others are
-    // dropped.
-    std::vector<const Image*> raster(ops.size(), nullptr);
+    // Still rasters for the kept ops that pay for one: built once as many of the op's pixels were
+    // redrawn directly, in earlier frames while it stood still, as the raster holds (drawing it
+    // piecemeal has then cost as much as the raster would), within the memory budget and this
+    // frame's share; rasters of ops that changed or went are dropped.
+    std::vector<const RasterCache::Entry*> raster(ops.size(), nullptr);
     RasterCache& cache = *rasters_;
     for (auto& [h, e] : cache.entries) e->used = false;
+    for (auto& [h, c] : cache.candidates) c.seen = false;
+    cache.builtPixels = 0;
     if (!keep.empty()) {
-        const int64_t budget = int64_t(kRasterBudgetFrames) * img.width() * img.height();
-        auto touchesMarked = [&](const PixelRect& r) {
+        const int64_t budget = int64_t(rasterBudget_ / 4);
+        const int64_t frameShare = int64_t(img.width()) * img.height() / kRasterBuildFrameShare;
+        auto markedPixels = [&](const PixelRect& r) {  // of r, in damaged tiles
+            int64_t n = 0;
             for (int ty = r.y / kTile; ty <= (r.bottom() - 1) / kTile; ++ty)
                 for (int tx = r.x / kTile; tx <= (r.right() - 1) / kTile; ++tx)
-                    if (marked[size_t(ty * cols + tx)]) return true;
-            return false;
+                    if (marked[size_t(ty * cols + tx)]) n += area(r.intersect(tileRect(tx, ty)));
+            return n;
         };
         for (size_t i = 0; i < ops.size(); ++i) {
             if (!keep[i] || !worthRaster(ops[i])) continue;
@@ -749,48 +782,83 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
             for (auto it = range.first; it != range.second && !found; ++it)
                 if (!it->second->used && it->second->key.sameAs(ops[i])) found = it->second.get();
             const PixelRect b = ops[i].bounds.intersect(whole);
-            if (!found && !b.empty() && touchesMarked(b) &&
-                cache.pixels + int64_t(ops[i].bounds.width) * ops[i].bounds.height <= budget) {
-                auto e = std::make_unique<RasterCache::Entry>();
-                e->key = ops[i];
-                e->key.texture.reset();
-                e->image = Image(ops[i].bounds.width, ops[i].bounds.height);
-                Compositor comp(e->image);
-                comp.setOrigin(ops[i].bounds.x, ops[i].bounds.y);
-                comp.setPool(pool_);
-                runOp(comp, ops[i], 0, 0);
-                cache.pixels += int64_t(ops[i].bounds.width) * ops[i].bounds.height;
-                found = cache.entries.emplace(ops[i].hash, std::move(e))->second.get();
+            if (!found && !b.empty()) {
+                RasterCache::Candidate& candidate = cache.candidates[ops[i].hash];
+                candidate.seen = true;
+                const int64_t px = area(b), now = markedPixels(b);
+                if (now > 0 && candidate.redrawn >= px && cache.pixels + px <= budget &&
+                    cache.builtPixels + px <= frameShare) {
+                    auto e = std::make_unique<RasterCache::Entry>();
+                    e->key = ops[i];
+                    e->key.texture.reset();
+                    e->rect = b;
+                    e->image = Image(b.width, b.height);
+                    Compositor comp(e->image);
+                    comp.setOrigin(b.x, b.y);
+                    comp.setPool(pool_);
+                    runOp(comp, ops[i], 0, 0);
+                    cache.pixels += px;
+                    cache.builtPixels += px;
+                    found = cache.entries.emplace(ops[i].hash, std::move(e))->second.get();
+                    cache.candidates.erase(ops[i].hash);
+                } else {
+                    candidate.redrawn += now;
+                }
             }
-            if (found) found->used = true, raster[i] = &found->image;
+            if (found) found->used = true, raster[i] = found;
         }
     }
     for (auto it = cache.entries.begin(); it != cache.entries.end();) {
         if (it->second->used) {
             ++it;
         } else {
-            cache.pixels -= int64_t(it->second->image.width()) * it->second->image.height();
+            cache.pixels -= area(it->second->rect);
             it = cache.entries.erase(it);
         }
     }
+    std::erase_if(cache.candidates, [](const auto& c) { return !c.second.seen; });
 
+    // Damaged tiles next to each other in a row are drawn as one run of up to kRunTiles, when the
+    // same op is the topmost to cover each of them with opaque pixels (or none is): every op's rows
+    // then start once per run instead of once per tile, and each run starts drawing where its tiles
+    // would have.
+    std::vector<long> tileCover(marked.size(), -1);
+    if (occlusion_)
+        for (size_t k = 0; k < ops.size(); ++k) {
+            if (ops[k].opaque.size.width <= 0 || ops[k].opaque.size.height <= 0) continue;
+            const PixelRect b = ops[k].bounds.intersect(whole);
+            if (b.empty()) continue;
+            for (int ty = b.y / kTile; ty <= (b.bottom() - 1) / kTile; ++ty)
+                for (int tx = b.x / kTile; tx <= (b.right() - 1) / kTile; ++tx)
+                    if (const size_t i = size_t(ty * cols + tx);
+                        marked[i] && coversTile(ops[k], tileRect(tx, ty)))
+                        tileCover[i] = long(k);
+        }
     std::vector<PixelRect> tiles;
     std::vector<int> tileAt(marked.size(), -1);
     for (int ty = 0; ty < rows; ++ty)
         for (int tx = 0; tx < cols; ++tx)
-            if (marked[size_t(ty * cols + tx)]) {
-                tileAt[size_t(ty * cols + tx)] = int(tiles.size());
-                tiles.push_back(tileRect(tx, ty));
+            if (const size_t i = size_t(ty * cols + tx); marked[i]) {
+                const PixelRect t = tileRect(tx, ty);
+                if (tx > 0 && marked[i - 1] && tileCover[i - 1] == tileCover[i] &&
+                    tiles.back().width < kTile * kRunTiles) {
+                    tiles.back().width += t.width;
+                } else {
+                    tiles.push_back(t);
+                }
+                tileAt[i] = int(tiles.size()) - 1;
             }
-    // The ops touching each damaged tile, in drawing order (binned: tile i's are
+    // The ops touching each damaged run, in drawing order (binned: run i's are
     // binOps[binStart[i], binStart[i + 1])).
     std::vector<uint32_t> binStart(tiles.size() + 1, 0), binOps;
     auto forTiles = [&](const Op& op, auto&& f) {
         const PixelRect b = op.bounds.intersect(whole);
         if (b.empty()) return;
-        for (int ty = b.y / kTile; ty <= (b.bottom() - 1) / kTile; ++ty)
+        for (int ty = b.y / kTile; ty <= (b.bottom() - 1) / kTile; ++ty) {
+            int last = -1;  // a run spans several tiles of the row: once per run
             for (int tx = b.x / kTile; tx <= (b.right() - 1) / kTile; ++tx)
-                if (int i = tileAt[size_t(ty * cols + tx)]; i >= 0) f(i);
+                if (int i = tileAt[size_t(ty * cols + tx)]; i >= 0 && i != last) f(i), last = i;
+        }
     };
     for (const Op& op : ops) forTiles(op, [&](int i) { ++binStart[size_t(i) + 1]; });
     for (size_t i = 0; i < tiles.size(); ++i) binStart[i + 1] += binStart[i];
@@ -829,8 +897,8 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
             if (occlusion_ && k > start) vis = visibleRect(vis, solid, bin + k + 1, n - k - 1);
             if (vis.empty()) continue;
             comp.pushClip(vis);
-            if (raster[bin[k]])
-                runRaster(comp, op, *raster[bin[k]]);
+            if (const RasterCache::Entry* e = raster[bin[k]])
+                runRaster(comp, e->rect, e->image);
             else
                 runOp(comp, op, 0, 0);
             comp.popClip();

@@ -23,10 +23,17 @@
 // redraw, pixel for pixel. Tiles are spread over the threads of a RenderPool when one is given.
 //
 // Still rasters: a large textured quad that is scaled, turned, tinted or faded (slow to sample) and
-// stood still since the previous frame is rasterised once, exactly as it would be drawn, into an
-// image of its bounds; redrawn tiles then composite that image at an integer offset (the fast
-// unscaled path) until the quad changes or goes. Cached rasters are kept within a budget of eight
-// frames' worth of pixels.
+// stands still can be rasterised once, exactly as it would be drawn, into an image of its bounds
+// within the frame; redrawn tiles then composite that image at an integer offset (the fast unscaled
+// path) until the quad changes or goes. A raster costs as much as drawing the whole quad once, so a
+// quad earns one only where it pays: in a frame that redraws part of it, once the parts of it
+// redrawn directly in earlier frames while it stood still add up to its own size (a background
+// under something moving earns one within a few frames; under a small blinking cursor, much later;
+// never in the frame it stopped in). The rasters built in one frame hold at most a quarter of the
+// frame's pixels, so quads that earn one together are spread over the following frames, and a quad
+// larger than that (an iPad-class background drawn 2x) is always drawn directly, only where
+// damaged; all rasters together stay within a memory budget (setRasterBudget, kDefaultRasterBudget
+// bytes, the same on every device class).
 //
 // What a draw reads at the time it runs: the texture's pixels. A texture whose pixels change
 // behind the scene graph's back (a render texture drawn into, a painted canvas) must be reported
@@ -115,6 +122,17 @@ class Renderer {
     // off gives the plain painter's order, for checking).
     void setOcclusionCulling(bool on);
 
+    // Still rasters (see above) may take up to `bytes` of memory together (0: none are made).
+    static constexpr size_t kDefaultRasterBudget = size_t(24) << 20;
+    void setRasterBudget(size_t bytes);
+    size_t rasterBudget() const { return rasterBudget_; }
+    struct RasterStats {
+        size_t count = 0;       // rasters held
+        size_t bytes = 0;       // their pixel bytes
+        size_t builtBytes = 0;  // pixel bytes of the rasters built in the last frame
+    };
+    RasterStats rasterStats() const;
+
     // What the last renderScene did: the rectangles redrawn (frame pixels), and their pixel count.
     const std::vector<PixelRect>& lastDamage() const { return lastDamage_; }
     int64_t lastDamagedPixels() const;
@@ -185,6 +203,7 @@ class Renderer {
     std::vector<PixelRect> lastDamage_;
     bool lastFull_ = true;
     std::unique_ptr<RasterCache> rasters_;
+    size_t rasterBudget_ = kDefaultRasterBudget;
 };
 
 }  // namespace engine

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/nodes/ColorLayer.h"
 #include "engine/render/RenderPool.h"
 
@@ -17,11 +19,7 @@ GameLoop::GameLoop(GameLoopOptions options) : options_(std::move(options)) {
     options_.window.frameHeight = int(d.getView().getFrameSize().height);
     const char* env = std::getenv("TARVENNET_ACCELERATED");
     const bool accelerated = options_.accelerated || (env && std::strcmp(env, "1") == 0);
-    if (!accelerated) {
-        // Both are read by SDL when the window and its renderer are made; an explicit setting wins.
-        setenv("SDL_RENDER_DRIVER", "software", 0);
-        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-    }
+    options_.window.sdlRenderer = accelerated;
     installNodeServices();
     if (options_.renderThreads > 0) pool_ = std::make_unique<RenderPool>(options_.renderThreads);
     renderer_ = std::make_unique<Renderer>(d.getView());
@@ -39,49 +37,54 @@ Vec2 GameLoop::framePixelToDesign(const View& view, Vec2 pixel) {
     return view.frameToDesign({pixel.x, view.getFrameSize().height - pixel.y});
 }
 
-void GameLoop::toRgba(const Image& frame, const PixelRect& rect, uint8_t* rgba) {
-    const PixelRect r = rect.intersect({0, 0, frame.width(), frame.height()});
-    for (int y = r.y; y < r.bottom(); ++y) {
-        const uint32_t* src = frame.row(y) + r.x;
-        uint8_t* dst = rgba + (size_t(y) * size_t(frame.width()) + size_t(r.x)) * 4;
-        for (int x = 0; x < r.width; ++x, dst += 4) {
-            const uint32_t p = src[x];
-            dst[0] = uint8_t(p >> 16), dst[1] = uint8_t(p >> 8), dst[2] = uint8_t(p),
-            dst[3] = uint8_t(p >> 24);
-        }
-    }
-}
-
 bool GameLoop::run() {
     Director& d = Director::shared();
-    bool whole = true;  // the RGBA copy must be made whole (first frame, new size)
+    // What changed since the frame the window took last; empty with `whole`: everything.
+    std::vector<PixelRect> damage;
+    bool whole = true;
     WindowHost::Callbacks cb;
     cb.step = [&](double dt) {
         const bool drew = d.step(dt);
         if (!drew) return false;
-        const Image& f = renderer_->frame();
-        const size_t bytes = size_t(f.width()) * size_t(f.height()) * 4;
-        if (rgba_.size() != bytes) rgba_.assign(bytes, 0), whole = true;
-        if (whole || renderer_->lastFrameFull()) {
-            toRgba(f, {0, 0, f.width(), f.height()}, rgba_.data());
-        } else {
-            for (const PixelRect& r : renderer_->lastDamage()) toRgba(f, r, rgba_.data());
+        if (renderer_->lastFrameFull()) {
+            whole = true;
+            damage.clear();
+        } else if (!whole) {
+            damage.insert(damage.end(), renderer_->lastDamage().begin(), renderer_->lastDamage().end());
         }
-        whole = false;
         return true;
     };
     cb.frame = [&]() {
-        const Image& f = renderer_->frame();
         WindowHost::FrameView v;
-        if (rgba_.size() != size_t(f.width()) * size_t(f.height()) * 4) return v;
-        v.pixels = rgba_.data();
-        v.width = f.width();
-        v.height = f.height();
-        v.stride = f.width() * 4;
+        v.image = &renderer_->frame();
+        if (!whole) v.damage = std::move(damage);
+        damage.clear();
+        whole = false;
         return v;
+    };
+    cb.presented = [&](double seconds) {
+        const std::shared_ptr<Scene> scene = d.getRunningScene();
+        presentStats_.add(seconds, scene ? std::string_view(scene->getName()) : std::string_view());
     };
     cb.touch = [&](TouchPhase phase, Vec2 pixel) {
         d.dispatchTouch(phase, framePixelToDesign(d.getView(), pixel));
+    };
+    cb.wheel = [&](Vec2 pixel, float dy) { d.dispatchWheel(framePixelToDesign(d.getView(), pixel), dy); };
+    cb.back = [this] {
+        if (options_.back) options_.back();
+    };
+    // Minimised, the director pauses, unless it was paused already (an ad over the game): then it
+    // stays as it was on restoring.
+    bool pausedByUs = false;
+    cb.paused = [&, this](bool paused) {
+        if (paused && !d.isPaused()) {
+            d.pause();
+            pausedByUs = true;
+        } else if (!paused && pausedByUs) {
+            d.resume();
+            pausedByUs = false;
+        }
+        if (options_.paused) options_.paused(paused);
     };
     cb.quit = [] {};
     return window_->run(cb);

@@ -1,15 +1,20 @@
 #pragma once
 // Wires the SDL window host to the director: the loop owns the Renderer (installed as the
-// director's render hook, following the view), converts each drawn frame for the window, and turns
-// the window's touches (frame pixels, y down) into design-unit touches for the director.
+// director's render hook, following the view), hands each drawn frame to the window with the
+// rectangles that changed (the window shows only those anew), and turns the window's touches
+// (frame pixels, y down) into design-unit touches for the director.
 //
-// The window's SDL renderer: SDL's software renderer unless asked otherwise (`accelerated` in
-// the options, or TARVENNET_ACCELERATED=1 in the environment): on machines without a GPU the
-// "accelerated" one is a software OpenGL that costs far more CPU for the same picture.
+// Presenting: through the window's own surface and the compositor's scaler unless asked otherwise
+// (`accelerated` in the options, or TARVENNET_ACCELERATED=1 in the environment: an SDL renderer,
+// accelerated when there is one). On machines without a GPU the "accelerated" one is a software
+// OpenGL that costs far more CPU for the same picture. Each present's cost goes into
+// presentStats() (FrameStats.h), labelled with the running scene's name.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/core/FrameStats.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/View.h"
 #include "engine/nodes/Renderer.h"
@@ -24,6 +29,11 @@ struct GameLoopOptions {
     bool accelerated = false;
     // Worker threads for splitting large redraws into bands (0: none).
     int renderThreads = 0;
+    // Escape or the Back key (the game's back: close a dialog, or the scene's back or home).
+    std::function<void()> back;
+    // The window was minimised (true) or shown again (false). The director is paused while it is
+    // minimised either way; this is for the game's own part (its music and effects).
+    std::function<void(bool paused)> paused;
 };
 
 class GameLoop {
@@ -40,17 +50,18 @@ class GameLoop {
     Renderer& renderer() { return *renderer_; }
     WindowHost& window() { return *window_; }
 
+    // What each present cost (see WindowHost's Callbacks::presented).
+    FrameStats& presentStats() { return presentStats_; }
+
     // A window point (frame pixels, y down from the top-left) in design units.
     static Vec2 framePixelToDesign(const View& view, Vec2 pixel);
-    // Premultiplied 0xAARRGGBB words to R, G, B, A bytes, for the rows and columns of `rect`.
-    static void toRgba(const Image& frame, const PixelRect& rect, uint8_t* rgba);
 
   private:
     GameLoopOptions options_;
     std::unique_ptr<RenderPool> pool_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<WindowHost> window_;
-    std::vector<uint8_t> rgba_;
+    FrameStats presentStats_;
 };
 
 }  // namespace engine

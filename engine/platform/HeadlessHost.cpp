@@ -1,6 +1,7 @@
 #include "engine/platform/HeadlessHost.h"
 
 #include "engine/nodes/ColorLayer.h"
+#include "engine/render/TexturePreloader.h"
 
 namespace engine {
 
@@ -17,6 +18,8 @@ bool HeadlessHost::screenshot(const std::string& path) const {
 }
 
 bool HeadlessHost::frame() {
+    // Pictures asked to be decoded ahead before this frame are handed over in it, on every machine.
+    TexturePreloader::shared().waitIdle();
     bool drew = director_.step(clock_.tick());
     if (drew) ++drawn_;
     return drew;

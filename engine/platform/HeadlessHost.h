@@ -5,6 +5,9 @@
 //
 // Frames are rendered for real: the host owns a Renderer (installed as the director's render hook,
 // following the view's frame size) and keeps the last drawn frame for screenshots.
+//
+// Background work that could make a run depend on the machine's speed is waited for before each
+// frame: decodes asked of TexturePreloader are all handed over in the next frame.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,6 +50,8 @@ class HeadlessHost {
     // Single events. began returns whether a node claimed the touch; the others whether its owner
     // received the event.
     bool touch(TouchPhase phase, Vec2 p) { return director_.dispatchTouch(phase, p); }
+    // A mouse wheel turn of dy notches over p; whether a node took it.
+    bool wheel(Vec2 p, float dy) { return director_.dispatchWheel(p, dy); }
     bool touchBegan(Vec2 p) { return touch(TouchPhase::Began, p); }
     bool touchMoved(Vec2 p) { return touch(TouchPhase::Moved, p); }
     bool touchEnded(Vec2 p) { return touch(TouchPhase::Ended, p); }

@@ -7,24 +7,39 @@
 //   keeps its aspect ratio, centred between black bars. F11 toggles fullscreen.
 // - Frames are paced at 60 Hz on a real-time clock (FramePacer). Each frame calls step(dt) with the
 //   real time since the previous frame (0 for the first), capped at 0.1 s. When step() returns true
-//   the host takes frame() into its streaming texture and presents it; otherwise it uploads nothing
-//   and sleeps in SDL_WaitEventTimeout until the next frame is due or an event arrives. A resize or
-//   expose repaints the last frame without asking the game.
+//   the host takes the frame and presents it; otherwise it shows nothing new and sleeps in
+//   SDL_WaitEventTimeout until the next frame is due or an event arrives. A resize or expose
+//   repaints the last frame without asking the game.
+// - Presenting: the frame comes as the engine's Image (0xAARRGGBB words, opaque) with the rectangles
+//   that changed since the frame before. By default the host draws into the window's own surface
+//   (SDL_GetWindowSurface, whose 32-bit pixels have the frame's word order): only the changed
+//   rectangles are scaled, with the compositor's upright bilinear path (Replace), and only they are
+//   sent to the screen (SDL_UpdateWindowSurfaceRects); the bars are painted on a full repaint only.
+//   With `sdlRenderer` the host uses an SDL renderer instead (accelerated when one can be made):
+//   the changed rectangles are uploaded into a streaming texture of the same word order (no pixel
+//   conversion) and the renderer scales the texture into the window.
 // - Touches follow TouchEventFilter: one touch at a time, the left mouse button or a finger, SDL's
 //   synthesised duplicates ignored, clamped to the frame's edge when dragged onto the bars. Losing
 //   focus, and the mouse leaving the window mid-drag, cancel the touch (SDL's mouse auto-capture is
 //   switched off so that leaving is reported the same way everywhere). Points are frame pixels with
 //   y DOWN from the frame's top-left corner; the director converts them to design units.
+// - The mouse wheel over the frame is reported with the frame pixel under the mouse (wheel); Escape
+//   and the Back key are reported as back().
+// - Minimised (or hidden), the window asks the game to pause (paused(true)), steps no frame and sleeps
+//   in SDL_WaitEvent until an event comes, so it uses no processor time; restored, paused(false) and
+//   the frames go on (the real time spent minimised is not handed to step()).
+// - An explicit zoom is kept within the display the window opens on: no larger than the zoom that
+//   fits its usable area. The window shows `icon` (when given) as its icon.
 // - Closing the window (SDL_QUIT, also sent on Ctrl+C) or requestQuit() ends run(), which calls
 //   quit() last.
 // - Every callback runs through the engine's error boundary: an exception is reported and the loop
 //   goes on (a step() that threw presents nothing).
-// - The renderer is SDL's accelerated one when it can be made, else its software one;
-//   SDL_RENDER_DRIVER=software in the environment forces the latter.
+// - With `sdlRenderer`, the renderer is SDL's accelerated one when it can be made, else its
+//   software one; SDL_RENDER_DRIVER=software in the environment forces the latter.
 //
 // The host initialises SDL's video subsystem in open() and shuts it down in its destructor. With no
-// display (or no usable renderer) open() fails with a message in error() and nothing crashes; SDL's
-// invisible fallback drivers (offscreen, dummy) count as no display unless SDL_VIDEODRIVER asks for
+// display (or no usable surface or renderer) open() fails with a message in error() and nothing crashes;
+// SDL's invisible fallback drivers (offscreen, dummy) count as no display unless SDL_VIDEODRIVER asks for
 // them, as the tests do.
 #include <atomic>
 #include <cstdint>
@@ -35,6 +50,8 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/platform/TouchEventFilter.h"
+#include "engine/render/Image.h"
+#include "engine/render/PixelRect.h"
 
 struct SDL_Window;
 
@@ -45,16 +62,19 @@ struct WindowHostOptions {
     double zoom = 0;                      // window points per frame pixel; 0 fits the screen
     bool fullscreen = false;              // fullscreen on the desktop's resolution
     std::string title = "Tarvennet";
-    double framesPerSecond = 60;  // 0: frames back to back without waiting (tests)
+    std::shared_ptr<const Image> icon;  // the window's icon; none when null
+    double framesPerSecond = 60;        // 0: frames back to back without waiting (tests)
+    bool sdlRenderer = false;           // present through an SDL renderer instead of the window surface
 };
 
 class WindowHost {
   public:
-    // A frame as the game holds it: premultiplied RGBA bytes (R, G, B, A in memory order), opaque,
-    // rows top to bottom, `stride` bytes apart. It stays valid until the next call into the game.
+    // A frame as the game holds it: the engine's image (premultiplied 0xAARRGGBB words, opaque), and
+    // the rectangles (frame pixels) that changed since the frame handed over before it; no
+    // rectangles: all of it changed. The image stays valid until the next call into the game.
     struct FrameView {
-        const uint8_t* pixels = nullptr;
-        int width = 0, height = 0, stride = 0;
+        const Image* image = nullptr;
+        std::vector<PixelRect> damage;
     };
 
     struct Callbacks {
@@ -67,6 +87,14 @@ class WindowHost {
         std::function<void(TouchPhase phase, Vec2 framePixel)> touch;
         // The loop is ending (window closed or requestQuit()); called once, last.
         std::function<void()> quit;
+        // After each present: the seconds it took (taking the frame, scaling, sending it to the screen).
+        std::function<void(double seconds)> presented;
+        // The mouse wheel turned by dy notches (positive: away from the user) over a frame pixel.
+        std::function<void(Vec2 framePixel, float dy)> wheel;
+        // Escape or the Back key.
+        std::function<void()> back;
+        // The window was minimised or hidden (true), or shown again (false).
+        std::function<void(bool paused)> paused;
     };
 
     explicit WindowHost(WindowHostOptions options);
@@ -84,7 +112,8 @@ class WindowHost {
     void requestQuit() { quitRequested_ = true; }
 
     const std::string& error() const { return error_; }
-    // After open(): the zoom in use, the renderer's name ("software", "opengl", ...), the window.
+    // After open(): the zoom in use, the renderer's name ("surface" for the window surface, else the
+    // SDL renderer's: "software", "opengl", ...), the window.
     double zoom() const { return zoom_; }
     std::string rendererName() const;
     SDL_Window* sdlWindow() const;
@@ -99,11 +128,18 @@ class WindowHost {
 
     void handleEvent(const SDL_Event& event, const Callbacks& callbacks);
     void updateLetterbox();
-    bool upload(const Callbacks& callbacks);
+    // Asks the game for its frame; `whole` ignores the frame's damage. False when there is none.
+    bool takeFrame(const Callbacks& callbacks, bool whole);
     void draw();
-    void present();
+    void present(const Callbacks& callbacks, double started);
     void toggleFullscreen();
+    void setPaused(bool paused, const Callbacks& callbacks);
     bool createTexture();
+    bool attachSurface();
+    // Surface presenting: scales the frame pixels `frameRect` (whole: everything, bars too) into the
+    // window image and returns the window pixels it changed.
+    PixelRect scaleIntoWindow(const PixelRect& frameRect);
+    void copyToSurface(const PixelRect& rect);
     bool fail(std::string message);
 
     WindowHostOptions options_;
@@ -114,9 +150,16 @@ class WindowHost {
     TouchEventFilter touches_;
     std::atomic<bool> quitRequested_ = false;
     bool repaint_ = false;       // the window needs the last frame drawn again
+    bool paused_ = false;        // minimised or hidden: no frames
     bool reupload_ = false;      // the texture lost its contents
     bool hasFrame_ = false;      // the texture holds a frame
     bool reportedSize_ = false;  // a wrong-sized frame was reported once already
+    // Surface presenting: the frame last taken (valid until the next call into the game), the
+    // window's pixels as drawn, and the window pixels to send at the next present.
+    const Image* frame_ = nullptr;
+    Image window_;
+    std::vector<PixelRect> dirty_;
+    bool dirtyAll_ = true;
 };
 
 }  // namespace engine

@@ -59,11 +59,6 @@ bool nearInteger(double v) {
     return std::fabs(v - std::round(v)) < 1e-3;
 }
 
-// Pixels whose centre c satisfies lo <= (c - t) / s < hi along one axis (s > 0).
-std::pair<long, long> centresInside(double t, double s, double lo, double hi) {
-    return {long(std::ceil(t + lo * s - 0.5)), long(std::ceil(t + hi * s - 0.5))};
-}
-
 PixelRect clampRect(double x0, double y0, double x1, double y1, const PixelRect& clip) {
     auto c = [](double v) { return long(std::clamp(v, -1e8, 1e8)); };
     long l = c(std::floor(x0)), t = c(std::floor(y0)), r = c(std::ceil(x1)), b = c(std::ceil(y1));
@@ -168,40 +163,7 @@ void Compositor::draw(const QuadDraw& q) {
         return;
     }
 
-    // Untinted axis-aligned scale, Over: pixman's scaled SSE2 paths over the footprint. (A pure
-    // fractional translation, and Add or Erase under a scale, run faster in our span loop;
-    // pixman has no fast path for those. See bench_render.)
-    const bool translationOnly = a == 1 && b == 0 && c == 0 && d == 1;
-    const bool scaleInRange =
-        a > 1.0 / 16384 && d > 1.0 / 16384 && std::fabs(tx / a) < 16384 && std::fabs(ty / d) < 16384;
-    if (!tinted && b == 0 && c == 0 && a > 0 && d > 0 && scaleInRange && !translationOnly &&
-        op == BlendOp::Over) {
-        const double lo = fringe ? -0.5 : 0.0;
-        auto [x0, x1] = centresInside(tx, a, lo, w - lo);
-        auto [y0, y1] = centresInside(ty, d, lo, h - lo);
-        const PixelRect area = clampRect(double(x0), double(y0), double(x1), double(y1), clip());
-        if (area.empty()) return;
-        pixman_transform_t m;
-        pixman_transform_init_identity(&m);
-        m.matrix[0][0] = pixman_double_to_fixed(1.0 / a);
-        m.matrix[1][1] = pixman_double_to_fixed(1.0 / d);
-        // pixman picks the nearest texel of (u - epsilon); one epsilon more makes it floor(u).
-        const pixman_fixed_t nudge = bilinear ? 0 : pixman_fixed_e;
-        m.matrix[0][2] = pixman_double_to_fixed(-tx / a) + nudge;
-        m.matrix[1][2] = pixman_double_to_fixed(-ty / d) + nudge;
-        forRowBands(pool_, area, long(area.width) * area.height, [&](int r0, int r1) {
-            PixmanImage s = wrap(*image, source), mk = opacityMask(opacity),
-                        t = wrap(target, {0, 0, target.width(), target.height()});
-            pixman_image_set_transform(s.p, &m);
-            pixman_image_set_filter(s.p, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr,
-                                    0);
-            pixman_image_composite32(pixmanOp(op), s.p, mk.p, t.p, area.x, r0, 0, 0, area.x - originX_,
-                                     r0 - originY_, area.width, r1 - r0);
-        });
-        return;
-    }
-
-    // Everything else: our span loop.
+    // Everything else (scaled, turned, flipped, tinted, fractional): our span loop.
     raster::SpanJob job;
     job.src = image->row(source.y) + source.x;
     job.srcStride = image->width();

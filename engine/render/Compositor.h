@@ -20,12 +20,12 @@
 // Paths, chosen per draw (measured in bench_render):
 //  - untinted, integer translation: pixman's unscaled fast paths (any blend op, opacity as a
 //    solid mask);
-//  - untinted, axis-aligned scale, Over: pixman with the inverse transform and filter on the
-//    source (its scaled SSE2 paths);
-//  - everything else (fractional translation, rotation, flips, tint, the other ops under a
-//    transform): our own per-row span loop. It solves each row's covered span exactly in fixed
-//    point, samples the source (AVX2 gathers; for a pure translation, plain loads from a padded
-//    copy of the two source rows), multiplies by tint and opacity, and combines with the op.
+//  - everything else (scale, fractional translation, rotation, flips, tint, the other ops under
+//    a transform): our own per-row span loop. It solves each row's covered span exactly in fixed
+//    point, samples the source (AVX2 gathers; for an upright draw, where a row reads the same two
+//    source rows throughout, those rows weighed once per source column and no gathers, about 2x
+//    pixman's scaled path; for a pure translation, plain loads from a padded copy of the two
+//    source rows), multiplies by tint and opacity, and combines with the op.
 //    Tint therefore costs one multiply per channel and needs no tinted copies (see
 //    bench_render: BM_Particles, BM_Button).
 // A large draw (on any path) is split into row bands across the RenderPool given with

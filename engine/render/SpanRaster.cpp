@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -304,6 +306,176 @@ void fetchNearest(const Source& s, int64_t u64, int64_t v64, int64_t du64, int64
         out[k] = s.px[ptrdiff_t((v + k * dv) >> 16) * s.stride + ((u + k * du) >> 16)];
 }
 
+// ---- upright bilinear ---------------------------------------------------------------------
+//
+// When v does not change along a row (an upright draw: scaled, flipped or translated, not turned),
+// every pixel of the row reads the same two source rows with the same weight. The rows are then
+// weighed first, once per source column the span touches (the 16-bit sums bilinearChannel makes),
+// and each pixel only weighs its two columns: no gathers, the same pixels as bilinear(). Columns
+// and rows outside the source read as transparent, so the fringe needs no pass of its own.
+
+constexpr int kColumns = 1024;  // source columns weighed at a time
+// Steps above this (scales below 1/16) take the general loop.
+constexpr int64_t kMaxUprightStep = 16 * kOne;
+
+// A row of transparent texels, read for source rows outside the picture.
+const uint32_t* zeroRow() {
+    static const std::vector<uint32_t> row(size_t(Image::kMaxDimension) + 16, 0u);
+    return row.data();
+}
+
+// Columns [c0, c1) of rows r0 and r1 (all inside), weighed (128 - wy) and wy: four 16-bit sums per
+// column into out, doubled (as the horizontal step takes them; they still fit 16 bits).
+void weighRowsScalar(const uint32_t* r0, const uint32_t* r1, uint32_t wy, int c0, int c1, uint16_t* out) {
+    for (int c = c0; c < c1; ++c, out += 4)
+        for (int ch = 0; ch < 4; ++ch)
+            out[ch] =
+                uint16_t(2 * (((r0[c] >> (8 * ch)) & 0xff) * (128 - wy) + ((r1[c] >> (8 * ch)) & 0xff) * wy));
+}
+
+// Pixels from weighed columns (column x at cols + 4 * (x - first)).
+void weighColumnsScalar(const uint16_t* cols, int first, int32_t u, int32_t du, int n, uint32_t* out) {
+    for (int k = 0; k < n; ++k) {
+        const int32_t uk = u + k * du;
+        const uint16_t* l = cols + 4 * ((uk >> 16) - first);
+        const uint32_t wx = uint32_t(uk >> 9) & 127;
+        uint32_t px = 0;
+        for (int ch = 0; ch < 4; ++ch) {
+            const uint32_t h =
+                ((uint32_t(l[ch]) * ((128 - wx) << 8)) >> 16) + ((uint32_t(l[ch + 4]) * (wx << 8)) >> 16);
+            px |= ((h + 64) >> 7) << (8 * ch);
+        }
+        out[k] = px;
+    }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) int weighRowsAvx2(const uint32_t* r0, const uint32_t* r1, uint32_t wy, int c0,
+                                                  int c1, uint16_t* out) {
+    const __m256i w = _mm256_set1_epi16(short(wy)), iw = _mm256_set1_epi16(short(128 - wy));
+    int c = c0;
+    for (; c + 4 <= c1; c += 4, out += 16) {
+        const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + c)));
+        const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + c)));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out),
+            _mm256_slli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, iw), _mm256_mullo_epi16(b, w)), 1));
+    }
+    return c - c0;
+}
+
+// Four pixels from weighed columns: idx[j] is pixel j's left column in `cols`; w8 holds each pixel's
+// weight times 256 in the low 16 bits of its 32-bit lane.
+__attribute__((target("avx2"))) inline __m256i weighFour(const uint16_t* cols, const int32_t* idx,
+                                                         __m128i w8) {
+    auto pair = [cols, idx](int j) {  // pixel j's left and right columns: 8 sums
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + 4 * idx[j]));
+    };
+    // Spreads the low 16 bits of each 64-bit lane over its four 16-bit lanes.
+    const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1,
+                                            0, 1, 8, 9, 8, 9, 8, 9, 8, 9);
+    const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(0)), pair(2), 1);
+    const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(1)), pair(3), 1);
+    const __m256i l = _mm256_unpacklo_epi64(a, b), r = _mm256_unpackhi_epi64(a, b);
+    const __m256i w = _mm256_shuffle_epi8(_mm256_cvtepu32_epi64(w8), spread);
+    const __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(short(128 << 8)), w);
+    const __m256i h = _mm256_add_epi16(_mm256_mulhi_epu16(l, iw), _mm256_mulhi_epu16(r, w));
+    return _mm256_srli_epi16(_mm256_add_epi16(h, _mm256_set1_epi16(64)), 7);
+}
+
+__attribute__((target("avx2"))) int weighColumnsAvx2(const uint16_t* cols, int first, int32_t u, int32_t du,
+                                                     int n, uint32_t* out) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
+    const __m256i step = _mm256_set1_epi32(int32_t(uint32_t(du) * 8u));
+    const __m256i firstV = _mm256_set1_epi32(first), weightBits = _mm256_set1_epi32(127 << 8);
+    alignas(32) int32_t idx[8];
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(idx),
+                           _mm256_sub_epi32(_mm256_srai_epi32(U, 16), firstV));
+        const __m256i w8 = _mm256_and_si256(_mm256_srli_epi32(U, 1), weightBits);  // ((U >> 9) & 127) << 8
+        const __m256i lo = weighFour(cols, idx, _mm256_castsi256_si128(w8));
+        const __m256i hi = weighFour(cols, idx + 4, _mm256_extracti128_si256(w8, 1));
+        // packus interleaves the 128-bit lanes: pixels 0 1 4 5 | 2 3 6 7; put them back in order.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8));
+        U = _mm256_add_epi32(U, step);
+    }
+    return k;
+}
+
+// The same for a step of exactly half a texel (upright draws scaled 2x across: every picture on an
+// iPad-class frame). Pixel 2m reads columns (xe + m, xe + m + 1) with one weight throughout, pixel
+// 2m + 1 columns (xo + m, xo + m + 1) with another, so both run over contiguous columns: plain loads,
+// no per-pixel weights.
+// Four pixels of one weight from four contiguous column pairs (left at p, right at p + 4).
+__attribute__((target("avx2"))) inline __m256i weighContiguous(const uint16_t* p, __m256i iw, __m256i w) {
+    const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4));
+    const __m256i h = _mm256_add_epi16(_mm256_mulhi_epu16(l, iw), _mm256_mulhi_epu16(r, w));
+    return _mm256_srli_epi16(_mm256_add_epi16(h, _mm256_set1_epi16(64)), 7);
+}
+
+__attribute__((target("avx2"))) int weighColumnsHalfStepAvx2(const uint16_t* cols, int first, int32_t u,
+                                                             int n, uint32_t* out) {
+    const int32_t uo = u + int32_t(kOne >> 1);
+    const uint16_t* even = cols + 4 * ((u >> 16) - first);
+    const uint16_t* odd = cols + 4 * ((uo >> 16) - first);
+    const int we = (u >> 9) & 127, wo = (uo >> 9) & 127;
+    const __m256i wE = _mm256_set1_epi16(short(we << 8)), iwE = _mm256_set1_epi16(short((128 - we) << 8));
+    const __m256i wO = _mm256_set1_epi16(short(wo << 8)), iwO = _mm256_set1_epi16(short((128 - wo) << 8));
+    int k = 0;
+    for (int m = 0; k + 8 <= n; k += 8, m += 4) {
+        // e = [e0 e1 | e2 e3], o = [o0 o1 | o2 o3], four 16-bit channels each: interleaved and packed,
+        // the pixels come out in order.
+        const __m256i e = weighContiguous(even + 4 * m, iwE, wE), o = weighContiguous(odd + 4 * m, iwO, wO);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                            _mm256_packus_epi16(_mm256_unpacklo_epi64(e, o), _mm256_unpackhi_epi64(e, o)));
+    }
+    return k;
+}
+#endif
+
+bool kUseUpright = true;  // switched off by tests to compare with the general loop
+
+// n pixels of an upright span from its first sample (u, v), the step du along it.
+void fetchUpright(const Source& s, int64_t u, int64_t v, int64_t du, int n, uint32_t* out) {
+    const int32_t vy = int32_t(v - kHalf);
+    const int y = vy >> 16;
+    const uint32_t wy = uint32_t(vy >> 9) & 127;
+    const uint32_t* r0 = unsigned(y) < unsigned(s.h) ? s.px + ptrdiff_t(y) * s.stride : zeroRow();
+    const uint32_t* r1 = unsigned(y + 1) < unsigned(s.h) ? s.px + ptrdiff_t(y + 1) * s.stride : zeroRow();
+    alignas(32) uint16_t cols[4 * (kColumns + 8)];
+    const int32_t step = int32_t(du);
+    // Pixels per pass so that their columns fit the buffer.
+    const int perPass = int(std::max<int64_t>(1, int64_t(kColumns - 2) * kOne / du));
+    int32_t us = int32_t(u - kHalf);
+    while (n > 0) {
+        const int m = std::min(n, perPass);
+        const int first = us >> 16, last = ((us + (m - 1) * step) >> 16) + 1;
+        // Columns [first, last]; those outside the source are transparent.
+        const int in0 = std::clamp(first, 0, s.w), in1 = std::clamp(last + 1, in0, s.w);
+        std::fill(cols, cols + 4 * (in0 - first), uint16_t(0));
+        int done = 0;
+#if defined(__x86_64__)
+        if (kHasAvx2) done = weighRowsAvx2(r0, r1, wy, in0, in1, cols + 4 * (in0 - first));
+#endif
+        weighRowsScalar(r0, r1, wy, in0 + done, in1, cols + 4 * (in0 + done - first));
+        std::fill(cols + 4 * (in1 - first), cols + 4 * (last + 1 - first), uint16_t(0));
+        done = 0;
+#if defined(__x86_64__)
+        if (kHasAvx2)
+            done = step == (kOne >> 1) ? weighColumnsHalfStepAvx2(cols, first, us, m, out)
+                                       : weighColumnsAvx2(cols, first, us, step, m, out);
+#endif
+        weighColumnsScalar(cols, first, us + done * step, step, m - done, out + done);
+        us += m * step;
+        out += m;
+        n -= m;
+    }
+}
+
 // ---- combine -----------------------------------------------------------------------------
 
 #if defined(__x86_64__)
@@ -554,6 +726,10 @@ void overRow(uint32_t* dst, const uint32_t* src, int n) {
     combineOver(dst, src, n);
 }
 
+bool useUprightPath(bool on) {
+    return std::exchange(kUseUpright, on);
+}
+
 bool useAvx2(bool on) {
 #if defined(__x86_64__)
     bool was = kHasAvx2;
@@ -581,6 +757,7 @@ void runRows(const SpanJob& job, Image& target, int rowBegin, int rowEnd) {
     const int x0 = job.area.x;
     const bool identityMul = isIdentity(job.mul);
     const bool translated = kHasAvx2 && bilinear && du == kOne && dv == 0;
+    const bool upright = kUseUpright && bilinear && !translated && dv == 0 && du > 0 && du <= kMaxUprightStep;
     uint32_t buffer[kChunk + 8];  // fetches may write up to a whole vector past the chunk
 
     for (int y = rowBegin; y < rowEnd; ++y) {
@@ -596,7 +773,7 @@ void runRows(const SpanJob& job, Image& target, int rowBegin, int rowEnd) {
         int64_t i0 = k0, i1 = k1;
         // A short span is fetched whole by the bounds-checked fetch (the same samples); only a
         // longer one pays for finding its interior.
-        if (bilinear && k1 - k0 < kMinInterior) {
+        if (bilinear && (upright || k1 - k0 < kMinInterior)) {
             i0 = i1 = k1;
         } else if (bilinear) {
             solve(u, stepU, iuLo, iuHi, i0, i1);
@@ -610,6 +787,8 @@ void runRows(const SpanJob& job, Image& target, int rowBegin, int rowEnd) {
 #if defined(__x86_64__)
                 fetchTranslatedAvx2(s, u + k * du, v, n, buffer);
 #endif
+            } else if (upright) {
+                fetchUpright(s, u + k * du, v, du, n, buffer);
             } else if (bilinear) {
                 // Within this chunk: fringe before i0, interior [i0, i1), fringe after i1.
                 int64_t end = k + n;

@@ -59,5 +59,8 @@ void overRow(uint32_t* dst, const uint32_t* src, int n);
 // portable loops can be checked against them; returns the previous setting. They give
 // identical pixels.
 bool useAvx2(bool on);
+// Exposed for tests: switches the upright path (rows weighed once per source column, for spans along
+// which the source row does not change) on or off; returns the previous setting. Same pixels.
+bool useUprightPath(bool on);
 
 }  // namespace engine::raster

@@ -1,5 +1,8 @@
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -16,8 +19,12 @@ TextureCache& TextureCache::shared() {
 }
 
 void TextureCache::resetShared() {
-    shared().removeAll();
-    shared().setResolver(nullptr);
+    TextureCache& cache = shared();
+    cache.removeAll();
+    cache.setResolver(nullptr);
+    cache.unkeepAll();
+    cache.setKeepBudget(kDefaultKeepBudget);
+    cache.stopRecording();
 }
 
 TextureCache::TextureCache() : resolver_(asGiven) {}
@@ -27,6 +34,7 @@ void TextureCache::setResolver(Resolver resolver) {
 }
 
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
+    if (recording_) record(name);
     if (auto it = textures_.find(name); it != textures_.end()) return it->second;
     std::string path = resolver_(name);
     if (path.empty()) {
@@ -68,7 +76,23 @@ bool TextureCache::remove(const std::string& key) {
 }
 
 size_t TextureCache::removeUnused() {
-    return std::erase_if(textures_, [](const auto& entry) { return entry.second.use_count() == 1; });
+    // Unused kept textures, the most recently kept first, stay while they fit in the budget.
+    std::vector<std::pair<uint64_t, const std::string*>> keptUnused;
+    for (const auto& [path, texture] : textures_)
+        if (texture.use_count() == 1)
+            if (auto k = kept_.find(path); k != kept_.end()) keptUnused.emplace_back(k->second, &path);
+    std::sort(keptUnused.begin(), keptUnused.end(), std::greater<>());
+    std::unordered_set<std::string> stay;
+    size_t bytes = 0;
+    for (const auto& [order, path] : keptUnused) {
+        const size_t b = textures_.find(*path)->second->bytes();
+        if (bytes + b > keepBudget_) continue;
+        bytes += b;
+        stay.insert(*path);
+    }
+    return std::erase_if(textures_, [&](const auto& entry) {
+        return entry.second.use_count() == 1 && !stay.count(entry.first);
+    });
 }
 
 void TextureCache::removeAll() {
@@ -77,6 +101,51 @@ void TextureCache::removeAll() {
 
 size_t TextureCache::removeAllExcept(const std::function<bool(const Texture&)>& keep) {
     return std::erase_if(textures_, [&keep](const auto& entry) { return !keep(*entry.second); });
+}
+
+std::shared_ptr<Texture> TextureCache::insertLoaded(const std::string& path, Image image) {
+    auto [it, inserted] = textures_.try_emplace(path);
+    if (inserted) it->second = Texture::create(std::move(image));
+    return it->second;
+}
+
+void TextureCache::keep(const std::string& name) {
+    std::string path = resolver_(name);
+    if (path.empty()) path = name;
+    kept_[path] = ++keepOrder_;
+}
+
+void TextureCache::keep(std::span<const std::string> names) {
+    for (const std::string& name : names) keep(name);
+}
+
+void TextureCache::unkeep(const std::string& name) {
+    if (kept_.erase(name)) return;
+    kept_.erase(resolver_(name));
+}
+
+void TextureCache::unkeepAll() {
+    kept_.clear();
+}
+
+bool TextureCache::isKept(const std::string& name) const {
+    return kept_.count(name) || kept_.count(resolver_(name));
+}
+
+void TextureCache::startRecording() {
+    recording_ = true;
+    recorded_.clear();
+    recordedSet_.clear();
+}
+
+std::vector<std::string> TextureCache::stopRecording() {
+    recording_ = false;
+    recordedSet_.clear();
+    return std::exchange(recorded_, {});
+}
+
+void TextureCache::record(const std::string& name) {
+    if (recordedSet_.insert(name).second) recorded_.push_back(name);
 }
 
 size_t TextureCache::bytes() const {

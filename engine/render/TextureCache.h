@@ -6,10 +6,27 @@
 // to the file to read: through the search paths once the file utilities install theirs; by
 // default the name as given). Lookups by a name resolve it the same way. Images added with
 // addImage(key, image) are keyed by the key exactly.
+//
+// Decoding ahead: TexturePreloader decodes a list of files on worker threads and puts the results in
+// with insertLoaded(), so that a later addImage() of those names finds them without decoding.
+//
+// Kept textures: removeUnused() normally drops every texture nobody else holds. Textures loaded from
+// files named with keep() survive it while nobody holds them, as long as the kept textures fit in the
+// keep budget together: the most recently kept first; the rest are dropped (they stay named, so they
+// are kept again once loaded again). For pictures that come back often (the hub scenes'), so that
+// they are not decoded again on every visit when memory allows. removeAll() and remove() drop kept
+// textures too.
+//
+// Recording: between startRecording() and stopRecording(), every name asked for through
+// addImage(name) is noted (in first-use order, once each), so that a scene build's image list can be
+// learnt and decoded ahead the next time.
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/render/Texture.h"
 
@@ -48,12 +65,43 @@ class TextureCache {
     // Pixel bytes of every texture the cache holds.
     size_t bytes() const;
 
+    // The path a name resolves to (empty: not found), as addImage() resolves it.
+    std::string resolve(const std::string& name) const { return resolver_(name); }
+    // Puts a decoded file in under its resolved path, unless a texture is there already (which is
+    // kept: its holders may draw it). Returns the texture now under the path.
+    std::shared_ptr<Texture> insertLoaded(const std::string& path, Image image);
+
+    // Kept textures (see above). Names resolve like addImage(); a name kept again becomes the most
+    // recent. The default budget is kDefaultKeepBudget bytes.
+    static constexpr size_t kDefaultKeepBudget = size_t(64) << 20;
+    void keep(const std::string& name);
+    void keep(std::span<const std::string> names);
+    void unkeep(const std::string& name);
+    void unkeepAll();
+    void setKeepBudget(size_t bytes) { keepBudget_ = bytes; }
+    size_t keepBudget() const { return keepBudget_; }
+    bool isKept(const std::string& name) const;
+
+    // Recording (see above). stopRecording() returns the names and ends the recording.
+    void startRecording();
+    std::vector<std::string> stopRecording();
+    bool isRecording() const { return recording_; }
+
   private:
+    void record(const std::string& name);
+
     std::unordered_map<std::string, std::shared_ptr<Texture>>::const_iterator find(
         const std::string& key) const;
 
     Resolver resolver_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
+    // Kept paths with the order they were kept in (larger: more recent).
+    std::unordered_map<std::string, uint64_t> kept_;
+    uint64_t keepOrder_ = 0;
+    size_t keepBudget_ = kDefaultKeepBudget;
+    bool recording_ = false;
+    std::vector<std::string> recorded_;
+    std::unordered_set<std::string> recordedSet_;
 };
 
 }  // namespace engine

@@ -22,7 +22,9 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
 #include "engine/platform/GameLoop.h"
+#include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
+#include "game/app/BackKey.h"
 #include "game/app/TracingAudioEngine.h"
 #include "game/base/common.h"
 #include "game/bridges/ads/AdEventRouter.h"
@@ -109,6 +111,7 @@ void setUpView(const Options& o) {
 
 void installAudio(const Options& o) {
     if (!o.headless) {
+        engine::SdlAudioEngine::setApplicationName("Tarvennet");
         if (std::unique_ptr<engine::AudioEngine> sdl = engine::SdlAudioEngine::create()) {
             if (o.trace.audio) sdl = std::make_unique<TracingAudioEngine>(std::move(sdl));
             engine::AudioEngine::setShared(std::move(sdl));
@@ -175,6 +178,23 @@ int runWindow(const Options& o) {
     loopOptions.window.zoom = o.zoom;
     loopOptions.window.fullscreen = o.fullscreen;
     loopOptions.renderThreads = 2;
+    // The window's icon is the pack's.
+    const std::string icon =
+        engine::FileUtils::shared().resourceRoot() + "/assets/iPhone/icons/tarvennet.png";
+    if (std::optional<engine::Image> image = engine::loadImage(icon))
+        loopOptions.window.icon = std::make_shared<const engine::Image>(std::move(*image));
+    loopOptions.back = [] { engine::guarded([] { backKey(); }); };
+    // Minimised, the music and the effects pause with the frames.
+    loopOptions.paused = [](bool paused) {
+        engine::AudioEngine& audio = engine::AudioEngine::shared();
+        if (paused) {
+            audio.pauseMusic();
+            audio.pauseAllEffects();
+        } else {
+            audio.resumeMusic();
+            audio.resumeAllEffects();
+        }
+    };
     engine::GameLoop loop(loopOptions);
     if (!loop.window().open()) {
         std::fprintf(stderr, "tarvennet: cannot open a window: %s (try --headless)\n",

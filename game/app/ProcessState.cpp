@@ -27,6 +27,7 @@
 #include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/ParentalGate.h"
+#include "game/widgets/Popup.h"
 
 namespace app {
 namespace {
@@ -61,6 +62,7 @@ void resetProcessState() {
     MenuLayer::classValues = {};
     ButtonLayer::classValues = {};
     G::resetParentalGate();
+    G::resetPopups();
     // loadings and crosspromo
     scene_loading::reset();
     G::moreGamesData.reset();

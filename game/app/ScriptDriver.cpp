@@ -48,6 +48,8 @@ const std::vector<Syntax>& syntaxTable() {
         {"messagebox", Kind::MessageBox, "w", {}},
         {"ad", Kind::Ad, "w", {}},
         {"gate", Kind::Gate, "w", {}},
+        {"back", Kind::Back, "", {}},
+        {"wheel", Kind::Wheel, "nnn", {}},
         {"background", Kind::Background, "", {}},
         {"foreground", Kind::Foreground, "", {}},
         {"screenshot", Kind::Screenshot, "w", {}},
@@ -387,6 +389,12 @@ bool ScriptDriver::execute(const ScriptCommand& c) {
         case Kind::Gate:
             if (!services_.answerGate || !services_.answerGate(c.text == "pass"))
                 return fail("gate " + c.text + ": no gate is open");
+            return true;
+        case Kind::Back:
+            if (services_.back) services_.back();
+            return true;
+        case Kind::Wheel:
+            host_.wheel(point(0), static_cast<float>(n[2]));
             return true;
         case Kind::Background:
             if (services_.background) services_.background();

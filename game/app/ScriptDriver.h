@@ -14,6 +14,8 @@
 //   messagebox ok             closes the open message box
 //   ad EVENT                  delivers that ad event now
 //   gate pass|leave           passes the open grown-ups' gate as a grown-up would, or leaves it
+//   back                      the Escape key (closes what is open on top, or the scene's back/home)
+//   wheel X Y DY              the mouse wheel turned DY notches (positive: away) over (X, Y)
 //   background | foreground   the host's lifecycle hooks
 //   screenshot FILE           writes the current frame as PNG
 //   state                     prints "state " and one JSON object (see stateReport)
@@ -65,6 +67,8 @@ struct ScriptCommand {
         MessageBox,
         Ad,
         Gate,
+        Back,
+        Wheel,
         Background,
         Foreground,
         Screenshot,
@@ -95,6 +99,7 @@ struct DriverServices {
     std::function<bool()> closeMessageBox;
     std::function<bool(const std::string& event)> sendAdEvent;
     std::function<bool(bool pass)> answerGate;
+    std::function<bool()> back;
     std::function<void()> background;
     std::function<void()> foreground;
 };

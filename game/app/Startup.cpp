@@ -1,5 +1,7 @@
 #include "game/app/Startup.h"
 
+#include "game/app/BackKey.h"
+
 #include <optional>
 #include <string>
 
@@ -65,6 +67,7 @@ DriverServices gameDriverServices() {
         AdsPopupManager::sharedManager()->deliver(event);
         return true;
     };
+    services.back = [] { return backKey(); };
     services.answerGate = [](bool pass) {
         return pass ? G::passOpenParentalGate() : G::leaveOpenParentalGate();
     };

@@ -167,6 +167,10 @@ class MenuLayer : public Layer {
     // The tag of the slide actions the menu runs on its buttons.
     static constexpr int kSlideActionTag = 0x6d656e75;
 
+    // What a tap on the button of that type does (its handler, or the class behaviour), without its
+    // press sound or animation: Escape's home in the activity scenes.
+    void press(int type) { runHandler(type); }
+
   private:
     void runHandler(int type);
     void replaceSceneWith(const SceneFactory& factory);

@@ -24,14 +24,17 @@ constexpr int kButtonZ = 110, kButtonPriority = 100;
 constexpr int kCarouselZ = 10, kCarouselPriority = 0;
 constexpr float kMargin = 14;
 
-class CharactersLayer : public SpriteLayer, public kit::Reporting {
+class CharactersLayer : public SpriteLayer, public kit::Reporting, public kit::BackAction {
   public:
     void build();
     void onEnter() override;
     nlohmann::ordered_json sceneState() const override;
+    // Escape: what the back button does.
+    void onBack() override { goBack(); }
 
   private:
     void onChosen(CharacterFigure& figure);
+    void goBack() { kit::leave(*this, {.to = kit::Destination::map, .mode = scene_loading::crossPromote}); }
 
     CharactersRevolver::Ptr carousel_;
 };
@@ -48,9 +51,7 @@ void CharactersLayer::build() {
     back->touchSound = kClickSound;
     const engine::Size b = back->getContentSize();
     back->setPosition(topLeft.x + kMargin + b.width / 2, bottom + b.height / 2);
-    back->clickHandler = [this](ButtonLayer&) {
-        kit::leave(*this, {.to = kit::Destination::map, .mode = scene_loading::crossPromote});
-    };
+    back->clickHandler = [this](ButtonLayer&) { goBack(); };
     addChild(back, kButtonZ, kBackButtonTag);
     back->setTouchPriority(kButtonPriority);
     addToTouchResponders(back);

@@ -214,6 +214,7 @@ void HomeLayer::build() {
 
 void HomeLayer::onEnter() {
     SpriteLayer::onEnter();
+    kit::keepParticlesInside(*this);
     mapFromOtherScene = false;
 
     kit::restartMusic(kMusic);

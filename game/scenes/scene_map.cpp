@@ -97,10 +97,12 @@ class HotSpot : public ButtonLayer {
 };
 
 // The map layer: the background with everything on it, and what its handlers share.
-class MapLayer : public SpriteLayer {
+class MapLayer : public SpriteLayer, public kit::BackAction {
   public:
     void build();
     void onEnter() override;
+    // Escape: what the home button does.
+    void onBack() override { onHome(); }
 
   private:
     void tapBuilding(size_t index, float x, float y);
@@ -201,6 +203,7 @@ void MapLayer::build() {
 
 void MapLayer::onEnter() {
     SpriteLayer::onEnter();
+    kit::keepParticlesInside(*this);
     AdsPopupManager::sharedManager()->hideBannerAd();
     kit::musicOnEntry(mapFromOtherScene, kMusic);
 }

@@ -62,6 +62,21 @@ bool Layer::handleTouch(const engine::Touch& touch) {
     return result;
 }
 
+bool Layer::handleWheel(engine::Vec2 location, float dy) {
+    return onWheel(location.x, location.y, dy);
+}
+
+bool Layer::onWheel(float x, float y, float dy) {
+    pruneResponders();
+    const std::vector<std::weak_ptr<Layer>> walk = touchResponders;
+    for (const auto& weak : walk) {
+        Ptr r = weak.lock();
+        if (r && r->touchDispatcher.lock().get() == this && r->touchHit(x, y) && r->onWheel(x, y, dy))
+            return true;
+    }
+    return false;
+}
+
 void Layer::abandonTouch() {
     touchHasBegan = false;
     const std::vector<std::weak_ptr<Layer>> owners = std::move(touchOwners_);

@@ -105,6 +105,9 @@ class Layer : public engine::Layer {
     virtual void onTouchEnded(float x, float y);
     // One event of a touch, world coordinates. For a began: the claim.
     virtual bool onTouch(engine::TouchPhase phase, float x, float y);
+    // A mouse wheel turned by dy notches (positive: away from the user) over the world point: offered
+    // to the responders hit there, in priority order, until one takes it; true when one did.
+    virtual bool onWheel(float x, float y, float dy);
 
     // --- other operations ---
     void enableTouchDispatching(bool on);
@@ -130,6 +133,7 @@ class Layer : public engine::Layer {
 
     // Engine hookup (final: widgets extend the operations above instead).
     bool handleTouch(const engine::Touch& touch) final;
+    bool handleWheel(engine::Vec2 location, float dy) final;
     void onEnterTransitionDidFinish() final;
     void onExitTransitionDidStart() final;
 

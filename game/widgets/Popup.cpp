@@ -1,5 +1,8 @@
 #include "game/widgets/Popup.h"
 
+#include <cmath>
+#include <vector>
+
 #include "engine/core/Actions.h"
 #include "engine/nodes/ColorLayer.h"
 #include "game/base/common.h"
@@ -7,6 +10,16 @@
 
 namespace G {
 namespace {
+
+// The dialogs up, in the order shown: each with its close operation.
+struct OpenPopup {
+    std::weak_ptr<Layer> popup;
+    PopupClose close;
+};
+std::vector<OpenPopup>& openPopups() {
+    static std::vector<OpenPopup> open;
+    return open;
+}
 
 constexpr int kPopupPriority = 1000000;
 constexpr int kPopupZOrder = 1000000;
@@ -48,15 +61,41 @@ Layer::Ptr showPopup(const PopupFactory& factory, Layer& parent, std::optional<b
     Layer::Ptr popup = factory(close);
     if (!popup) return nullptr;
     shared->popup = popup;
+    std::erase_if(openPopups(), [](const OpenPopup& p) { return p.popup.expired(); });
+    openPopups().push_back({popup, close});
 
-    popup->setPosition({canvasSize.width / 2, canvasSize.height / 2});
+    // At the centre of what is shown, at its designed size, whatever the parent's place and scale
+    // (a hub picture scaled down into a landscape screen).
+    const engine::AffineTransform toWorld = parent.nodeToWorldTransform();
+    const float parentScale = std::hypot(toWorld.a, toWorld.b);
+    const float scale = parentScale > 0 ? 1 / parentScale : 1;
+    popup->setPosition(parent.convertToNodeSpace(canvasCenter));
+    popup->setScale(scale);
     popup->setTouchPriority(kPopupPriority);
     parent.addChild(popup, kPopupZOrder);
     parent.addToTouchResponders(popup);
     if (hide) AdsPopupManager::sharedManager()->hideBannerAd();
-    popup->runAction(
-        engine::Sequence::create(engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 1.0f)));
+    popup->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1, 1.1f * scale),
+                                              engine::ScaleTo::create(0.1, scale)));
     return popup;
+}
+
+bool closeFrontPopup() {
+    std::vector<OpenPopup>& open = openPopups();
+    while (!open.empty()) {
+        OpenPopup front = open.back();
+        open.pop_back();
+        Layer::Ptr popup = front.popup.lock();
+        if (popup && popup->getParent() && popup->isRunning()) {
+            front.close();
+            return true;
+        }
+    }
+    return false;
+}
+
+void resetPopups() {
+    openPopups().clear();
 }
 
 Layer& outermostLayer(Layer& widget) {

@@ -13,7 +13,9 @@ namespace G {
 using PopupClose = std::function<void()>;
 using PopupFactory = std::function<Layer::Ptr(PopupClose close)>;
 
-// Builds the popup with `factory`, places it at the canvas centre in the parent's coordinates,
+// Builds the popup with `factory`, places it at the centre of the canvas on the screen at its own size
+// (scaled against the parent's scale, so a dialog over a picture scaled down to fit a landscape
+// screen is neither smaller nor off-centre, and its dim backdrop covers the whole canvas),
 // gives it touch priority 1000000, adds it to the parent at z 1000000 and to the parent's touch
 // responders, and pops it in (scale 1.1 in 0.1 s, then 1.0 in 0.1 s). hideBanner absent: taken from
 // the ad service's bannerIsShowing(); when it holds, the banner is hidden while the popup is up and
@@ -23,6 +25,12 @@ using PopupFactory = std::function<Layer::Ptr(PopupClose close)>;
 // none).
 Layer::Ptr showPopup(const PopupFactory& factory, Layer& parent,
                      std::optional<bool> hideBanner = std::nullopt);
+
+// Closes the front-most dialog shown by showPopup that is still up (as its close operation would);
+// false when none is up.
+bool closeFrontPopup();
+// Forgets every dialog shown (the process reset).
+void resetPopups();
 
 // The outermost widget layer among the widget's ancestors, through any engine nodes between them
 // (a scroll view's), or the widget itself: where a dialog opened from inside another dialog or a

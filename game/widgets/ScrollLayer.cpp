@@ -131,6 +131,16 @@ bool ScrollLayer::onTouch(engine::TouchPhase phase, float x, float y) {
     return true;
 }
 
+bool ScrollLayer::onWheel(float x, float y, float dy) {
+    if (paginated || !scrollView || dy == 0) return Layer::onWheel(x, y, dy);
+    const float L = pageLength();
+    const float low = std::min(0.0f, L - containerLength());
+    const engine::Vec2 offset = scrollView->getContentOffset();
+    const float along = std::clamp(alongOf(offset) - dy * kWheelStep, low, 0.0f);
+    scrollView->setContentOffset(withAlong(offset, along));
+    return true;
+}
+
 bool ScrollLayer::onTouchBegan(float x, float y) {
     if (scrollView) {
         isScrollTouched = true;

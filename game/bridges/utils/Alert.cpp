@@ -43,13 +43,34 @@ std::shared_ptr<AlertOverlay> AlertOverlay::create(std::string title, std::strin
     return o;
 }
 
+namespace {
+
+// Where the running scene shows its picture: its root's rectangle on the screen within the visible
+// area (narrower than the screen when a portrait picture is fitted into a landscape one), or the
+// visible area.
+engine::Rect shownArea(engine::Rect visible) {
+    std::shared_ptr<engine::Scene> scene = engine::Director::shared().getRunningScene();
+    const engine::Node* root = scene ? AlertOverlay::soleSceneChild(*scene) : nullptr;
+    if (!root) return visible;
+    const engine::Size s = root->getContentSize();
+    const engine::Rect box = root->nodeToWorldTransform().applyToRect({0, 0, s.width, s.height});
+    const float x0 = std::max(box.minX(), visible.minX()), x1 = std::min(box.maxX(), visible.maxX());
+    const float y0 = std::max(box.minY(), visible.minY()), y1 = std::min(box.maxY(), visible.maxY());
+    if (x1 - x0 < 1 || y1 - y0 < 1) return visible;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
 void AlertOverlay::layout() {
     const engine::Director& d = engine::Director::shared();
     const engine::Size vs = d.getVisibleSize();
     const Vec2 vo = d.getVisibleOrigin();
-    // Sizes follow the screen width so that every device class shows the same picture.
-    const float unit = std::max(vs.width, 1.0f) / 640.0f;
-    const float panelW = vs.width * 0.82f;
+    // The panel stands over what the scene shows; the backdrop dims the whole screen.
+    const engine::Rect shown = shownArea({vo.x, vo.y, vs.width, vs.height});
+    // Sizes follow the shown width so that every device class shows the same picture.
+    const float unit = std::max(shown.size.width, 1.0f) / 640.0f;
+    const float panelW = shown.size.width * 0.82f;
     const float pad = 28 * unit, gap = 22 * unit;
     const float buttonH = 96 * unit;
 
@@ -68,7 +89,7 @@ void AlertOverlay::layout() {
     const float panelH = pad + titleH + (titleH > 0 ? gap : 0) + messageH + (messageH > 0 ? gap : 0) +
                          (buttons_.empty() ? 0 : buttonH) + pad;
 
-    const Vec2 centre = vo + Vec2(vs.width / 2, vs.height / 2);
+    const Vec2 centre{shown.midX(), shown.midY()};
     const Vec2 panelOrigin = centre - Vec2(panelW / 2, panelH / 2);
     auto panel = engine::ColorLayer::create(kPanel, panelW, panelH);
     panel->setPosition(panelOrigin);

@@ -165,6 +165,20 @@ bool slideTo(engine::Node& node, engine::Vec2 place, double duration, float tole
     return true;
 }
 
+namespace {
+
+void clipParticles(engine::Node& node, const engine::Rect& rect) {
+    if (auto* system = dynamic_cast<engine::ParticleSystem*>(&node)) system->setClipRect(rect);
+    for (const engine::NodePtr& child : node.getChildren()) clipParticles(*child, rect);
+}
+
+}  // namespace
+
+void keepParticlesInside(engine::Node& picture) {
+    const engine::Size s = picture.getContentSize();
+    clipParticles(picture, picture.nodeToWorldTransform().applyToRect({0, 0, s.width, s.height}));
+}
+
 void attentionHop(engine::Node& button, float height, double period) {
     button.runAction(engine::RepeatForever::create(engine::JumpBy::create(period, {0, 0}, height, 1)));
 }

@@ -89,9 +89,22 @@ bool slideTo(engine::Node& node, engine::Vec2 place, double duration, float tole
 // Whether the node stands within `tolerance` of the place on both axes.
 bool isAt(const engine::Node& node, engine::Vec2 place, float tolerance = 0.5f);
 
+// Keeps the particles of every particle system under `picture` inside the picture's rectangle on the
+// screen, so that they never drift over the bars beside a picture fitted into the screen.
+void keepParticlesInside(engine::Node& picture);
+
 // The next-activity button draws attention: a jump in place of `height` every `period` seconds, for
 // as long as the button lives.
 void attentionHop(engine::Node& button, float height = 20, double period = 1);
+
+// What the Escape or Back key does on a scene whose root offers it (the map: home with its
+// confirmation; the partner selection: its back button). A scene with a menu bar gets its home button
+// instead; other scenes do nothing.
+class BackAction {
+  public:
+    virtual ~BackAction() = default;
+    virtual void onBack() = 0;
+};
 
 // Leaving a scene that showed the made-up head: empties the texture cache, except the textures the
 // held head (OutfitState::madeUpHead) shows. Their entries stay, so the next scene that names one of

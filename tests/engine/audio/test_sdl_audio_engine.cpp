@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <future>
 #include <set>
 #include <string>
 #include <vector>
@@ -189,6 +190,94 @@ TEST_F(SdlAudioTest, OnlyOneEngineAtATime) {
     log.clear();
     EXPECT_EQ(SdlAudioEngine::create(), nullptr);
     EXPECT_EQ(log.size(), 1u);
+}
+
+// The device opening on its own thread, held back by a gate until the test lets it open.
+class SdlAudioOpeningTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        tmp.write("sfx/a.wav", toneWav(2205));
+        tmp.write("sfx/long.wav", toneWav(22050 * 3));  // 3 s: still playing when the test looks
+        engine::FileUtils::shared().setResourceRoot(tmp.path());
+        oldSink = engine::setLogSink([this](std::string_view l) { log.emplace_back(l); });
+    }
+    void TearDown() override {
+        audio.reset();
+        engine::setLogSink(std::move(oldSink));
+        engine::FileUtils::shared().reset();
+    }
+    SdlAudioEngine::DeviceOpener gated(SdlAudioEngine::DeviceOpener open) {
+        return [gate = gate.get_future().share(), open] {
+            gate.wait();
+            return open();
+        };
+    }
+    testing_io::TempFolder tmp;
+    std::vector<std::string> log;
+    engine::LogSink oldSink;
+    std::promise<void> gate;
+    std::unique_ptr<SdlAudioEngine> audio;
+};
+
+TEST_F(SdlAudioOpeningTest, WhatIsAskedWhileOpeningStartsOnceTheDeviceOpens) {
+    audio = SdlAudioEngine::openInBackground(gated(SdlAudioEngine::openDefaultDevice));
+    ASSERT_TRUE(audio);
+    EXPECT_TRUE(audio->isOpening());
+    audio->setMusicVolume(0.5f);
+    audio->playMusic("sfx/long.wav", true);
+    audio->pauseMusic();
+    audio->resumeMusic();
+    EXPECT_TRUE(audio->isMusicPlaying());
+    const EffectHandle loop = audio->playEffect("sfx/a.wav", true);
+    const EffectHandle stopped = audio->playEffect("sfx/a.wav", true);
+    const EffectHandle late = audio->playEffect("sfx/long.wav", false);
+    audio->stopEffect(stopped);
+    EXPECT_TRUE(audio->isEffectPlaying(loop));
+    EXPECT_TRUE(audio->isEffectPlaying(late));
+    EXPECT_FALSE(audio->isEffectPlaying(stopped));
+    EXPECT_EQ(audio->playEffect("sfx/missing.wav", true), 0u);  // reported at once, as when open
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "audio: effect sfx/missing.wav not found");
+    EXPECT_EQ(audio->channelCount(), 0);
+
+    for (uint64_t i = 0; i <= SdlAudioEngine::kLateFrames; ++i) audio->update();  // `late` grows old
+    const EffectHandle recent = audio->playEffect("sfx/long.wav", false);
+    gate.set_value();
+    if (!audio->waitUntilOpened()) GTEST_SKIP() << "no SDL audio: " << log.back();
+
+    EXPECT_TRUE(audio->isMusicPlaying());
+    EXPECT_FLOAT_EQ(audio->musicVolume(), 0.5f);
+    EXPECT_TRUE(audio->isEffectPlaying(loop));
+    EXPECT_TRUE(audio->isEffectPlaying(recent));
+    EXPECT_FALSE(audio->isEffectPlaying(late));  // a one-shot that would come too late is dropped
+    EXPECT_FALSE(audio->isEffectPlaying(stopped));
+    EXPECT_GT(audio->playEffect("sfx/a.wav", true), recent);  // handles go on from the kept ones
+    EXPECT_EQ(log.size(), 1u) << log.back();
+}
+
+TEST_F(SdlAudioOpeningTest, AFailedOpeningIsOneLineAndTheEngineStaysSilent) {
+    audio = SdlAudioEngine::openInBackground(gated([] {
+        engine::logLine("audio: looking for a device");  // written later, on the main thread
+        return std::string("cannot open the audio device: none here");
+    }));
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(SdlAudioEngine::openInBackground(), nullptr);  // one at a time
+    log.clear();
+    audio->playMusic("sfx/a.wav", true);
+    const EffectHandle kept = audio->playEffect("sfx/a.wav", true);
+    EXPECT_NE(kept, 0u);
+    gate.set_value();
+    EXPECT_FALSE(audio->waitUntilOpened());
+    EXPECT_EQ(log, (std::vector<std::string>{"audio: looking for a device",
+                                             "audio: cannot open the audio device: none here"}));
+    EXPECT_FALSE(audio->isMusicPlaying());
+    EXPECT_FALSE(audio->isEffectPlaying(kept));
+    EXPECT_EQ(audio->playEffect("sfx/a.wav", true), 0u);
+    audio->playMusic("sfx/a.wav", true);
+    audio->update();
+    EXPECT_FALSE(audio->isMusicPlaying());
+    EXPECT_EQ(log.size(), 2u);
 }
 
 }  // namespace

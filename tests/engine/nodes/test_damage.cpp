@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "engine/core/Scene.h"
@@ -157,6 +158,74 @@ TEST_F(DamageTest, DamagedRegionFramesEqualFullRedraws) {
 TEST_F(DamageTest, BandsAcrossThreadsGiveTheSameFrames) {
     RenderPool pool(3);
     runSequence(7, &pool);
+}
+
+// Still rasters: none in the frame a quad stops in, one only once redrawing it piecemeal has cost as
+// much, a few per frame, all within the memory budget; the frames equal full redraws throughout.
+TEST_F(DamageTest, StillRastersAreBuiltOnlyWhereTheyPayWithinTheirBudgets) {
+    struct Frame {
+        size_t count, builtBytes;
+    };
+    // Runs `frames` frames, `move` changing the scene before each; checks every frame against a full
+    // redraw and the budgets.
+    auto run = [&](Scene& scene, size_t budget, int frames, const std::function<void(int)>& move) {
+        useFrame(320, 240, 160, 120);  // two pixels a unit: every sprite is scaled, so worth a raster
+        HeadlessHost host;
+        host.renderer().setRasterBudget(budget);
+        Renderer reference(host.director().getView());
+        reference.setDamageTracking(false);
+        host.director().runWithScene(std::static_pointer_cast<Scene>(scene.shared_from_this()));
+        std::vector<Frame> out;
+        for (int frame = 0; frame < frames; ++frame) {
+            move(frame);
+            host.step();
+            const Renderer::RasterStats stats = host.renderer().rasterStats();
+            out.push_back({stats.count, stats.builtBytes});
+            EXPECT_LE(stats.bytes, budget);
+            reference.renderScene(scene);
+            EXPECT_EQ(firstDifference(host.lastFrame(), reference.frame()), -1) << "frame " << frame;
+        }
+        Director::reset();
+        return out;
+    };
+
+    {
+        // A picture under a small moving dot: redrawn a tile or two a frame, it earns its raster only
+        // after several frames. One larger than a quarter of the frame never does.
+        auto scene = Scene::create();
+        auto huge = Sprite::createWithTexture(softTexture(150, 110, {20, 90, 140, 255}));
+        huge->setPosition(80, 60);
+        scene->addChild(huge);
+        auto big = Sprite::createWithTexture(softTexture(60, 40, {200, 90, 40, 255}));
+        big->setPosition(80, 60);
+        scene->addChild(big);
+        auto dot = Sprite::createWithTexture(solidTexture(4, 4, kWhite));
+        scene->addChild(dot, 1);
+        const auto frames = run(*scene, Renderer::kDefaultRasterBudget, 16,
+                                [&](int f) { dot->setPosition(60 + float(f % 2) * 6, 60); });
+        for (int f = 0; f < 4; ++f) EXPECT_EQ(frames[size_t(f)].count, 0u) << "frame " << f;
+        EXPECT_EQ(frames.back().count, 1u);
+    }
+    for (size_t budget : {Renderer::kDefaultRasterBudget, size_t(60000)}) {
+        // Six large pictures and a bar jumping about over them, redrawing much of each again and
+        // again: they earn rasters, a few a frame.
+        SCOPED_TRACE(budget);
+        auto scene = Scene::create();
+        for (int i = 0; i < 6; ++i) {
+            auto s = Sprite::createWithTexture(softTexture(50, 56, {uint8_t(40 * i), 200, 90, 255}));
+            s->setPosition(28 + float(i % 3) * 52, 30 + float(i / 3) * 60);
+            scene->addChild(s);
+        }
+        auto bar = Sprite::createWithTexture(solidTexture(8, 120, kWhite));
+        bar->setAnchorPoint({0, 0});
+        scene->addChild(bar, 1);
+        const size_t frameBytes = 320 * 240 * 4, spriteBytes = (2 * 50 + 4) * (2 * 56 + 4) * 4;
+        const auto frames = run(*scene, budget, 24, [&](int f) { bar->setPositionX(float(f * 37 % 150)); });
+        EXPECT_EQ(frames[0].count, 0u);  // drawn whole
+        EXPECT_EQ(frames[1].count, 0u);  // the first redraw
+        for (const Frame& f : frames) EXPECT_LE(f.builtBytes, frameBytes / 4);
+        EXPECT_EQ(frames.back().count, std::min<size_t>(6, budget / spriteBytes));
+    }
 }
 
 }  // namespace

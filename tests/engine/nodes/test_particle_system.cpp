@@ -169,6 +169,21 @@ TEST_F(ParticleSystemTest, DrawsTintedParticlesAtTheEmitter) {
     EXPECT_TRUE(errors.empty());
 }
 
+// With a clip rectangle the particles show only inside it: the left half of the square here.
+TEST_F(ParticleSystemTest, AClipRectangleKeepsTheParticlesInsideIt) {
+    Image white(8, 8);
+    white.fill(0xffffffff);
+    auto system = load("clip.plist", counting());
+    system->setTexture(Texture::create(std::move(white)));
+    system->setPosition(50, 50);
+    system->setClipRect(Rect(0, 0, 50, 100));
+    scene->addChild(system);
+    host_->step(3);
+    ASSERT_GT(system->getParticleCount(), 0u);
+    EXPECT_EQ(at(47, 50), (Color4B{255, 255, 255, 255}));
+    EXPECT_EQ(at(52, 50), kBlack);
+}
+
 TEST_F(ParticleSystemTest, MissingTextureFallsBackToASoftDot) {
     auto system = load("dot.plist", counting());
     ASSERT_TRUE(system);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/HeadlessHost.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/TexturePreloader.h"
 
 using namespace engine;
 
@@ -99,6 +102,41 @@ TEST_F(HeadlessHostTest, ScriptedRunGivesAnExactLog) {
                                         "moved 3,3 f32", "moved 4,4 f33", "moved 5,5 f34", "ended 5,5 f34",
                                         "hop f42 y=0.000", "tick f48", "hop f63 y=0.000", "tick f72",
                                         "hop f84 y=0.000"}));
+}
+
+TEST_F(HeadlessHostTest, PicturesDecodedAheadArriveInTheFrameAfterTheAskWhateverTheMachine) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tv_headless_preload_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> files;
+    for (int i = 0; i < 16; ++i) {
+        Image img(300, 200 + i);
+        img.fill(packPixel(uint8_t(i), 2, 3, 255));
+        files.push_back((dir / ("p" + std::to_string(i) + ".png")).string());
+        ASSERT_TRUE(saveImage(img, files.back(), ImageFormat::Png));
+    }
+    auto run = [&] {
+        TextureCache::resetShared();
+        HeadlessHost host;
+        auto scene = Scene::create();
+        std::shared_ptr<TexturePreloader::Batch> batch;
+        std::vector<size_t> done;
+        scene->schedule([&](float) {
+            if (host.frameCount() == 3)
+                batch = TexturePreloader::shared().preload(TextureCache::shared(), files);
+            done.push_back(batch ? batch->done() : 0);
+        });
+        host.director().runWithScene(scene);
+        host.step(6);
+        Director::reset();
+        return done;
+    };
+    const std::vector<size_t> want{0, 0, 0, 16, 16, 16};
+    EXPECT_EQ(run(), want);
+    EXPECT_EQ(run(), want);
+    EXPECT_EQ(TextureCache::shared().count(), 16u);
+    TextureCache::resetShared();
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

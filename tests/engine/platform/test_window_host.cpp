@@ -24,6 +24,7 @@ using Phase = TouchPhase;
 
 class WindowHostTest : public testing::Test {
   protected:
+    inline static int stepsWhenPaused = 0;
     void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
     void TearDown() override { setErrorHandler(nullptr); }
 
@@ -80,17 +81,11 @@ TEST_F(WindowHostTest, DeliversMouseTouchesAndQuitsWhenClosed) {
 // A frame whose left half is red and right half a blue with some green, so that swapped channels show.
 struct TwoColourFrame {
     static constexpr int W = 40, H = 20;
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(W * H * 4);
+    Image image{W, H};
     TwoColourFrame() {
         for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                uint8_t* p = &pixels[(y * W + x) * 4];
-                if (x < W / 2)
-                    p[0] = 255, p[1] = 0, p[2] = 0;
-                else
-                    p[0] = 0, p[1] = 128, p[2] = 255;
-                p[3] = 255;
-            }
+            for (int x = 0; x < W; ++x)
+                image.row(y)[x] = x < W / 2 ? packPixel(255, 0, 0, 255) : packPixel(0, 128, 255, 255);
     }
 };
 
@@ -101,13 +96,28 @@ void expectColour(const std::vector<uint8_t>& shot, int width, int x, int y, int
     EXPECT_NEAR(p[2], b, 2) << "blue at " << x << "," << y;
 }
 
-TEST_F(WindowHostTest, PresentsTheFrameScaledBetweenBarsWithItsColoursInOrder) {
+// Both ways of presenting: the window surface with the compositor's scaler, and an SDL renderer.
+class PresenterTest : public WindowHostTest, public testing::WithParamInterface<bool> {
+  protected:
+    WindowHostOptions options(int w, int h, double zoom) {
+        WindowHostOptions o = WindowHostTest::options(w, h, zoom);
+        o.sdlRenderer = GetParam();
+        return o;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(WindowHost, PresenterTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& p) {
+                             return p.param ? "sdlRenderer" : "surface";
+                         });
+
+TEST_P(PresenterTest, PresentsTheFrameScaledBetweenBarsWithItsColoursInOrder) {
     TwoColourFrame frame;
     WindowHost host(options(TwoColourFrame::W, TwoColourFrame::H, 2));
     ASSERT_TRUE(host.open()) << host.error();
+    EXPECT_EQ(host.rendererName() == "surface", !GetParam());
     SDL_SetWindowSize(host.sdlWindow(), 80, 120);  // taller than the frame: bars above and below
 
-    int steps = 0, frames = 0;
+    int steps = 0, frames = 0, presents = 0;
     WindowHost::Callbacks callbacks;
     callbacks.step = [&](double) {
         if (++steps == 3) host.requestQuit();
@@ -115,12 +125,16 @@ TEST_F(WindowHostTest, PresentsTheFrameScaledBetweenBarsWithItsColoursInOrder) {
     };
     callbacks.frame = [&] {
         ++frames;
-        return WindowHost::FrameView{frame.pixels.data(), TwoColourFrame::W, TwoColourFrame::H,
-                                     TwoColourFrame::W * 4};
+        return WindowHost::FrameView{&frame.image, {}};
+    };
+    callbacks.presented = [&](double seconds) {
+        ++presents;
+        EXPECT_GE(seconds, 0);
     };
     ASSERT_TRUE(host.run(callbacks));
     EXPECT_EQ(steps, 3);
-    EXPECT_EQ(frames, 1);  // frames in which nothing changed are not uploaded again
+    EXPECT_EQ(frames, 1);  // frames in which nothing changed are not taken again
+    EXPECT_GE(presents, 1);
 
     Letterbox box = host.letterbox();
     EXPECT_EQ(box.x, 0);
@@ -136,6 +150,50 @@ TEST_F(WindowHostTest, PresentsTheFrameScaledBetweenBarsWithItsColoursInOrder) {
     expectColour(shot, w, 70, 60, 0, 128, 255);
     expectColour(shot, w, 40, 10, 0, 0, 0);   // top bar
     expectColour(shot, w, 40, 110, 0, 0, 0);  // bottom bar
+}
+
+TEST_P(PresenterTest, OnlyTheChangedRectanglesAreShownAnewAndMatchAWholePresent) {
+    constexpr int W = 96, H = 64;
+    Image before(W, H), after(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            before.row(y)[x] = packPixel(uint8_t(x * 2), uint8_t(y * 3), uint8_t(x ^ y), 255);
+    auto change = [](Image& img, const PixelRect& r, uint32_t pixel) {
+        for (int y = r.y; y < r.bottom(); ++y)
+            for (int x = r.x; x < r.right(); ++x) img.row(y)[x] = pixel;
+    };
+    const PixelRect changed{30, 20, 9, 7}, unreported{70, 40, 6, 6};
+    for (double zoom : {0.75, 2.0, 1.3}) {
+        SCOPED_TRACE(zoom);
+        // One present of `before`, then `after` with only `changed` reported (and a change at
+        // `unreported` that the window must not pick up).
+        after = before.clone();
+        change(after, changed, packPixel(250, 250, 0, 255));
+        change(after, unreported, packPixel(0, 0, 0, 255));
+        auto present = [&](std::vector<std::pair<const Image*, std::vector<PixelRect>>> frames) {
+            WindowHost host(options(W, H, zoom));
+            EXPECT_TRUE(host.open()) << host.error();
+            size_t next = 0;
+            WindowHost::Callbacks callbacks;
+            callbacks.step = [&](double) {
+                if (next == frames.size()) host.requestQuit();
+                return next < frames.size();
+            };
+            callbacks.frame = [&] {
+                const auto& f = frames[std::min(next++, frames.size() - 1)];
+                return WindowHost::FrameView{f.first, f.second};
+            };
+            EXPECT_TRUE(host.run(callbacks));
+            int w = 0, h = 0;
+            return host.readBack(w, h);
+        };
+        Image expected = before.clone();
+        change(expected, changed, packPixel(250, 250, 0, 255));
+        const std::vector<uint8_t> patched = present({{&before, {}}, {&after, {changed}}});
+        const std::vector<uint8_t> whole = present({{&expected, {}}});
+        ASSERT_EQ(patched.size(), whole.size());
+        EXPECT_TRUE(patched == whole);
+    }
 }
 
 TEST_F(WindowHostTest, ACallbackThatThrowsIsReportedAndTheLoopGoesOn) {
@@ -168,14 +226,14 @@ TEST_F(WindowHostTest, AFrameOfTheWrongSizeIsReportedNotShown) {
     std::vector<std::string> errors;
     setErrorHandler([&](const std::string& message, std::exception_ptr) { errors.push_back(message); });
     WindowHost host(options(64, 32, 1));
-    std::vector<uint8_t> small(32 * 32 * 4, 255);
+    Image small(32, 32);
     int steps = 0;
     WindowHost::Callbacks callbacks;
     callbacks.step = [&](double) {
         if (++steps == 3) host.requestQuit();
         return true;
     };
-    callbacks.frame = [&] { return WindowHost::FrameView{small.data(), 32, 32, 32 * 4}; };
+    callbacks.frame = [&] { return WindowHost::FrameView{&small, {}}; };
     ASSERT_TRUE(host.run(callbacks)) << host.error();
     ASSERT_EQ(errors.size(), 1u);  // once, not every frame
     EXPECT_NE(errors[0].find("32x32"), std::string::npos) << errors[0];
@@ -224,6 +282,74 @@ TEST_F(WindowHostTest, FitsTheWindowToTheScreenByDefault) {
     EXPECT_NEAR(h, usable.h * 0.9, 1.0);  // a portrait frame: the height limits
     EXPECT_NEAR(double(w) / h, 640.0 / 1136.0, 0.01);
     EXPECT_NEAR(host.zoom(), usable.h * 0.9 / 1136, 1e-9);
+}
+
+// An asked zoom is kept within the display: never larger than the one that fits it.
+TEST_F(WindowHostTest, AnAskedZoomStaysWithinTheDisplay) {
+    WindowHost fitted(options(640, 1136, 0));
+    ASSERT_TRUE(fitted.open()) << fitted.error();
+    const double fits = fitted.zoom();
+    WindowHost big(options(640, 1136, 16));
+    ASSERT_TRUE(big.open()) << big.error();
+    EXPECT_DOUBLE_EQ(big.zoom(), fits);
+    WindowHost small(options(64, 32, 1));
+    ASSERT_TRUE(small.open()) << small.error();
+    EXPECT_DOUBLE_EQ(small.zoom(), 1);
+}
+
+// Escape and Back are the game's back; the wheel comes with the frame pixel under the mouse;
+// minimised, no frame is stepped until the window is restored, and the game hears both.
+TEST_F(WindowHostTest, BackWheelAndMinimising) {
+    WindowHost host(options(64, 32, 1));
+    ASSERT_TRUE(host.open()) << host.error();
+    std::vector<std::string> log;
+    int steps = 0;
+    WindowHost::Callbacks callbacks;
+    callbacks.step = [&](double) {
+        ++steps;
+        return false;
+    };
+    callbacks.back = [&] { log.push_back("back"); };
+    callbacks.wheel = [&](Vec2, float dy) { log.push_back("wheel " + std::to_string(int(dy))); };
+    callbacks.paused = [&](bool paused) {
+        log.push_back(paused ? "paused" : "resumed");
+        if (paused) {
+            // While minimised: a few wake-ups, and no frame steps, then the restore and the end.
+            const int before = steps;
+            for (int i = 0; i < 3; ++i) {
+                SDL_Event user{};
+                user.type = SDL_USEREVENT;
+                SDL_PushEvent(&user);
+            }
+            SDL_Event restored{};
+            restored.type = SDL_WINDOWEVENT;
+            restored.window.event = SDL_WINDOWEVENT_RESTORED;
+            SDL_PushEvent(&restored);
+            stepsWhenPaused = before;
+        } else {
+            EXPECT_EQ(steps, stepsWhenPaused) << "no frame while minimised";
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    };
+    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = k;
+        SDL_PushEvent(&key);
+    }
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    wheel.wheel.preciseY = 2;
+    SDL_PushEvent(&wheel);
+    SDL_Event minimised{};
+    minimised.type = SDL_WINDOWEVENT;
+    minimised.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&minimised);
+    ASSERT_TRUE(host.run(callbacks));
+    EXPECT_EQ(log, (std::vector<std::string>{"back", "back", "wheel 2", "paused", "resumed"}));
 }
 
 }  // namespace

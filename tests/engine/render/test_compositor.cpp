@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pixman.h>
 
 #include <cmath>
 #include <cstring>
@@ -196,9 +197,9 @@ TEST(Compositor, RotatedScaledQuadCornersLandOnTheirPixels) {
     }
 }
 
-TEST(Compositor, PixmanAndSpanLoopAgreeOnScaledQuads) {
-    // The same axis-aligned draw through pixman's scaled path and (with a negligible shear
-    // that routes it to our span loop) through the span loop must give the same pixels.
+TEST(Compositor, ScaledQuadsSampleAsPixmanDoes) {
+    // The same axis-aligned draw through the compositor and directly through pixman's scaled Over
+    // (the sampling convention both follow) must give the same pixels, within rounding.
     Image source(13, 9);
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 13; ++x)
@@ -206,24 +207,98 @@ TEST(Compositor, PixmanAndSpanLoopAgreeOnScaledQuads) {
     for (Sampling sampling : {Sampling::Nearest, Sampling::Bilinear})
         for (float scale : {0.7f, 1.0f, 1.6f, 3.0f}) {
             SCOPED_TRACE(scale);
+            const bool bilinear = sampling == Sampling::Bilinear;
             AffineTransform t{scale, 0, 0, scale, 3.37f, 2.61f};  // no sample falls exactly on a texel edge
-            AffineTransform sheared = t;
-            sheared.b = 1e-7f;
-            Image viaPixman(48, 40), viaSpans(48, 40);
+            Image ours(48, 40), viaPixman(48, 40);
+            ours.fill(packPixel(10, 20, 30, 255));
             viaPixman.fill(packPixel(10, 20, 30, 255));
-            viaSpans.fill(packPixel(10, 20, 30, 255));
-            Compositor(viaPixman).draw({&source, {}, t, 1, Color3B::white(), sampling});
-            Compositor(viaSpans).draw({&source, {}, sheared, 1, Color3B::white(), sampling});
+            Compositor(ours).draw({&source, {}, t, 1, Color3B::white(), sampling});
+
+            pixman_image_t* src =
+                pixman_image_create_bits(PIXMAN_a8r8g8b8, 13, 9, source.data(), source.stride());
+            pixman_image_t* dst =
+                pixman_image_create_bits(PIXMAN_a8r8g8b8, 48, 40, viaPixman.data(), viaPixman.stride());
+            pixman_transform_t m;
+            pixman_transform_init_identity(&m);
+            m.matrix[0][0] = m.matrix[1][1] = pixman_double_to_fixed(1.0 / scale);
+            // pixman picks the nearest texel of (u - epsilon); one epsilon more makes it floor(u).
+            const pixman_fixed_t nudge = bilinear ? 0 : pixman_fixed_e;
+            m.matrix[0][2] = pixman_double_to_fixed(-3.37 / scale) + nudge;
+            m.matrix[1][2] = pixman_double_to_fixed(-2.61 / scale) + nudge;
+            pixman_image_set_transform(src, &m);
+            pixman_image_set_filter(src, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr,
+                                    0);
+            // Only where the quad (and its soft edge) lies: pixman's repeat-none source is transparent
+            // beyond, which Over leaves alone.
+            pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, 48, 40);
+            pixman_image_unref(src);
+            pixman_image_unref(dst);
             int worst = 0;
             for (int y = 0; y < 40; ++y)
                 for (int x = 0; x < 48; ++x) {
-                    P p = viaPixman.pixel(x, y), q = viaSpans.pixel(x, y);
+                    P p = viaPixman.pixel(x, y), q = ours.pixel(x, y);
                     int diff = std::max(
                         {std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
                     worst = std::max(worst, diff);
                 }
-            EXPECT_LE(worst, 2) << (sampling == Sampling::Nearest ? "nearest" : "bilinear");
+            EXPECT_LE(worst, 2) << (bilinear ? "bilinear" : "nearest");
         }
+}
+
+TEST(Compositor, UprightPathGivesTheGeneralLoopsPixels) {
+    // Upright draws (scaled, not turned) read their rows through the upright path; with it off the
+    // general loop draws them. Both must agree exactly, on the AVX2 and the portable loops alike,
+    // clipped or not, at the fringe and under tint, opacity and every op.
+    Image source(37, 23);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x)
+            source.row(y)[x] = premultiply(
+                {uint8_t(x * 7), uint8_t(y * 11), uint8_t(x * y), uint8_t(40 + (x * 13 + y * 7) % 216)});
+    struct Case {
+        float sx, sy, tx, ty;
+        Color3B tint;
+        float opacity;
+        BlendFunc blend;
+        PixelRect clip;
+    } cases[] = {
+        {2, 2, 0.3f, 1.7f, Color3B::white(), 1, BlendFunc::normal(), {}},
+        {2, 1.5f, -3.25f, 7.5f, {90, 255, 160}, 0.7f, BlendFunc::normal(), {3, 9, 41, 37}},  // half steps
+        {1.2f, 1.2f, -5.4f, 3.25f, Color3B::white(), 1, BlendFunc::normal(), {7, 5, 31, 40}},
+        {0.7f, 0.9f, 10.1f, 2.2f, {200, 90, 255}, 0.6f, BlendFunc::normal(), {}},
+        {0.46f, 0.46f, 3.5f, 4.5f, Color3B::white(), 1, BlendFunc::replace(), {}},
+        {3.1f, 1.7f, -20.6f, -6.3f, Color3B::white(), 0.8f, BlendFunc::additive(), {}},
+        {1.0f, 2.5f, 12.4f, 0.5f, Color3B::white(), 1, BlendFunc::erase(), {}},
+        {1.5f, 1.5f, 30, 30, {10, 200, 30}, 1, BlendFunc::keepUnderOpaque(), {40, 33, 29, 21}},
+        {0.08f, 0.1f, 50, 50, Color3B::white(), 1, BlendFunc::normal(), {}},
+    };
+    auto drawAll = [&](Image& target) {
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x)
+                target.row(y)[x] = premultiply({uint8_t(x * 3), 90, uint8_t(y * 3), uint8_t(60 + y * 2)});
+        for (const Case& c : cases) {
+            Compositor comp(target);
+            if (!c.clip.empty()) comp.pushClip(c.clip);
+            comp.draw({&source,
+                       {},
+                       {c.sx, 0, 0, c.sy, c.tx, c.ty},
+                       c.opacity,
+                       c.tint,
+                       Sampling::Bilinear,
+                       c.blend});
+        }
+    };
+    const bool wasAvx2 = raster::useAvx2(true);
+    for (bool avx2 : {true, false}) {
+        SCOPED_TRACE(avx2 ? "avx2" : "portable");
+        raster::useAvx2(avx2);
+        Image upright(96, 96), general(96, 96);
+        drawAll(upright);
+        const bool was = raster::useUprightPath(false);
+        drawAll(general);
+        raster::useUprightPath(was);
+        EXPECT_EQ(std::memcmp(upright.data(), general.data(), upright.bytes()), 0);
+    }
+    raster::useAvx2(wasAvx2);
 }
 
 TEST(Compositor, SourceRectangleDrawsOnlyItsPartWithoutBleeding) {

@@ -111,3 +111,65 @@ TEST(TextureCacheShared, ResetEmptiesAndRestoresTheResolver) {
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].find("TextureCache"), std::string::npos);  // default resolver: the decoder speaks
 }
+
+TEST_F(TextureCacheTest, KeptTexturesSurvivePurgesWithinTheBudgetMostRecentFirst) {
+    writePicture("c.png", 8, 2);                             // 64 bytes
+    cache.keep(std::vector<std::string>{"a.png", "b.png"});  // 48 and 64 bytes
+    cache.keep("c.png");                                     // the most recent
+    for (const char* name : {"a.png", "b.png", "c.png"}) cache.addImage(name);
+    Image scratch(1, 1);
+    cache.addImage("scratch", std::move(scratch));  // not kept
+
+    struct Case {
+        size_t budget;
+        std::vector<const char*> stay;
+    } cases[] = {
+        {1 << 20, {"a.png", "b.png", "c.png"}},
+        {64 + 64, {"b.png", "c.png"}},
+        {64 + 48, {"a.png", "c.png"}},  // b does not fit after c; a, older, still does
+        {63, {"a.png"}},
+        {0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.budget);
+        for (const char* name : {"a.png", "b.png", "c.png"}) cache.addImage(name);
+        cache.setKeepBudget(c.budget);
+        cache.removeUnused();
+        EXPECT_EQ(cache.count(), c.stay.size());
+        for (const char* name : c.stay) EXPECT_NE(cache.get(name), nullptr) << name;
+        EXPECT_EQ(cache.get("scratch"), nullptr);
+    }
+
+    // A held texture stays whatever the budget; unkeep and removeAll drop kept ones.
+    cache.setKeepBudget(1 << 20);
+    auto held = cache.addImage("b.png");
+    cache.addImage("a.png");
+    cache.unkeep("a.png");
+    EXPECT_FALSE(cache.isKept("a.png"));
+    EXPECT_TRUE(cache.isKept((dir / "c.png").string()));
+    cache.removeUnused();
+    EXPECT_EQ(cache.get("a.png"), nullptr);
+    EXPECT_EQ(cache.get("b.png"), held);
+    cache.removeAll();
+    EXPECT_EQ(cache.count(), 0u);
+}
+
+TEST_F(TextureCacheTest, RecordsTheNamesABuildAskedForOnceEachInOrder) {
+    cache.addImage("a.png");
+    cache.startRecording();
+    for (const char* name : {"b.png", "a.png", "missing.png", "b.png"}) cache.addImage(name);
+    EXPECT_EQ(cache.stopRecording(), (std::vector<std::string>{"b.png", "a.png", "missing.png"}));
+    cache.addImage("a.png");
+    EXPECT_FALSE(cache.isRecording());
+    cache.startRecording();
+    EXPECT_TRUE(cache.stopRecording().empty());
+}
+
+TEST_F(TextureCacheTest, InsertLoadedKeepsATextureThatIsThereAlready) {
+    auto loaded = cache.addImage("a.png");
+    const std::string path = cache.resolve("a.png");
+    EXPECT_EQ(cache.insertLoaded(path, Image(9, 9)), loaded);
+    auto fresh = cache.insertLoaded(cache.resolve("b.png"), Image(5, 5));
+    EXPECT_EQ(cache.addImage("b.png"), fresh);  // found without decoding: the file says 8 x 2
+    EXPECT_EQ(fresh->width(), 5);
+}

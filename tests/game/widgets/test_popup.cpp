@@ -15,6 +15,7 @@ class PopupTest : public WidgetTest {
         ads = std::make_shared<RecordingAdsPopupManager>();
         AdsPopupManager::install(ads);
         G::canvasSize = {kWidth, kHeight};
+        G::canvasCenter = {kWidth / 2, kHeight / 2};
     }
     void TearDown() override {
         AdsPopupManager::install(nullptr);
@@ -105,6 +106,28 @@ TEST_F(PopupTest, ModalUntilClosedAndClosesOnce) {
     host->tap({kWidth / 2, kHeight / 2});
     EXPECT_EQ(popupTouches, 1);
     EXPECT_EQ(below, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Over a parent scaled down and moved (a hub picture fitted into a landscape screen), a dialog is
+// still at the centre of the canvas on the screen, at its own size.
+TEST_F(PopupTest, OverAScaledParentAtTheScreensCentreAndItsOwnSize) {
+    auto picture = Layer::create();
+    picture->setContentSize({200, 300});
+    picture->setScale(0.5f);
+    picture->setPosition(40, 20);
+    root->addChild(picture);
+    Layer::Ptr popup = G::showPopup([](G::PopupClose) { return G::createDimBackdrop(); }, *picture, false);
+    host->advance(0.3);
+    const engine::AffineTransform world = popup->nodeToWorldTransform();
+    EXPECT_NEAR(world.a, 1, 1e-5);
+    EXPECT_NEAR(world.d, 1, 1e-5);
+    const engine::Vec2 centre = popup->convertToWorldSpace({kWidth / 2, kHeight / 2});
+    EXPECT_NEAR(centre.x, kWidth / 2, 1e-3);
+    EXPECT_NEAR(centre.y, kHeight / 2, 1e-3);
 }
 
 }  // namespace

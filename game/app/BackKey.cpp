@@ -1,0 +1,45 @@
+#include "game/app/BackKey.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "game/app/ScriptDriver.h"
+#include "game/bridges/utils/Utils.h"
+#include "game/config/MenuLayer.h"
+#include "game/scenes/kit/SceneKit.h"
+#include "game/widgets/ParentalGate.h"
+#include "game/widgets/Popup.h"
+
+namespace app {
+namespace {
+
+MenuLayer* findMenu(engine::Node& node) {
+    if (auto* menu = dynamic_cast<MenuLayer*>(&node); menu && menu->isVisible()) return menu;
+    for (const engine::NodePtr& child : node.getChildren())
+        if (MenuLayer* menu = findMenu(*child)) return menu;
+    return nullptr;
+}
+
+}  // namespace
+
+bool backKey() {
+    Utils* utils = Utils::sharedUtils();
+    if (utils->isAlertOpen()) return utils->pressAlert(false);
+    if (utils->isMessageBoxOpen()) return utils->closeMessageBox();
+    if (G::leaveOpenParentalGate()) return true;
+    if (G::closeFrontPopup()) return true;
+
+    engine::Scene* scene = runningContentScene();
+    if (!scene || engine::Director::shared().isInTransition()) return false;
+    if (MenuLayer* menu = findMenu(*scene); menu && menu->getButton(MenuLayer::typeHome)) {
+        menu->press(MenuLayer::typeHome);
+        return true;
+    }
+    for (const engine::NodePtr& child : scene->getChildren())
+        if (auto* action = dynamic_cast<kit::BackAction*>(child.get())) {
+            action->onBack();
+            return true;
+        }
+    return false;
+}
+
+}  // namespace app
