@@ -99,6 +99,10 @@ void TextureCache::removeAll() {
     textures_.clear();
 }
 
+size_t TextureCache::removeAllExcept(const std::function<bool(const Texture&)>& keep) {
+    return std::erase_if(textures_, [&keep](const auto& entry) { return !keep(*entry.second); });
+}
+
 std::shared_ptr<Texture> TextureCache::insertLoaded(const std::string& path, Image image) {
     auto [it, inserted] = textures_.try_emplace(path);
     if (inserted) it->second = Texture::create(std::move(image));

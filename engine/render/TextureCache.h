@@ -58,6 +58,8 @@ class TextureCache {
     // Drops every texture that nothing outside the cache holds; returns how many.
     size_t removeUnused();
     void removeAll();
+    // Drops every texture but those `keep` answers true for; returns how many went.
+    size_t removeAllExcept(const std::function<bool(const Texture&)>& keep);
 
     size_t count() const { return textures_.size(); }
     // Pixel bytes of every texture the cache holds.

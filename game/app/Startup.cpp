@@ -22,6 +22,7 @@
 #include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/scene_characters.h"
 #include "game/scenes/scene_design.h"
+#include "game/scenes/scene_dress.h"
 #include "game/scenes/scene_dress_ladybro.h"
 #include "game/scenes/scene_home.h"
 #include "game/scenes/scene_makeup.h"
@@ -160,7 +161,8 @@ void registerDestinations() {
     kit::registerDestination(Destination::boyDress, [](int boy) { return scene_dress_ladybro::create(boy); });
     kit::registerDestination(Destination::show, [](int) { return scene_show::create(); });
     kit::registerDestination(Destination::makeup, [](int) { return scene_makeup::create(); });
-    for (Destination d : {Destination::spa, Destination::dress})
+    kit::registerDestination(Destination::dress, [](int) { return scene_dress::create(); });
+    for (Destination d : {Destination::spa})
         kit::registerDestination(d, [d](int) { return scene_placeholders::create(kit::moduleName(d)); });
 }
 

@@ -2,15 +2,20 @@
 
 #include <array>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
 #include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "game/base/ErrorHandler.h"
+#include "game/base/OutfitState.h"
 #include "game/bridges/utils/Utils.h"
 #include "game/config/MenuLayer.h"
+#include "game/widgets/ScratchLayer.h"
 
 namespace kit {
 namespace {
@@ -25,6 +30,21 @@ struct State {
 State& state() {
     static State s;
     return s;
+}
+
+// The ids of the textures the node and its descendants show: sprites, particles, and the images a
+// scratch layer keeps beside its children.
+void texturesShownBy(const engine::Node& node, std::unordered_set<uint64_t>& ids) {
+    auto add = [&ids](const std::shared_ptr<engine::Texture>& t) {
+        if (t) ids.insert(t->id());
+    };
+    if (auto* sprite = dynamic_cast<const engine::Sprite*>(&node)) add(sprite->getTexture());
+    if (auto* particles = dynamic_cast<const engine::ParticleSystem*>(&node)) add(particles->getTexture());
+    if (auto* scratch = dynamic_cast<const ScratchLayer*>(&node)) {
+        if (scratch->scratchSprite) add(scratch->scratchSprite->getTexture());
+        if (scratch->brushSprite) add(scratch->brushSprite->getTexture());
+    }
+    for (const engine::NodePtr& child : node.getChildren()) texturesShownBy(*child, ids);
 }
 
 }  // namespace
@@ -161,6 +181,13 @@ void keepParticlesInside(engine::Node& picture) {
 
 void attentionHop(engine::Node& button, float height, double period) {
     button.runAction(engine::RepeatForever::create(engine::JumpBy::create(period, {0, 0}, height, 1)));
+}
+
+size_t purgeTextures() {
+    std::unordered_set<uint64_t> kept;
+    if (OutfitState::madeUpHead) texturesShownBy(*OutfitState::madeUpHead, kept);
+    return engine::TextureCache::shared().removeAllExcept(
+        [&kept](const engine::Texture& t) { return kept.count(t.id()) > 0; });
 }
 
 std::optional<nlohmann::ordered_json> sceneStateOf(const engine::Scene& scene) {

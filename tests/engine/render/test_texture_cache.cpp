@@ -79,6 +79,16 @@ TEST_F(TextureCacheTest, KeepsWhatHoldersHoldAndDropsTheRest) {
     EXPECT_NE(cache.addImage("a.png"), held);  // loading again makes a new texture
 }
 
+TEST_F(TextureCacheTest, RemovingAllExceptKeepsTheChosenEntries) {
+    auto a = cache.addImage("a.png");
+    auto b = cache.addImage("b.png");
+    const uint64_t kept = a->id();
+    EXPECT_EQ(cache.removeAllExcept([kept](const Texture& t) { return t.id() == kept; }), 1u);
+    EXPECT_EQ(cache.get("a.png"), a);  // found again under its name
+    EXPECT_EQ(cache.get("b.png"), nullptr);
+    EXPECT_NE(cache.addImage("b.png"), b);  // b's holder keeps the old one; a load makes another
+}
+
 TEST_F(TextureCacheTest, KeyedImagesReplaceAndRemoveByKeyOrName) {
     auto first = cache.addImage("design", Image(2, 2));
     auto second = cache.addImage("design", Image(3, 3));

@@ -10,9 +10,13 @@
 #include "engine/core/Transition.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/TempFolder.h"
+#include "engine/render/TextureCache.h"
 #include "game/app/ScriptDriver.h"
+#include "game/base/OutfitState.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/Layer.h"
+#include "game/widgets/ScratchLayer.h"
+#include "game/widgets/SpriteLayer.h"
 
 namespace {
 
@@ -157,6 +161,24 @@ TEST_F(SceneKit, SlidesGoToAbsolutePlacesAndNeverStack) {
     kit::slideTo(*panel, {400, 300}, 0.3);
     host->advance(0.4);
     EXPECT_TRUE(kit::isAt(*panel, {400, 300}));
+}
+
+TEST_F(SceneKit, PurgingKeepsWhatTheHeldHeadShows) {
+    // A head with a picture of its own and a scratch layer whose image is no child of it.
+    auto head = SpriteLayer::create("makeup/hair/3.png");
+    auto scratch = ScratchLayer::create();
+    scratch->scratchSprite = engine::Sprite::create("makeup/eyeshadow/1.png");
+    head->addChild(scratch);
+    OutfitState::headHandOver(head);
+    auto other = engine::Sprite::create("menu/19.png");
+    engine::TextureCache& cache = engine::TextureCache::shared();
+    EXPECT_GE(kit::purgeTextures(), 1u);
+    EXPECT_EQ(cache.get("makeup/hair/3.png"), head->getSprite()->getTexture());
+    EXPECT_EQ(cache.get("makeup/eyeshadow/1.png"), scratch->scratchSprite->getTexture());
+    EXPECT_EQ(cache.get("menu/19.png"), nullptr) << "shown by a node of the scene, not the head";
+    OutfitState::madeUpHead.reset();
+    kit::purgeTextures();
+    EXPECT_EQ(cache.count(), 0u);
 }
 
 TEST_F(SceneKit, TheDriverSeesTheRootsSceneState) {

@@ -1,0 +1,141 @@
+#pragma once
+// The dress-up tests' fixture: the scene fixture on a chosen device class, the dress-up entered for
+// a girl, and taps where a player's finger goes (a tile of the bench, an item of the list scrolled
+// into view, the close and design buttons), with the scene's report at hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "SceneTestSupport.h"
+#include "engine/render/TextureCache.h"
+#include "game/base/OutfitState.h"
+#include "game/config/CharacterFigures.h"
+#include "game/config/MenuLayer.h"
+#include "game/config/WardrobeStrip.h"
+#include "game/config/figure_support.h"
+#include "game/scenes/kit/SceneKit.h"
+#include "game/scenes/scene_dress.h"
+#include "game/widgets/Sidebar.h"
+
+namespace dresstest {
+
+using engine::Vec2;
+using json = nlohmann::ordered_json;
+
+class DressTest : public scenetest::SceneTest {
+  protected:
+    // A portrait device of that class, as start-up sets it, and a new host.
+    void useDevice(testing_app::Device d) {
+        host.reset();
+        engine::Director::reset();
+        testing_app::runAs(d);
+        engine::View& view = engine::Director::shared().getView();
+        view.setFrameSize(G::frameSize);
+        view.setDesignResolutionSize(G::designResolution(), engine::ResolutionPolicy::FixedWidth);
+        G::DeviceReport report;
+        report.frameSize = G::frameSize;
+        report.visibleSize = view.getVisibleSize();
+        report.visibleOrigin = view.getVisibleOrigin();
+        G::detectDevice(report);
+        G::setDesignResolutionSize(G::designResolution().width, G::designResolution().height);
+        host = std::make_unique<engine::HeadlessHost>();
+    }
+
+    // The dress-up entered for girl k; `settle` lets the entry's touch pause and the scans run out.
+    void enter(int k, bool settle = true) {
+        G::characterId = k;
+        host->director().runWithScene(scene_dress::create());
+        host->step();
+        if (settle) host->advance(1.8);
+    }
+
+    Layer& root() const {
+        return dynamic_cast<Layer&>(
+            *host->director().getRunningScene()->getChildByTag(scene_dress::kRootTag));
+    }
+    template <class T>
+    T& child(int tag) const {
+        return dynamic_cast<T&>(*root().getChildByTag(tag));
+    }
+    SpriteLayer& girl() const {
+        return dynamic_cast<SpriteLayer&>(
+            *child<Layer>(scene_dress::kBackgroundTag).getChildByTag(scene_dress::kFigureTag));
+    }
+    WardrobeStrip& bench() const { return child<WardrobeStrip>(scene_dress::kBenchTag); }
+    Sidebar& list() const { return child<Sidebar>(scene_dress::kListTag); }
+    json state() const { return *kit::sceneStateOf(*host->director().getRunningScene()); }
+    json layers() const { return state()["layers"]; }
+
+    static Vec2 centreOf(const engine::Node& n) {
+        return n.convertToWorldSpace({n.getContentSize().width / 2, n.getContentSize().height / 2});
+    }
+    // Scrolls the strip so that the item is in the middle of the screen (as far as the strip goes).
+    void bringIntoView(const engine::Node& onStrip) {
+        WardrobeStrip& b = bench();
+        const float want = b.getContentSize().width / 2 - onStrip.getPositionX();
+        const float least = b.getContentSize().width - b.container->getContentSize().width;
+        b.scrollView->setContentOffset({std::clamp(want, least, 0.0f), 0});
+        host->step();
+    }
+    // Taps tile n of the bench and lets the slides and the list's scan run out.
+    void openCategory(scene_dress::Category c) {
+        bringIntoView(*bench().tile(int(c)));
+        host->tap(centreOf(*bench().tile(int(c))));
+        host->advance(0.5);
+    }
+    // The list item of that tag (the take-off item is `takeOff`; it shares tag 7 with item 7).
+    Layer& item(int n) const {
+        const auto& items = list().container->getChildren();
+        if (n == kTakeOff) return dynamic_cast<Layer&>(*items.back());
+        for (const engine::NodePtr& c : items)
+            if (c->getTag() == n) return dynamic_cast<Layer&>(*c);
+        throw std::runtime_error("no list item " + std::to_string(n));
+    }
+    static constexpr int kTakeOff = -1;
+    // Scrolls the item to the middle of the list and taps it.
+    void tapItem(int n) {
+        Layer& it = item(n);
+        list().scrollView->setContentOffset({0, list().getContentSize().height / 2 - it.getPositionY()});
+        host->step();
+        host->tap(centreOf(it));
+        host->advance(0.2);
+    }
+    // Taps a button of the menu bar, opening the menu first for one that is not fixed.
+    void tapMenu(int type) {
+        auto& menu = child<MenuLayer>(scene_dress::kMenuTag);
+        if (!menu.buttonPlaces[type].isFixed && !menu.isExpanded) {
+            host->tap(centreOf(*menu.getButton(MenuLayer::typeMenu)));
+            host->advance(0.7);
+        }
+        host->tap(centreOf(*menu.getButton(type)));
+        host->advance(0.3);
+    }
+    void pick(scene_dress::Category c, int n) {
+        openCategory(c);
+        tapItem(n);
+    }
+    // The figure part shows that item's art and is shown.
+    bool wears(CharacterFigures::GirlPart p, int n) const {
+        const SpriteLayer::Ptr part = CharacterFigures::part(girl(), p);
+        return part->isVisible() && part->getSprite() &&
+               part->getSprite()->getTexture() ==
+                   engine::TextureCache::shared().get(CharacterFigures::girlArt(p, n));
+    }
+    bool shown(CharacterFigures::GirlPart p) const { return CharacterFigures::part(girl(), p)->isVisible(); }
+    int voices() const {
+        int n = 0;
+        for (const std::string& call : audio->calls())
+            if (call.rfind("playEffect sfx/dress/", 0) == 0 && call.find("/1 - ") == std::string::npos) ++n;
+        return n;
+    }
+    int played(const std::string& prefix) const {
+        int n = 0;
+        for (const std::string& call : audio->calls())
+            if (call.rfind(prefix, 0) == 0) ++n;
+        return n;
+    }
+};
+
+}  // namespace dresstest
