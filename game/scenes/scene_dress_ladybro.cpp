@@ -231,7 +231,7 @@ void BoyDressLayer::onEnter() {
 }
 
 void BoyDressLayer::onExit() {
-    engine::TextureCache::shared().removeAll();
+    kit::purgeTextures();
     Layer::onExit();
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/render/TextureCache.h"
 #include "game/base/OutfitState.h"
 #include "game/base/common.h"
 #include "game/bridges/ads/AdsPopupManager.h"
@@ -254,8 +253,7 @@ void ShowLayer::onEnter() {
 }
 
 void ShowLayer::onExit() {
-    // Textures held by nodes stay alive with them (the held head's among them); the cache lets go.
-    engine::TextureCache::shared().removeAll();
+    kit::purgeTextures();
     toggleTaps_ = 0;
     CharacterFigures::detachHead(*girl_);
     Layer::onExit();
