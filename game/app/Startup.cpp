@@ -21,6 +21,7 @@
 #include "game/scenes/scene_home.h"
 #include "game/scenes/scene_map.h"
 #include "game/scenes/scene_placeholders.h"
+#include "game/scenes/scene_spa.h"
 #include "game/widgets/ParentalGate.h"
 
 namespace app {
@@ -144,8 +145,9 @@ void registerDestinations() {
     kit::registerDestination(Destination::home, [](int) { return scene_home::create(); });
     kit::registerDestination(Destination::map, [](int) { return scene_map::create(); });
     kit::registerDestination(Destination::characters, [](int) { return scene_characters::create(); });
-    for (Destination d : {Destination::spa, Destination::makeup, Destination::dress, Destination::show,
-                          Destination::design, Destination::boyDress})
+    kit::registerDestination(Destination::spa, [](int) { return scene_spa::create(); });
+    for (Destination d : {Destination::makeup, Destination::dress, Destination::show, Destination::design,
+                          Destination::boyDress})
         kit::registerDestination(d, [d](int) { return scene_placeholders::create(kit::moduleName(d)); });
 }
 
