@@ -1,6 +1,7 @@
 #include "game/scenes/scene_spa.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,6 @@ class SpaLayer : public Layer, public kit::Reporting {
     MenuLayer::Ptr menu_;
     BenchLayer::Ptr bench_;
     Face face_;
-    std::string maskImage_ = "spa/spa-cleanser.png";
     bool entered_ = false;
     bool eyesOpen_ = true;
 };
@@ -260,7 +260,7 @@ void SpaLayer::makeScratchLayers() {
         {kDirtTag, "spa/spa-dirty.png", true, {252, 390}, 10},
         {kAcneTag, "spa/spa-acne.png", true, {292, 446}, 11},
         {kStrayBrowsTag, withGirl("spa/%d/2.png"), true, {224, 574}, 12},
-        {kMaskTag, maskImage_, false, {188, 337}, 13},
+        {kMaskTag, "spa/spa-cleanser.png", false, {188, 337}, 13},
         {kSkinTag, withGirl("spa/spa-skin-color-%d.png"), false, {149, 0}, 3},
         // Over the closed eyes (75), which would hide it; below the slices (200).
         {kEyelidsTag, withGirl("spa/spa-closedeyes-suncream-%d.png"), false, {237, 487}, 76},
@@ -269,7 +269,7 @@ void SpaLayer::makeScratchLayers() {
     for (const ScratchSpec& spec : specs) {
         auto layer = SpaScratchLayer::create();
         layer->scratchOut = spec.scratchOut;
-        layer->scratchSprite = engine::Sprite::createOrPlaceholder(spec.image);
+        layer->setImage(spec.image);
         layer->setupScratch();
         layer->reset();
         const engine::Size size = layer->getContentSize();
@@ -309,16 +309,13 @@ void SpaLayer::winkEyes(bool open) {
 }
 
 void SpaLayer::onPagingDone(int newPage, int) {
-    ScratchLayer& mask = *face_.mask;
+    SpaScratchLayer& mask = *face_.mask;
     mask.scratchOut = false;
     const char* image = newPage == 1   ? "spa/spa-cleanser.png"
                         : newPage == 2 ? "spa/spa-frosting.png"
                         : newPage == 4 ? "spa/spa-ice-mask.png"
                                        : nullptr;
-    if (image) {
-        maskImage_ = image;
-        mask.scratchSprite = engine::Sprite::createOrPlaceholder(maskImage_);
-    }
+    if (image) mask.setImage(image);
     mask.setupScratch();
     mask.reset();
 
@@ -336,9 +333,8 @@ void SpaLayer::onPagingDone(int newPage, int) {
 }
 
 void SpaLayer::resetFace() {
-    for (ScratchLayer* layer :
-         {face_.dirt.get(), face_.acne.get(), face_.brows.get(), static_cast<ScratchLayer*>(face_.skin.get()),
-          static_cast<ScratchLayer*>(face_.eyelids.get())})
+    for (SpaScratchLayer* layer :
+         {face_.dirt.get(), face_.acne.get(), face_.brows.get(), face_.skin.get(), face_.eyelids.get()})
         layer->reset();
     for (const SpriteLayer::Ptr& circle : face_.darkCircles) circle->setVisible(true);
     face_.mask->scratchOut = false;
@@ -370,7 +366,7 @@ nlohmann::ordered_json SpaLayer::sceneState() const {
             {"maskCount", face_.maskCount},
             {"eyeMasks", eyeMasks},
             {"eyesClosed", !eyesOpen_},
-            {"maskImage", maskImage_},
+            {"maskImage", face_.mask ? face_.mask->image : std::string()},
             {"fingerPainting", fingerPainting},
             {"frecklesFaded", powder && powder->isFade},
             {"forcepsQuiet", forceps && forceps->noAnimation},

@@ -45,6 +45,16 @@ void SpaScratchLayer::onTouchEnded(float x, float y) {
     Layer::onTouchEnded(x, y);
 }
 
+void SpaScratchLayer::setImage(const std::string& file) {
+    image = file;
+    scratchSprite = engine::Sprite::createOrPlaceholder(file);
+}
+
+void SpaScratchLayer::onEnter() {
+    ScratchLayer::onEnter();
+    if (!scratchSprite && !image.empty()) setImage(image);
+}
+
 void SpaScratchLayer::onExit() {
     ScratchLayer::onExit();
     scratchSprite.reset();

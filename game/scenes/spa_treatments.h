@@ -41,14 +41,19 @@
 #include "game/widgets/ToolLayer.h"
 
 // A scratch layer of the spa's face. When it leaves the stage it releases its image and logs
-// "cleanup the scratch layer (tag N) on exit". With fingerPaint on, a touch on it paints its image in
-// under the finger (not a tool's working point) with a painter of its own made from fingerBrush, and
+// "cleanup the scratch layer (tag N) on exit"; should it come back, it makes its image again from
+// `image` (the file its scratchSprite shows, kept by setImage). With fingerPaint on, a touch on it paints its
+// image in under the finger (not a tool's working point) with a painter of its own made from fingerBrush, and
 // hands each event on to `forward` as well (the skin colour to the eyelid cream), then runs Layer's
 // handling (its handler members); otherwise it scratches as any ScratchLayer.
 class SpaScratchLayer : public ScratchLayer {
   public:
     using Ptr = std::shared_ptr<SpaScratchLayer>;
     static Ptr create();
+
+    std::string image;
+    // The scratch image: a new sprite of that file.
+    void setImage(const std::string& file);
 
     bool fingerPaint = false;
     engine::Sprite::Ptr fingerBrush;
@@ -58,6 +63,7 @@ class SpaScratchLayer : public ScratchLayer {
     bool onTouchBegan(float x, float y) override;
     void onTouchMoved(float x, float y) override;
     void onTouchEnded(float x, float y) override;
+    void onEnter() override;
     void onExit() override;
 };
 
@@ -80,8 +86,7 @@ struct Face {
     Layer* root = nullptr;        // hosts the shower's spray (z 1)
     Layer* sceneLayer = nullptr;  // hosts the powder (z 100)
     Layer* model = nullptr;       // the finger-painted layers become its responders
-    ScratchLayer::Ptr dirt, acne, brows, mask;
-    SpaScratchLayer::Ptr skin, eyelids;
+    SpaScratchLayer::Ptr dirt, acne, brows, mask, skin, eyelids;
     engine::Sprite::Ptr largeBrush, mediumBrush, smallBrush;
     std::array<SpriteLayer::Ptr, 2> eyeMasks;     // the cucumber slices lying on the eyes
     std::array<SpriteLayer::Ptr, 2> darkCircles;  // under them

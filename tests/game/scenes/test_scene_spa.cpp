@@ -211,6 +211,19 @@ TEST_F(SpaScene, AResetDuringThePowdersFadeBringsTheFrecklesBackForGood) {
     EXPECT_EQ(freckles.getOpacity(), 0);
 }
 
+TEST_F(SpaScene, AScratchLayerLetsItsImageGoOnExitAndMakesItAgainWhenItComesBack) {
+    enterAndSettle();
+    testing_app::LogCapture log;
+    auto dirt = std::dynamic_pointer_cast<SpaScratchLayer>(part(scene_spa::kDirtTag).shared_from_this());
+    model().removeChild(dirt, false);
+    EXPECT_FALSE(dirt->scratchSprite);
+    EXPECT_EQ(log.lines.back(), "cleanup the scratch layer (tag 40) on exit");
+    model().addChild(dirt, 10, scene_spa::kDirtTag);
+    ASSERT_TRUE(dirt->scratchSprite);
+    dirt->reset();
+    EXPECT_LT(transparent("dirt"), 1);
+}
+
 TEST_F(SpaScene, TheScreenshotShowsTheGirlLowerWithoutBenchOrMenu) {
     enterAndSettle();
     const Vec2 was = model().getPosition();
