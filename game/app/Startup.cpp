@@ -27,8 +27,8 @@
 #include "game/scenes/scene_home.h"
 #include "game/scenes/scene_makeup.h"
 #include "game/scenes/scene_map.h"
-#include "game/scenes/scene_placeholders.h"
 #include "game/scenes/scene_show.h"
+#include "game/scenes/scene_spa.h"
 #include "game/widgets/ParentalGate.h"
 
 namespace app {
@@ -157,13 +157,12 @@ void registerDestinations() {
     kit::registerDestination(Destination::home, [](int) { return scene_home::create(); });
     kit::registerDestination(Destination::map, [](int) { return scene_map::create(); });
     kit::registerDestination(Destination::characters, [](int) { return scene_characters::create(); });
-    kit::registerDestination(Destination::design, [](int) { return scene_design::create(); });
-    kit::registerDestination(Destination::boyDress, [](int boy) { return scene_dress_ladybro::create(boy); });
-    kit::registerDestination(Destination::show, [](int) { return scene_show::create(); });
+    kit::registerDestination(Destination::spa, [](int) { return scene_spa::create(); });
     kit::registerDestination(Destination::makeup, [](int) { return scene_makeup::create(); });
     kit::registerDestination(Destination::dress, [](int) { return scene_dress::create(); });
-    for (Destination d : {Destination::spa})
-        kit::registerDestination(d, [d](int) { return scene_placeholders::create(kit::moduleName(d)); });
+    kit::registerDestination(Destination::design, [](int) { return scene_design::create(); });
+    kit::registerDestination(Destination::show, [](int) { return scene_show::create(); });
+    kit::registerDestination(Destination::boyDress, [](int boy) { return scene_dress_ladybro::create(boy); });
 }
 
 void resetStartup() {

@@ -18,6 +18,11 @@ float at(float iphone, float ipad) {
     return G::iOSValue2(iphone, ipad);
 }
 
+// The banner's height (100 on iPhone-class, 90 on iPad-class screens).
+float bannerClearance() {
+    return G::iOSValue2(100.0f, 90.0f);
+}
+
 std::string spaSound(const char* name) {
     return std::string("sfx/spa/sounds/") + name + ".mp3";
 }
@@ -128,7 +133,7 @@ BenchLayer::Ptr createBench(const std::vector<BenchToolRecord>& records, int pag
 }
 
 std::vector<BenchToolRecord> spaBenchRecords() {
-    return {
+    std::vector<BenchToolRecord> records = {
         // Page 1: the cleansing foam.
         {.image = "spa/tools/2.png",
          .tag = 11,
@@ -163,7 +168,7 @@ std::vector<BenchToolRecord> spaBenchRecords() {
          .tag = 31,
          .page = 3,
          .x = at(60, 90),
-         .y = 30,
+         .y = 20,
          .toolOptions = pickable(1, 0, std::nullopt, spaSound("p3_steam machine select"))},
         {.image = "spa/tools/9a.png",
          .tag = 32,
@@ -234,6 +239,11 @@ std::vector<BenchToolRecord> spaBenchRecords() {
          .toolOptions = pickable(1.1f, 0, std::nullopt, spaSound("p6_powder sponge select"))},
         nextButton(63, 5),
     };
+    // The spa shows the banner along the bottom of the screen: its tools stand above it (the shower's
+    // hose runs off the bottom anyway, and its head stays beside the eyes).
+    for (BenchToolRecord& record : records)
+        if (record.image != kShower) record.y += bannerClearance();
+    return records;
 }
 
 std::vector<BenchToolRecord> makeupBenchRecords() {

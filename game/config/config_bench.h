@@ -82,7 +82,8 @@
 //
 // Where the tools stand (per device class): in slot order from left to right, each holder right
 // beside the tool it makes hop, the next-activity button at the right end of its page, nothing
-// overlapping, every tool inside the canvas width. One exception: on makeup page 2 the eyeshadow
+// overlapping, every tool inside the canvas width; the spa's tools (not the shower) stand above the banner (100 high on
+// iPhone-class, 90 on iPad-class screens), which the spa shows along the bottom. One exception: on makeup page 2 the eyeshadow
 // palette (slot 6) stands right of the eyeshadow brush (slot 2) that it makes hop.
 //
 // ---- Wardrobe strips (dress-up, boy dress-up): WardrobeStrip.h ----

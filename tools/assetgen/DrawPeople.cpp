@@ -60,6 +60,18 @@ void eyeShape(cairo_t* cr, double ex, double grow = 0) {
     cairo_close_path(cr);
 }
 
+// A closed eye's lid line and lashes.
+void closedLid(cairo_t* cr, double ex) {
+    cairo_move_to(cr, ex - kEyeRx, kEyeY - 2);
+    cairo_curve_to(cr, ex - 20, kEyeY - 26, ex + 20, kEyeY - 26, ex + kEyeRx, kEyeY - 2);
+    line(cr, 6, hex(0x4a2a3a));
+    for (int i = -2; i <= 2; ++i) {
+        cairo_move_to(cr, ex + i * 16, kEyeY - 17 + std::abs(i) * 4);
+        cairo_line_to(cr, ex + i * 20, kEyeY - 32 + std::abs(i) * 4);
+        line(cr, 4, hex(0x4a2a3a));
+    }
+}
+
 void headPaths(cairo_t* cr) {
     ellipse(cr, kCx, 548, 198, 202);
     ellipse(cr, kCx, 458, 158, 128);
@@ -1239,16 +1251,11 @@ void addPeopleDrawers(DrawerTable& t) {
             eyeShape(cr, ex, 5);
             setColor(cr, g.skin.darker(0.04));
             cairo_fill(cr);
-            cairo_move_to(cr, ex - kEyeRx, kEyeY - 2);
-            cairo_curve_to(cr, ex - 20, kEyeY - 26, ex + 20, kEyeY - 26, ex + kEyeRx, kEyeY - 2);
-            line(cr, 6, hex(0x4a2a3a));
-            for (int i = -2; i <= 2; ++i) {
-                cairo_move_to(cr, ex + i * 16, kEyeY - 17 + std::abs(i) * 4);
-                cairo_line_to(cr, ex + i * 20, kEyeY - 32 + std::abs(i) * 4);
-                line(cr, 4, hex(0x4a2a3a));
-            }
+            closedLid(cr, ex);
         }
     };
+    // The cream lies over the closed eyes (the spa shows it above them), so the lid and the lashes
+    // are drawn again on top of it.
     t["close.eyecream"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
         for (double ex : {kEyeL, kEyeR}) {
@@ -1261,6 +1268,7 @@ void addPeopleDrawers(DrawerTable& t) {
                 setColor(cr, hex(0xd8f4e2));
                 cairo_fill(cr);
             }
+            closedLid(cr, ex);
         }
     };
     t["close.towel"] = [](cairo_t* cr, const Asset& a) {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/render/TextureCache.h"
@@ -24,6 +26,14 @@
 #include "game/widgets/ButtonLayer.h"
 
 namespace scenetest {
+
+// A bare scene that carries a module name: what a test puts behind a destination it leads to but
+// does not play.
+inline std::shared_ptr<engine::Scene> standIn(const std::string& moduleName) {
+    auto scene = engine::Scene::create();
+    scene->setName(moduleName);
+    return scene;
+}
 
 class SceneTest : public testing_app::GameTest {
   protected:

@@ -11,7 +11,6 @@
 #include "game/crosspromo/MoreGamesData.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/scene_characters.h"
-#include "game/scenes/scene_placeholders.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ class CharactersScene : public scenetest::SceneTest {
         // The boy dress-up, as it is asked for.
         kit::registerDestination(kit::Destination::boyDress, [this](int partner) {
             dressedPartners.push_back(partner);
-            return scene_placeholders::create("scene_dress_ladybro");
+            return scenetest::standIn("scene_dress_ladybro");
         });
     }
     void enter(bool fromMap = true) {

@@ -18,7 +18,6 @@
 #include "game/bridges/utils/UtilsRecording.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/scene_design.h"
-#include "game/scenes/scene_placeholders.h"
 
 namespace {
 
@@ -35,7 +34,7 @@ class DesignScene : public scenetest::SceneTest {
              {kit::Destination::show, kit::Destination::dress, kit::Destination::map, kit::Destination::home})
             kit::registerDestination(d, [this, d](int) {
                 reached.push_back(d);
-                return scene_placeholders::create(kit::moduleName(d));
+                return scenetest::standIn(kit::moduleName(d));
             });
     }
 

@@ -13,7 +13,6 @@
 #include "engine/nodes/ParticleSystem.h"
 #include "game/app/ScriptDriver.h"
 #include "game/config/FaceTags.h"
-#include "game/scenes/scene_placeholders.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ class DressScene : public dresstest::DressTest {
         DressTest::SetUp();
         // The design studio and the map, as they are asked for.
         for (kit::Destination d : {kit::Destination::design, kit::Destination::map})
-            kit::registerDestination(d, [d](int) { return scene_placeholders::create(kit::moduleName(d)); });
+            kit::registerDestination(d, [d](int) { return scenetest::standIn(kit::moduleName(d)); });
     }
     std::string moduleAfterLoading() {
         for (int i = 0; i < 30 && (app::runningSceneModule() == scene_loading::kModuleName ||

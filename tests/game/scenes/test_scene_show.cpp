@@ -18,7 +18,6 @@
 #include "game/config/MenuLayer.h"
 #include "game/config/figure_support.h"
 #include "game/scenes/kit/SceneKit.h"
-#include "game/scenes/scene_placeholders.h"
 #include "game/scenes/scene_show.h"
 
 namespace {
@@ -34,7 +33,7 @@ class ShowScene : public scenetest::SceneTest {
         engine::FileUtils::shared().setWritablePath(folder.path());
         for (kit::Destination d :
              {kit::Destination::characters, kit::Destination::map, kit::Destination::home})
-            kit::registerDestination(d, [d](int) { return scene_placeholders::create(kit::moduleName(d)); });
+            kit::registerDestination(d, [d](int) { return scenetest::standIn(kit::moduleName(d)); });
         G::characterId = 3;
     }
 

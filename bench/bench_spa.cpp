@@ -1,0 +1,188 @@
+// Frame times of the spa under the headless host (one thread, damage-tracked frames as the game draws
+// them), on iPhone 5-class and iPad-class screens. Goal: every frame under 16 ms.
+// Run: scripts/bench bench_spa
+//
+//   Enter/DEVICE/cold, /warm  building the scene (the loading scene's frame that calls the factory),
+//                  its first frame (entering: the scratch layers, the tools' wiring, the first
+//                  drawing) and the 2 s after it (the bench's scan back to page 1); cold: every
+//                  texture decoded anew, warm: the textures of an earlier build in the cache. The
+//                  counters give the slowest of each (ms).
+//   Drag/DEVICE/sponge, /shower  10 s of a scratch tool dragged over the face, one move a frame
+//                  along rows: the sponge paints the foam in, the shower rinses the foam and the
+//                  dirt off (two erasers, one painter). Each iteration is one move with its frame;
+//                  max_ms is the slowest, redrawn_px the frame pixels redrawn per frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+#include "engine/audio/RecordingAudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/io/FileUtils.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/render/TextureCache.h"
+#include "game/app/ProcessState.h"
+#include "game/app/Startup.h"
+#include "game/base/common.h"
+#include "game/bridges/ads/AdsPopupManagerRecording.h"
+#include "game/bridges/utils/UtilsDesktop.h"
+#include "game/loadings/scene_loading.h"
+#include "game/scenes/scene_spa.h"
+#include "game/scenes/spa_treatments.h"
+#include "game/widgets/BenchLayer.h"
+
+namespace {
+
+enum class Device { iphone5, ipad };
+enum class Textures { cold, warm };
+enum class Tool { sponge, shower };
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The game's process set up as start-up does for that device class, portrait.
+std::unique_ptr<engine::HeadlessHost> setUp(Device device) {
+    app::resetProcessState();
+    G::DeviceReport report;
+    report.frameSize = device == Device::ipad ? engine::Size{1536, 2048} : engine::Size{640, 1136};
+    report.visibleSize = report.frameSize;
+    G::detectDevice(report);
+    engine::View& view = engine::Director::shared().getView();
+    view.setFrameSize(report.frameSize);
+    view.setDesignResolutionSize(G::designResolution(), engine::ResolutionPolicy::FixedWidth);
+    report.visibleSize = view.getVisibleSize();
+    report.visibleOrigin = view.getVisibleOrigin();
+    G::detectDevice(report);
+    G::setDesignResolutionSize(G::designResolution().width, G::designResolution().height);
+    engine::FileUtils::shared().addSearchPath(TV_BINARY_DIR "/res/assets/iPhone");
+    Utils::install(std::make_shared<DesktopUtils>());
+    AdsPopupManager::install(std::make_shared<RecordingAdsPopupManager>());
+    engine::AudioEngine::setShared(std::make_unique<engine::RecordingAudioEngine>());
+    scene_loading::load("DOV");
+    app::registerDestinations();
+    return std::make_unique<engine::HeadlessHost>();
+}
+
+void tearDown(std::unique_ptr<engine::HeadlessHost>& host) {
+    engine::Director::reset();
+    host.reset();
+    app::resetProcessState();
+}
+
+engine::Node& rootOf(engine::HeadlessHost& host) {
+    return *host.director().getRunningScene()->getChildByTag(scene_spa::kRootTag);
+}
+
+void Enter(benchmark::State& state, Device device, Textures textures) {
+    auto host = setUp(device);
+    if (textures == Textures::warm) {  // one whole entry first: its textures stay in the cache
+        host->director().runWithScene(scene_spa::create());
+        host->step();
+    }
+    double slowestBuild = 0, slowestEnter = 0, slowestAfter = 0, slowestBoth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A new host on a fresh director (its render hook with it).
+        host.reset();
+        engine::Director::reset();
+        if (textures == Textures::cold) engine::TextureCache::shared().removeAll();
+        host = std::make_unique<engine::HeadlessHost>();
+        state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
+        std::shared_ptr<engine::Scene> scene = scene_spa::create();
+        const double build = msSince(start);
+        host->director().runWithScene(scene);
+        const Clock::time_point enterStart = Clock::now();
+        host->step();
+        const double enter = msSince(enterStart);
+        state.PauseTiming();
+        for (int frame = 0; frame < 120; ++frame) {
+            const Clock::time_point frameStart = Clock::now();
+            host->step();
+            slowestAfter = std::max(slowestAfter, msSince(frameStart));
+        }
+        state.ResumeTiming();
+        slowestBuild = std::max(slowestBuild, build);
+        slowestEnter = std::max(slowestEnter, enter);
+        slowestBoth = std::max(slowestBoth, build + enter);
+    }
+    state.counters["build_max_ms"] = slowestBuild;
+    state.counters["enter_frame_max_ms"] = slowestEnter;
+    state.counters["build_and_enter_max_ms"] = slowestBoth;
+    state.counters["scan_frames_max_ms"] = slowestAfter;
+    tearDown(host);
+}
+
+void Drag(benchmark::State& state, Device device, Tool which) {
+    auto host = setUp(device);
+    host->director().runWithScene(scene_spa::create());
+    host->advance(2);  // the touches back, the bench's scan over
+    engine::Node& root = rootOf(*host);
+    auto& bench = dynamic_cast<BenchLayer&>(*root.getChildByTag(scene_spa::kBenchTag));
+    engine::Node& model = *root.getChildByTag(scene_spa::kSceneLayerTag)->getChildByTag(scene_spa::kModelTag);
+    const engine::Rect face = spa_treatments::screenRect(*model.getChildByTag(scene_spa::kMaskTag));
+    ToolLayer& tool = *bench.getTool(1, which == Tool::sponge ? 2 : 3);
+
+    // Taken at its working point (the sponge) or by its hose (the shower); pulled out upwards.
+    const engine::Vec2 tip = tool.convertToWorldSpace(tool.toolPointLocal);
+    const engine::Vec2 grab =
+        which == Tool::sponge ? tip : engine::Vec2{tip.x, float(G::canvasOrigin.y + 300)};
+    host->touchBegan(grab);
+    host->step();
+    host->touchMoved(grab + engine::Vec2{0, 40});
+    host->advance(0.3);
+    // Where the finger must be for the working point to stand on a point of the face.
+    const engine::Vec2 reach = tool.convertToWorldSpace(tool.toolPointLocal) - (grab + engine::Vec2{0, 40});
+
+    double slowest = 0, damaged = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        // Rows across the face, a point a frame, a row every 1.25 s.
+        const int row = (frame / 75) % 8, col = frame % 75;
+        const float t = float(row % 2 ? 74 - col : col) / 74;
+        const engine::Vec2 at{face.minX() + t * face.size.width,
+                              face.maxY() - float(row) * face.size.height / 7};
+        ++frame;
+        const Clock::time_point start = Clock::now();
+        host->touchMoved(at - reach);
+        host->step();
+        slowest = std::max(slowest, msSince(start));
+        damaged += double(host->renderer().lastDamagedPixels());
+    }
+    host->touchEnded(face.origin);
+    state.counters["max_ms"] = slowest;
+    state.counters["redrawn_px"] = damaged / std::max(1, frame);
+    tearDown(host);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(Enter, iphone5 / cold, Device::iphone5, Textures::cold)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Enter, iphone5 / warm, Device::iphone5, Textures::warm)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Enter, ipad / cold, Device::ipad, Textures::cold)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Enter, ipad / warm, Device::ipad, Textures::warm)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Drag, iphone5 / sponge, Device::iphone5, Tool::sponge)
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Drag, iphone5 / shower, Device::iphone5, Tool::shower)
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Drag, ipad / sponge, Device::ipad, Tool::sponge)
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Drag, ipad / shower, Device::ipad, Tool::shower)
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
