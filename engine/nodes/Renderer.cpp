@@ -21,9 +21,29 @@ namespace {
 Renderer* g_current = nullptr;
 Renderer* g_installed = nullptr;
 
-std::unordered_map<uint64_t, uint64_t>& versions() {
-    static std::unordered_map<uint64_t, uint64_t> map;
+// What each texture reported of its changes: its version (one more per report) and, for the latest
+// reports that named a part of the texture, those parts. Every version after `wholeAt` has its part
+// listed, so the change between two such versions is known to lie within their parts.
+struct ChangeLog {
+    uint64_t version = 0;
+    uint64_t wholeAt = 0;
+    std::vector<std::pair<uint64_t, PixelRect>> parts;  // (version, texture pixels), oldest first
+};
+constexpr size_t kMaxChangeParts = 32;
+
+std::unordered_map<uint64_t, ChangeLog>& changeLogs() {
+    static std::unordered_map<uint64_t, ChangeLog> map;
     return map;
+}
+
+// The parts of texture `id` that changed from version `from` to version `to`; false when some change
+// in between did not say where (or is too old to be listed).
+bool changedParts(uint64_t id, uint64_t from, uint64_t to, std::vector<PixelRect>& out) {
+    auto it = changeLogs().find(id);
+    if (it == changeLogs().end() || it->second.wholeAt > from) return false;
+    for (const auto& [version, part] : it->second.parts)
+        if (version > from && version <= to) out.push_back(part);
+    return true;
 }
 
 AffineTransform mappingFor(const View& view) {
@@ -129,6 +149,7 @@ struct Renderer::Op {
     PixelRect clip;    // the clip in force
     PixelRect bounds;  // pixels the op may change (within the clip)
     uint64_t hash = 0;
+    uint64_t shapeHash = 0;  // the hash without the texture's version
     // Where the op replaces what lies under it with opaque pixels: a rectangle in its own space
     // (source pixels, or the fill's rectangle), empty when nowhere; and the pixel -> own-space map.
     Rect opaque;
@@ -141,7 +162,7 @@ struct Renderer::Op {
         h.rect(bounds);
         switch (kind) {
             case Kind::Quad:
-                h.add(textureId), h.add(textureVersion), h.rect(source), h.add(sampling);
+                h.add(textureId), h.rect(source), h.add(sampling);
                 h.add(tint.r), h.add(tint.g), h.add(tint.b);
                 break;
             case Kind::Fill:
@@ -158,15 +179,20 @@ struct Renderer::Op {
         if (kind != Kind::Stencil) {
             h.transform(toPixel), h.add(opacity), h.add(blend.src), h.add(blend.dst);
         }
+        shapeHash = h.h;
+        if (kind == Kind::Quad) h.add(textureVersion);
         hash = h.h;
     }
 
-    bool sameAs(const Op& o) const {
-        if (hash != o.hash || kind != o.kind || !(clip == o.clip) || !(bounds == o.bounds)) return false;
+    // Whether o draws the same; with anyVersion, of the texture in any version.
+    bool sameAs(const Op& o, bool anyVersion = false) const {
+        if ((anyVersion ? shapeHash != o.shapeHash : hash != o.hash) || kind != o.kind || !(clip == o.clip) ||
+            !(bounds == o.bounds))
+            return false;
         switch (kind) {
             case Kind::Quad:
-                if (textureId != o.textureId || textureVersion != o.textureVersion || !(source == o.source) ||
-                    sampling != o.sampling || !(tint == o.tint))
+                if (textureId != o.textureId || (!anyVersion && textureVersion != o.textureVersion) ||
+                    !(source == o.source) || sampling != o.sampling || !(tint == o.tint))
                     return false;
                 break;
             case Kind::Fill:
@@ -451,14 +477,27 @@ Renderer* Renderer::current() {
 }
 
 void Renderer::textureChanged(const Texture& texture) {
-    ++versions()[texture.id()];
+    ChangeLog& log = changeLogs()[texture.id()];
+    log.wholeAt = ++log.version;
+    log.parts.clear();
+    Node::markDirty();
+}
+
+void Renderer::textureChanged(const Texture& texture, const PixelRect& part) {
+    if (part.empty()) return;
+    ChangeLog& log = changeLogs()[texture.id()];
+    log.parts.emplace_back(++log.version, part);
+    if (log.parts.size() > kMaxChangeParts) {
+        log.wholeAt = log.parts.front().first;
+        log.parts.erase(log.parts.begin());
+    }
     Node::markDirty();
 }
 
 uint64_t Renderer::textureVersion(uint64_t id) {
-    auto& v = versions();
-    auto it = v.find(id);
-    return it == v.end() ? 0 : it->second;
+    auto& logs = changeLogs();
+    auto it = logs.find(id);
+    return it == logs.end() ? 0 : it->second.version;
 }
 
 void Renderer::installAsRenderHook() {
@@ -696,6 +735,41 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
             }
             if (best >= 0) oldUsed[size_t(best)] = 1, match[i] = best;
         }
+        // A quad that differs from one left of the previous frame only in its texture's version, where
+        // the texture said which parts of it changed, is matched too: only those parts are damaged
+        // (when it keeps its place in the order; otherwise all of it, as for any change).
+        std::vector<Change> partial;
+        {
+            std::unordered_multimap<uint64_t, size_t> byShape;
+            for (size_t j = 0; j < previous_.size(); ++j)
+                if (!oldUsed[j] && previous_[j].kind == Op::Kind::Quad)
+                    byShape.emplace(previous_[j].shapeHash, j);
+            std::vector<PixelRect> parts;
+            for (size_t i = 0; i < now.size() && !byShape.empty(); ++i) {
+                if (match[i] >= 0 || now[i].kind != Op::Kind::Quad) continue;
+                auto range = byShape.equal_range(now[i].shapeHash);
+                for (auto it = range.first; it != range.second; ++it) {
+                    const size_t j = it->second;
+                    const Op& was = previous_[j];
+                    if (oldUsed[j] || !now[i].sameAs(was, true)) continue;
+                    parts.clear();
+                    if (!changedParts(now[i].textureId, was.textureVersion, now[i].textureVersion, parts))
+                        break;
+                    oldUsed[j] = 1, match[i] = long(j);
+                    for (const PixelRect& part : parts) {
+                        const PixelRect p = part.intersect(now[i].source);
+                        if (p.empty()) continue;
+                        const Rect local(float(p.x - now[i].source.x) - 0.5f,
+                                         float(p.y - now[i].source.y) - 0.5f, float(p.width) + 1.0f,
+                                         float(p.height) + 1.0f);
+                        partial.push_back(
+                            {pixelBounds(now[i].toPixel.applyToRect(local)).intersect(now[i].bounds), long(i),
+                             long(j)});
+                    }
+                    break;
+                }
+            }
+        }
         // Longest increasing run of matched old indices: those keep their order.
         std::vector<long> tailIdx, tailVal, parent(now.size(), -1);
         for (size_t i = 0; i < now.size(); ++i) {
@@ -712,6 +786,8 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
             keep[size_t(i)] = 1;
         for (size_t i = 0; i < now.size(); ++i)
             if (!keep[i]) damage.push_back({now[i].bounds, long(i), -1});
+        for (const Change& c : partial)
+            if (keep[size_t(c.now)]) damage.push_back(c);
         for (size_t i = 0; i < now.size(); ++i)
             if (!keep[i] && match[i] >= 0) oldUsed[size_t(match[i])] = 0;
         for (size_t j = 0; j < previous_.size(); ++j)

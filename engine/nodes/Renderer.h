@@ -37,7 +37,8 @@
 //
 // What a draw reads at the time it runs: the texture's pixels. A texture whose pixels change
 // behind the scene graph's back (a render texture drawn into, a painted canvas) must be reported
-// with Renderer::textureChanged(texture) so that sprites showing it count as changed.
+// with Renderer::textureChanged(texture) so that sprites showing it count as changed; a report that
+// names the part that changed lets the next frame redraw only where that part shows.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -176,8 +177,11 @@ class Renderer {
     // visit (render textures begun by the game).
     static Renderer* current();
 
-    // Pixels of `texture` changed outside the renderer: sprites showing it count as changed.
+    // Pixels of `texture` changed outside the renderer: sprites showing it count as changed. With
+    // `part` (texture pixels, rows from the top), only that part changed: a sprite that shows the
+    // texture and is otherwise drawn as before damages only where it shows that part.
     static void textureChanged(const Texture& texture);
+    static void textureChanged(const Texture& texture, const PixelRect& part);
     static uint64_t textureVersion(uint64_t textureId);
 
     struct Op;  // a recorded drawing operation (Renderer.cpp)

@@ -211,6 +211,7 @@ void DesktopBrushPainter::paint(const engine::Sprite& source, DrawableSurface& s
     }
     const unsigned opacity = brush_->getOpacity();
 
+    touched_ = {};
     if (!stroke.havePrevious) {
         stamp(dst, src, stroke, start, px, py, opacity);
         stroke.havePrevious = true;
@@ -231,7 +232,7 @@ void DesktopBrushPainter::paint(const engine::Sprite& source, DrawableSurface& s
     }
     stroke.px = px;
     stroke.py = py;
-    engine::Renderer::textureChanged(*surface.getTexture());
+    engine::Renderer::textureChanged(*surface.getTexture(), touched_);
 }
 
 void DesktopBrushPainter::stamp(engine::Image& dst, const Source& src, Stroke& stroke,
@@ -241,6 +242,12 @@ void DesktopBrushPainter::stamp(engine::Image& dst, const Source& src, Stroke& s
     const int xa = std::max(0, x0), xb = std::min(dst.width(), x0 + bw_);
     const int ya = std::max(0, y0), yb = std::min(dst.height(), y0 + bh_);
     if (xa >= xb || ya >= yb || opacity == 0) return;
+    if (touched_.empty()) {
+        touched_ = {xa, ya, xb - xa, yb - ya};
+    } else {
+        const int left = std::min(touched_.x, xa), top = std::min(touched_.y, ya);
+        touched_ = {left, top, std::max(touched_.right(), xb) - left, std::max(touched_.bottom(), yb) - top};
+    }
     const bool brush = type_ == Type::Brush;
     const int w = dst.width();
 

@@ -23,8 +23,8 @@
 //   brush, blended   D = src * M + S * (1 - src.a * M)
 //   eraser, blended  D = S * (1 - M)
 // A pixel is rewritten only where a stamp raises M, so overlapping stamps of one stroke never
-// build up: the stroke is as strong as its strongest stamp. Each paint reports the surface's
-// texture changed (engine::Renderer::textureChanged).
+// build up: the stroke is as strong as its strongest stamp. Each paint reports the part of the
+// surface's texture its stamps wrote as changed (engine::Renderer::textureChanged).
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -82,4 +82,5 @@ class DesktopBrushPainter : public BrushPainter {
     std::map<std::pair<uint64_t, Type>, Stroke> strokes_;
     std::map<uint64_t, engine::Image> saved_;
     uint64_t stamps_ = 0;
+    engine::PixelRect touched_;  // what the stamps of the current paint wrote
 };

@@ -82,7 +82,7 @@ void runSequence(unsigned seed, RenderPool* pool) {
         const int changes = 1 + int(pick(3));
         for (int c = 0; c < changes; ++c) {
             Sprite& s = *sprites[pick(sprites.size())];
-            switch (pick(13)) {
+            switch (pick(14)) {
                 case 0:
                     s.setPosition(s.getPosition() + Vec2{uni(-6, 6), uni(-6, 6)});
                     break;
@@ -131,6 +131,21 @@ void runSequence(unsigned seed, RenderPool* pool) {
                 case 11:
                     label->setString(frame % 2 ? "Hello" : "Hi!");
                     break;
+                case 13: {  // paint into a texture and say where; now and then more often than listed
+                    Texture& t = *textures[pick(textures.size())];
+                    Image& img = t.pixels();
+                    for (int n = pick(5) == 0 ? 40 : 1; n > 0; --n) {
+                        const PixelRect r =
+                            PixelRect{int(pick(size_t(img.width()))), int(pick(size_t(img.height()))),
+                                      1 + int(pick(6)), 1 + int(pick(6))}
+                                .intersect({0, 0, img.width(), img.height()});
+                        const Color4B c{uint8_t(pick(256)), uint8_t(pick(256)), uint8_t(pick(256)), 255};
+                        for (int y = r.y; y < r.bottom(); ++y)
+                            for (int x = r.x; x < r.right(); ++x) img.setPixel(x, y, c);
+                        Renderer::textureChanged(t, r);
+                    }
+                    break;
+                }
             }
         }
         // (A change may undo itself, or change nothing; then nothing is drawn.)
@@ -153,6 +168,35 @@ TEST_F(DamageTest, DamagedRegionFramesEqualFullRedraws) {
         runSequence(seed, nullptr);
         Director::reset();
     }
+}
+
+// A texture painted in one place and reported with that part damages only where the part shows on
+// each sprite that draws it (here one sprite drawn 4x), not the whole sprite.
+TEST_F(DamageTest, APaintedPartOfATextureDamagesOnlyWhereItShows) {
+    useFrame(512, 512, 512, 512);
+    HeadlessHost host;
+    auto scene = Scene::create();
+    scene->addChild(ColorLayer::create({30, 60, 90, 255}, 512, 512), -10);
+    auto canvas = solidTexture(100, 100, {0, 0, 0, 0});
+    auto big = Sprite::createWithTexture(canvas);
+    big->setScale(4);
+    big->setPosition(256, 256);
+    scene->addChild(big);
+    host.director().runWithScene(scene);
+    host.step();
+    Image& img = canvas->pixels();
+    for (int y = 10; y < 14; ++y)
+        for (int x = 20; x < 24; ++x) img.setPixel(x, y, {255, 0, 0, 255});
+    Renderer::textureChanged(*canvas, {20, 10, 4, 4});
+    ASSERT_EQ(host.step(), 1);
+    EXPECT_FALSE(host.renderer().lastFrameFull());
+    EXPECT_LE(host.renderer().lastDamagedPixels(), 4 * 64 * 64) << "the painted 16 x 16 pixels' tiles";
+    // The painted part shows, 4x, in the sprite's top-left corner.
+    EXPECT_TRUE(near(host.lastFrame().pixel(56 + 20 * 4 + 8, 56 + 10 * 4 + 8), {255, 0, 0, 255}));
+    // A report that names no part damages the whole sprite again.
+    Renderer::textureChanged(*canvas);
+    ASSERT_EQ(host.step(), 1);
+    EXPECT_GE(host.renderer().lastDamagedPixels(), 400 * 400);
 }
 
 TEST_F(DamageTest, BandsAcrossThreadsGiveTheSameFrames) {
