@@ -1,5 +1,7 @@
 #include "game/config/config_bench.h"
 
+#include <string_view>
+
 #include "game/base/DeviceProfile.h"
 #include "game/widgets/Layer.h"
 
@@ -18,9 +20,12 @@ float at(float iphone, float ipad) {
     return G::iOSValue2(iphone, ipad);
 }
 
-// The banner's height (100 on iPhone-class, 90 on iPad-class screens).
-float bannerClearance() {
-    return G::iOSValue2(100.0f, 90.0f);
+// The spa and the makeup scene show the banner along the bottom of the screen (100 high on
+// iPhone-class, 90 on iPad-class screens): their tools stand above it, all but `except`.
+void standAboveBanner(std::vector<BenchToolRecord>& records, std::string_view except = {}) {
+    const float banner = G::iOSValue2(100.0f, 90.0f);
+    for (BenchToolRecord& record : records)
+        if (record.image != except) record.y += banner;
 }
 
 std::string spaSound(const char* name) {
@@ -239,15 +244,13 @@ std::vector<BenchToolRecord> spaBenchRecords() {
          .toolOptions = pickable(1.1f, 0, std::nullopt, spaSound("p6_powder sponge select"))},
         nextButton(63, 5),
     };
-    // The spa shows the banner along the bottom of the screen: its tools stand above it (the shower's
-    // hose runs off the bottom anyway, and its head stays beside the eyes).
-    for (BenchToolRecord& record : records)
-        if (record.image != kShower) record.y += bannerClearance();
+    // The shower's hose runs off the bottom anyway, and its head stays beside the eyes.
+    standAboveBanner(records, kShower);
     return records;
 }
 
 std::vector<BenchToolRecord> makeupBenchRecords() {
-    return {
+    std::vector<BenchToolRecord> records = {
         // Page 1: hair and pupils.
         makeupItem("makeup/hair/0.png", 1, 1, at(120, 160), 60),
         makeupItem("makeup/pupil/0.png", 2, 1, at(370, 458), 60),
@@ -259,13 +262,13 @@ std::vector<BenchToolRecord> makeupBenchRecords() {
         cotton(26, 2, at(530, 620), 40),
         makeupItem("makeup/eyeshadow/tool/0.png", 24, 2, at(112, 126), 30),
         // Page 3: eyeliner and mascara, each with its palette on its right; on iPhone-class screens
-        // the cotton pad lies above the cleanser.
-        makeupTool("makeup/eyeline/tool/8a.png", 31, 3, at(12, 20), 40, -45, {20, 146}),
-        makeupItem("makeup/eyeline/tool/4a.png", 32, 3, at(58, 66), 30),
-        makeupTool("makeup/eyelash/tool/1.png", 33, 3, at(246, 262), 40, -45, {23, 126}),
-        makeupItem("makeup/eyelash/tool/0.png", 34, 3, at(298, 314), 30),
-        cleanser(39, 3, at(480, 520), 20),
-        cotton(40, 3, at(530, 640), at(180, 40)),
+        // they stand close together, so that the cleanser and the cotton pad fit beside them.
+        makeupTool("makeup/eyeline/tool/8a.png", 31, 3, at(4, 20), 40, -45, {20, 146}),
+        makeupItem("makeup/eyeline/tool/4a.png", 32, 3, at(48, 66), 30),
+        makeupTool("makeup/eyelash/tool/1.png", 33, 3, at(222, 262), 40, -45, {23, 126}),
+        makeupItem("makeup/eyelash/tool/0.png", 34, 3, at(272, 314), 30),
+        cleanser(39, 3, at(446, 520), 20),
+        cotton(40, 3, at(540, 640), 40),
         // Page 4: blusher.
         makeupItem("makeup/blusher/normal/tool/8a.png", 61, 4, at(8, 20), 30),
         makeupTool("makeup/blusher/normal/tool/1a.png", 62, 4, at(184, 196), 40, 0, {60, 95}, 3),
@@ -282,6 +285,8 @@ std::vector<BenchToolRecord> makeupBenchRecords() {
         makeupItem("makeup/headwear/0.png", 82, 6, at(120, 160), 60),
         nextButton(83, 6),
     };
+    standAboveBanner(records);
+    return records;
 }
 
 BenchLayer::Ptr createSpaBench() {

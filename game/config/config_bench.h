@@ -82,9 +82,10 @@
 //
 // Where the tools stand (per device class): in slot order from left to right, each holder right
 // beside the tool it makes hop, the next-activity button at the right end of its page, nothing
-// overlapping, every tool inside the canvas width; the spa's tools (not the shower) stand above the banner (100 high on
-// iPhone-class, 90 on iPad-class screens), which the spa shows along the bottom. One exception: on makeup page 2 the eyeshadow
-// palette (slot 6) stands right of the eyeshadow brush (slot 2) that it makes hop.
+// overlapping, every tool inside the canvas width; the spa's tools (not the shower) and the makeup
+// bench's stand above the banner (100 high on iPhone-class, 90 on iPad-class screens), which both
+// scenes show along the bottom. One exception: on makeup page 2 the eyeshadow palette (slot 6)
+// stands right of the eyeshadow brush (slot 2) that it makes hop.
 //
 // ---- Wardrobe strips (dress-up, boy dress-up): WardrobeStrip.h ----
 //   auto strip = config_bench::createDressBench(G::canvasSize.width, G::iOSValue2(238.0f, 231.0f));
