@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the game's tests: the fixture every game test stands on, the log captured as
-// lines, and a device to run as.
+// lines, and the device classes to run as (DeviceClass.h).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "game/app/ProcessState.h"
+#include "game/base/DeviceClass.h"
 #include "game/base/common.h"
 
 namespace testing_app {
@@ -36,43 +37,5 @@ class LogCapture {
   private:
     engine::LogSink old_;
 };
-
-enum class Device { iphone4, iphone5, ipad, android };
-
-inline const char* name(Device d) {
-    switch (d) {
-        case Device::iphone4:
-            return "iphone4";
-        case Device::iphone5:
-            return "iphone5";
-        case Device::ipad:
-            return "ipad";
-        case Device::android:
-            return "android";
-    }
-    return "?";
-}
-
-// Detects a portrait device of that class (the desktop preview's frame sizes; a tall Android phone).
-inline void runAs(Device d) {
-    G::DeviceReport r;
-    switch (d) {
-        case Device::iphone4:
-            r.frameSize = {640, 960};
-            break;
-        case Device::iphone5:
-            r.frameSize = {640, 1136};
-            break;
-        case Device::ipad:
-            r.frameSize = {1536, 2048};
-            break;
-        case Device::android:
-            r.frameSize = {1080, 1920};
-            r.platform = G::TargetPlatform::android;
-            break;
-    }
-    r.visibleSize = r.frameSize;
-    G::detectDevice(r);
-}
 
 }  // namespace testing_app

@@ -73,26 +73,16 @@ class AdSceneTest : public testing_app::GameTest {
         G::setProcessorClock([] { return 0.0; });
 
         engine::Director& director = engine::Director::shared();
-        const engine::Size frame = app::frameSizeFor(d.device, d.landscape);
-        director.getView().setFrameSize(frame);
         director.setTargetPlatform(d.platform == Platform::android ? engine::TargetPlatform::Android
                                    : d.device == app::Device::ipad ? engine::TargetPlatform::IPad
                                                                    : engine::TargetPlatform::IPhone);
         G::DeviceReport report;
-        report.frameSize = frame;
-        report.visibleSize = frame;
+        report.frameSize = app::frameSizeFor(d.device, d.landscape);
         report.platform =
             d.platform == Platform::android ? G::TargetPlatform::android : G::TargetPlatform::ios;
         if (d.platform == Platform::ios)
             report.deviceModel = d.device == app::Device::ipad ? "iPad3,4" : "iPhone5,2";
-        G::detectDevice(report);
-        director.getView().setDesignResolutionSize(G::designResolution(),
-                                                   engine::ResolutionPolicy::FixedWidth);
-        report.visibleSize = director.getView().getVisibleSize();
-        report.visibleOrigin = director.getView().getVisibleOrigin();
-        G::detectDevice(report);
-        const engine::Size design = G::designResolution();
-        G::setDesignResolutionSize(design.width, design.height);
+        testing_app::useView(report);
 
         engine::FileUtils::shared().addSearchPath(TV_BINARY_DIR "/res/assets/iPhone");
         utils = std::make_shared<RecordingUtils>();

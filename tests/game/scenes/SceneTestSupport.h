@@ -39,11 +39,7 @@ class SceneTest : public testing_app::GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        testing_app::runAs(testing_app::Device::iphone5);
-        G::setDesignResolutionSize(640, 1136);
-        engine::View& view = engine::Director::shared().getView();
-        view.setFrameSize({640, 1136});
-        view.setDesignResolutionSize({640, 1136}, engine::ResolutionPolicy::FixedWidth);
+        testing_app::useView(testing_app::Device::iphone5);
         engine::FileUtils::shared().addSearchPath(TV_BINARY_DIR "/res/assets/iPhone");
         Utils::install(std::make_shared<DesktopUtils>());
         ads = std::make_shared<RecordingAdsPopupManager>();

@@ -30,16 +30,7 @@ class DressTest : public scenetest::SceneTest {
     void useDevice(testing_app::Device d) {
         host.reset();
         engine::Director::reset();
-        testing_app::runAs(d);
-        engine::View& view = engine::Director::shared().getView();
-        view.setFrameSize(G::frameSize);
-        view.setDesignResolutionSize(G::designResolution(), engine::ResolutionPolicy::FixedWidth);
-        G::DeviceReport report;
-        report.frameSize = G::frameSize;
-        report.visibleSize = view.getVisibleSize();
-        report.visibleOrigin = view.getVisibleOrigin();
-        G::detectDevice(report);
-        G::setDesignResolutionSize(G::designResolution().width, G::designResolution().height);
+        testing_app::useView(d);
         host = std::make_unique<engine::HeadlessHost>();
     }
 

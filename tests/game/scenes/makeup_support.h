@@ -1,8 +1,8 @@
 #pragma once
 // The makeup scene tests' fixture: the scene fixture (iPhone 5-class unless a test picks another
-// class), the makeup scene entered and its touch pause over, and the gestures the player makes:
-// tapping a bench tool on its page, picking an item of the list, dragging a tool's tip along a path
-// over the face.
+// class with testing_app::useView), the makeup scene entered and its touch pause over, and the
+// gestures the player makes: tapping a bench tool on its page, picking an item of the list, dragging
+// a tool's tip along a path over the face.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,23 +29,6 @@ using engine::Vec2;
 
 class MakeupTest : public scenetest::SceneTest {
   protected:
-    // Another device class, as start-up sets it up (portrait): profile, view and canvas.
-    void useDevice(testing_app::Device device) {
-        G::DeviceReport report;
-        report.frameSize = device == testing_app::Device::ipad      ? engine::Size{1536, 2048}
-                           : device == testing_app::Device::iphone4 ? engine::Size{640, 960}
-                                                                    : engine::Size{640, 1136};
-        report.visibleSize = report.frameSize;
-        G::detectDevice(report);
-        engine::View& view = engine::Director::shared().getView();
-        view.setFrameSize(report.frameSize);
-        view.setDesignResolutionSize(G::designResolution(), engine::ResolutionPolicy::FixedWidth);
-        report.visibleSize = view.getVisibleSize();
-        report.visibleOrigin = view.getVisibleOrigin();
-        G::detectDevice(report);
-        G::setDesignResolutionSize(G::designResolution().width, G::designResolution().height);
-    }
-
     // Builds and runs a new makeup scene and lets its entry pause (1.7 s) and bench scan run out.
     void enter() {
         engine::Director& director = host->director();

@@ -29,19 +29,7 @@ class SpaTest : public scenetest::SceneTest {
     // A portrait screen of that class, set up as start-up does, with a new host.
     void useDevice(Device d) {
         host.reset();
-        G::DeviceReport report;
-        report.frameSize = d == Device::ipad      ? engine::Size{1536, 2048}
-                           : d == Device::iphone4 ? engine::Size{640, 960}
-                                                  : engine::Size{640, 1136};
-        report.visibleSize = report.frameSize;
-        G::detectDevice(report);
-        engine::View& view = engine::Director::shared().getView();
-        view.setFrameSize(report.frameSize);
-        view.setDesignResolutionSize(G::designResolution(), engine::ResolutionPolicy::FixedWidth);
-        report.visibleSize = view.getVisibleSize();
-        report.visibleOrigin = view.getVisibleOrigin();
-        G::detectDevice(report);
-        G::setDesignResolutionSize(G::designResolution().width, G::designResolution().height);
+        testing_app::useView(d);
         host = std::make_unique<engine::HeadlessHost>();
     }
 

@@ -283,19 +283,7 @@ class CharactersLayout : public CharactersScene, public testing::WithParamInterf
 
 TEST_P(CharactersLayout, TheCarouselCoversTheCanvasAndTheButtonsHangFromTheTop) {
     const testing_app::Device device = GetParam();
-    // As start-up does: the profile from the frame, the view's design resolution, the profile again
-    // with the visible area in design units, then the canvas.
-    testing_app::runAs(device);
-    G::DeviceReport report;
-    report.frameSize = report.visibleSize = G::frameSize;
-    report.platform = G::isAndroid ? G::TargetPlatform::android : G::TargetPlatform::desktop;
-    engine::View& view = engine::Director::shared().getView();
-    view.setFrameSize(G::frameSize);
-    view.setDesignResolutionSize(G::designResolution(), engine::ResolutionPolicy::FixedWidth);
-    report.visibleSize = view.getVisibleSize();
-    report.visibleOrigin = view.getVisibleOrigin();
-    G::detectDevice(report);
-    G::setDesignResolutionSize(G::designResolution().width, G::designResolution().height);
+    testing_app::useView(device);
     G::moreGamesData = MoreGamesData::new_("http://127.0.0.1:9/apps?x=1");
     // Entered, no frame run: the boys stand at their initial angles.
     host->director().runWithScene(scene_characters::create());

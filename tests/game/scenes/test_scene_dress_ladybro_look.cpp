@@ -24,18 +24,7 @@ class BoyDressLook : public scenetest::SceneTest, public testing::WithParamInter
   protected:
     void SetUp() override {
         SceneTest::SetUp();
-        // As start-up does: the profile from the frame, the view's design resolution, the profile
-        // again with the visible area in design units, then the canvas.
-        testing_app::runAs(GetParam());
-        G::DeviceReport report;
-        report.frameSize = report.visibleSize = G::frameSize;
-        engine::View& view = engine::Director::shared().getView();
-        view.setFrameSize(G::frameSize);
-        view.setDesignResolutionSize(G::designResolution(), engine::ResolutionPolicy::FixedWidth);
-        report.visibleSize = view.getVisibleSize();
-        report.visibleOrigin = view.getVisibleOrigin();
-        G::detectDevice(report);
-        G::setDesignResolutionSize(G::designResolution().width, G::designResolution().height);
+        testing_app::useView(GetParam());
         std::filesystem::create_directories(dir);
     }
 

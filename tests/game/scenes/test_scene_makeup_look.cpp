@@ -24,7 +24,7 @@ class MakeupLook : public makeuptest::MakeupTest, public ::testing::WithParamInt
   protected:
     void SetUp() override {
         MakeupTest::SetUp();
-        useDevice(GetParam());
+        testing_app::useView(GetParam());
         std::filesystem::create_directories(dir);
         writable = std::filesystem::path(TV_BINARY_DIR) / "test-writable" /
                    (std::string("makeup-look-") + testing_app::name(GetParam()));

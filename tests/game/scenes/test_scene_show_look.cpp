@@ -38,20 +38,7 @@ class ShowLook : public scenetest::SceneTest, public ::testing::WithParamInterfa
         SceneTest::SetUp();
         host.reset();
         // The view and the profile as start-up sets them for the device class and orientation.
-        testing_app::runAs(GetParam().device);
-        G::DeviceReport report;
-        report.frameSize = G::frameSize;
-        if (GetParam().landscape) report.frameSize = {G::frameSize.height, G::frameSize.width};
-        report.visibleSize = report.frameSize;
-        G::detectDevice(report);
-        engine::View& view = engine::Director::shared().getView();
-        view.setFrameSize(report.frameSize);
-        const engine::Size design = G::designResolution();
-        view.setDesignResolutionSize(design, engine::ResolutionPolicy::FixedWidth);
-        report.visibleSize = view.getVisibleSize();
-        report.visibleOrigin = view.getVisibleOrigin();
-        G::detectDevice(report);
-        G::setDesignResolutionSize(design.width, design.height);
+        testing_app::useView(GetParam().device, GetParam().landscape);
         host = std::make_unique<engine::HeadlessHost>();
 
         engine::FileUtils::shared().setWritablePath(folder.path());
