@@ -11,74 +11,20 @@
 //                           0.5 s after it (slides, the list's scan, the sparkle); cold: the cache
 //                           emptied before the round; warm: the round again right after (what the
 //                           scene's own purges leave). max_ms is the slowest single frame.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <memory>
 
-#include "engine/audio/RecordingAudioEngine.h"
-#include "engine/core/Director.h"
-#include "engine/io/FileUtils.h"
-#include "engine/platform/HeadlessHost.h"
-#include "engine/render/TextureCache.h"
-#include "game/app/ProcessState.h"
-#include "game/app/Startup.h"
-#include "game/base/OutfitState.h"
-#include "game/base/common.h"
-#include "game/bridges/ads/AdsPopupManagerRecording.h"
-#include "game/bridges/utils/UtilsDesktop.h"
+#include "bench_game.h"
 #include "game/config/WardrobeStrip.h"
-#include "game/loadings/scene_loading.h"
 #include "game/scenes/scene_dress_ladybro.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/Sidebar.h"
 
 namespace {
 
+using namespace benchgame;
 namespace boydress = scene_dress_ladybro;
-enum class Device { iphone5, ipad };
-enum class Cache { cold, warm };
-
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The game's process set up as start-up does for that device class, portrait.
-std::unique_ptr<engine::HeadlessHost> setUp(Device device) {
-    app::resetProcessState();
-    G::DeviceReport report;
-    report.frameSize = device == Device::ipad ? engine::Size{1536, 2048} : engine::Size{640, 1136};
-    report.visibleSize = report.frameSize;
-    G::detectDevice(report);
-    engine::View& view = engine::Director::shared().getView();
-    view.setFrameSize(report.frameSize);
-    view.setDesignResolutionSize(G::designResolution(), engine::ResolutionPolicy::FixedWidth);
-    report.visibleSize = view.getVisibleSize();
-    report.visibleOrigin = view.getVisibleOrigin();
-    G::detectDevice(report);
-    G::setDesignResolutionSize(G::designResolution().width, G::designResolution().height);
-    engine::FileUtils::shared().addSearchPath(TV_BINARY_DIR "/res/assets/iPhone");
-    Utils::install(std::make_shared<DesktopUtils>());
-    AdsPopupManager::install(std::make_shared<RecordingAdsPopupManager>());
-    engine::AudioEngine::setShared(std::make_unique<engine::RecordingAudioEngine>());
-    scene_loading::load("DOV");
-    app::registerDestinations();
-    return std::make_unique<engine::HeadlessHost>();
-}
-
-void tearDown(std::unique_ptr<engine::HeadlessHost>& host) {
-    engine::Director::reset();
-    host.reset();
-    app::resetProcessState();
-}
-
-engine::Vec2 centreOf(const engine::Node& node) {
-    const engine::Size s = node.getContentSize();
-    return node.convertToWorldSpace({s.width / 2, s.height / 2});
-}
 
 // The slowest of the frames it times: the touch events delivered in a frame count with it.
 struct Frames {
@@ -97,34 +43,22 @@ struct Frames {
 
 void Enter(benchmark::State& state, Device device, Cache cache) {
     auto host = setUp(device);
-    double slowestBuild = 0, slowestFirst = 0, slowestBoth = 0, slowestLater = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        // A new host on a fresh director (its render hook with it); the boy chosen anew.
-        host.reset();
-        engine::Director::reset();
-        engine::TextureCache::shared().removeAll();
+    double slowestLater = 0;
+    Entry entry{.build = [] { return boydress::create(3); }};
+    // The boy chosen anew; warm: the scene built, never entered (its pictures stay cached).
+    entry.prepare = [cache] {
         OutfitState::reset();
-        host = std::make_unique<engine::HeadlessHost>();
-        if (cache == Cache::warm) boydress::create(3);  // built, never entered: its pictures stay cached
-        state.ResumeTiming();
-        const Clock::time_point start = Clock::now();
-        std::shared_ptr<engine::Scene> scene = boydress::create(3);
-        const double build = msSince(start);
-        host->director().runWithScene(scene);
-        const Clock::time_point firstStart = Clock::now();
-        host->step();
-        const double first = msSince(firstStart);
-        Frames later{*host};
+        if (cache == Cache::warm) {
+            engine::TextureCache::shared().removeAll();
+            boydress::create(3);
+        }
+    };
+    entry.after = [&](engine::HeadlessHost& h) {
+        Frames later{h};
         later.run(2);
-        slowestBuild = std::max(slowestBuild, build);
-        slowestFirst = std::max(slowestFirst, first);
-        slowestBoth = std::max(slowestBoth, build + first);
         slowestLater = std::max(slowestLater, later.slowest);
-    }
-    state.counters["build_max_ms"] = slowestBuild;
-    state.counters["first_max_ms"] = slowestFirst;
-    state.counters["both_max_ms"] = slowestBoth;
+    };
+    enterEach(state, host, device, cache, entry).count(state, "first_max_ms");
     state.counters["later_max_ms"] = slowestLater;
     tearDown(host);
 }

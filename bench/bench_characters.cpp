@@ -5,86 +5,23 @@
 //                  slowest build, the slowest first frame and the slowest of both together (ms).
 //   Drag/DEVICE    10 s of dragging the carousel back and forth, one move a frame; each iteration is
 //                  one frame; max_ms is the slowest frame.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 
-#include "engine/audio/RecordingAudioEngine.h"
-#include "engine/core/Director.h"
-#include "engine/io/FileUtils.h"
-#include "engine/platform/HeadlessHost.h"
-#include "engine/render/TextureCache.h"
-#include "game/app/ProcessState.h"
-#include "game/app/Startup.h"
-#include "game/base/common.h"
-#include "game/bridges/ads/AdsPopupManagerRecording.h"
-#include "game/bridges/utils/UtilsDesktop.h"
-#include "game/loadings/scene_loading.h"
+#include "bench_game.h"
 #include "game/scenes/scene_characters.h"
 
 namespace {
 
-enum class Device { iphone5, ipad };
+using namespace benchgame;
 
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The game's process set up as start-up does for that device class, portrait.
-std::unique_ptr<engine::HeadlessHost> setUp(Device device) {
-    app::resetProcessState();
-    G::DeviceReport report;
-    report.frameSize = device == Device::ipad ? engine::Size{1536, 2048} : engine::Size{640, 1136};
-    report.visibleSize = report.frameSize;
-    G::detectDevice(report);
-    engine::View& view = engine::Director::shared().getView();
-    view.setFrameSize(report.frameSize);
-    view.setDesignResolutionSize(G::designResolution(), engine::ResolutionPolicy::FixedWidth);
-    report.visibleSize = view.getVisibleSize();
-    report.visibleOrigin = view.getVisibleOrigin();
-    G::detectDevice(report);
-    G::setDesignResolutionSize(G::designResolution().width, G::designResolution().height);
-    engine::FileUtils::shared().addSearchPath(TV_BINARY_DIR "/res/assets/iPhone");
-    Utils::install(std::make_shared<DesktopUtils>());
-    AdsPopupManager::install(std::make_shared<RecordingAdsPopupManager>());
-    engine::AudioEngine::setShared(std::make_unique<engine::RecordingAudioEngine>());
-    scene_loading::load("DOV");
-    app::registerDestinations();
-    return std::make_unique<engine::HeadlessHost>();
-}
-
+// Each pass with the textures cold.
 void Enter(benchmark::State& state, Device device) {
     auto host = setUp(device);
-    double slowestBuild = 0, slowestFrame = 0, slowestBoth = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        // A new host on a fresh director (its render hook with it), the textures cold.
-        host.reset();
-        engine::Director::reset();
-        engine::TextureCache::shared().removeAll();
-        host = std::make_unique<engine::HeadlessHost>();
-        state.ResumeTiming();
-        const Clock::time_point start = Clock::now();
-        std::shared_ptr<engine::Scene> scene = scene_characters::create();
-        const double build = msSince(start);
-        host->director().runWithScene(scene);
-        const Clock::time_point frameStart = Clock::now();
-        host->step();
-        const double frame = msSince(frameStart);
-        slowestBuild = std::max(slowestBuild, build);
-        slowestFrame = std::max(slowestFrame, frame);
-        slowestBoth = std::max(slowestBoth, build + frame);
-    }
-    state.counters["build_max_ms"] = slowestBuild;
-    state.counters["frame_max_ms"] = slowestFrame;
-    state.counters["both_max_ms"] = slowestBoth;
-    engine::Director::reset();
-    host.reset();
-    app::resetProcessState();
+    enterEach(state, host, device, Cache::cold, {.build = [] { return scene_characters::create(); }})
+        .count(state);
+    tearDown(host);
 }
 
 void Drag(benchmark::State& state, Device device) {
@@ -105,9 +42,7 @@ void Drag(benchmark::State& state, Device device) {
     }
     host->touchEnded({cx, y});
     state.counters["max_ms"] = slowest;
-    engine::Director::reset();
-    host.reset();
-    app::resetProcessState();
+    tearDown(host);
 }
 
 }  // namespace

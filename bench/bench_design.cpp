@@ -11,65 +11,17 @@
 //   Save/DEVICE   the next button's work before the scene changes: composing the masked picture
 //                 (compose_max_ms) and writing it into the next slot (write_max_ms: the PNG encode,
 //                 the temporary file's fsync and rename, the store's flush).
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 
-#include "engine/audio/RecordingAudioEngine.h"
-#include "engine/core/Director.h"
-#include "engine/io/FileUtils.h"
+#include "bench_game.h"
 #include "engine/io/TempFolder.h"
-#include "engine/platform/HeadlessHost.h"
-#include "engine/render/TextureCache.h"
-#include "game/app/ProcessState.h"
-#include "game/app/Startup.h"
-#include "game/base/common.h"
-#include "game/bridges/ads/AdsPopupManagerRecording.h"
-#include "game/bridges/utils/UtilsDesktop.h"
-#include "game/loadings/scene_loading.h"
 #include "game/scenes/scene_design.h"
 
 namespace {
 
-enum class Device { iphone5, ipad };
-
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The game's process set up as start-up does for that device class, portrait.
-std::unique_ptr<engine::HeadlessHost> setUp(Device device, const std::string& writable) {
-    app::resetProcessState();
-    G::DeviceReport report;
-    report.frameSize = device == Device::ipad ? engine::Size{1536, 2048} : engine::Size{640, 1136};
-    report.visibleSize = report.frameSize;
-    G::detectDevice(report);
-    engine::View& view = engine::Director::shared().getView();
-    view.setFrameSize(report.frameSize);
-    view.setDesignResolutionSize(G::designResolution(), engine::ResolutionPolicy::FixedWidth);
-    report.visibleSize = view.getVisibleSize();
-    report.visibleOrigin = view.getVisibleOrigin();
-    G::detectDevice(report);
-    G::setDesignResolutionSize(G::designResolution().width, G::designResolution().height);
-    engine::FileUtils::shared().addSearchPath(TV_BINARY_DIR "/res/assets/iPhone");
-    engine::FileUtils::shared().setWritablePath(writable);
-    Utils::install(std::make_shared<DesktopUtils>());
-    AdsPopupManager::install(std::make_shared<RecordingAdsPopupManager>());
-    engine::AudioEngine::setShared(std::make_unique<engine::RecordingAudioEngine>());
-    scene_loading::load("DOV");
-    app::registerDestinations();
-    return std::make_unique<engine::HeadlessHost>();
-}
-
-void tearDown(std::unique_ptr<engine::HeadlessHost>& host) {
-    engine::Director::reset();
-    host.reset();
-    app::resetProcessState();
-}
+using namespace benchgame;
 
 scene_design::DesignLayer& studio(engine::HeadlessHost& host) {
     return dynamic_cast<scene_design::DesignLayer&>(
@@ -100,32 +52,11 @@ scene_design::DesignLayer& furnished(engine::HeadlessHost& host) {
     return s;
 }
 
-void Enter(benchmark::State& state, Device device, bool cold) {
+void Enter(benchmark::State& state, Device device, Cache cache) {
     testing_io::TempFolder folder;
     auto host = setUp(device, folder.path());
-    if (!cold) scene_design::create();  // the pictures in the cache
-    double slowestBuild = 0, slowestFrame = 0, slowestBoth = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        host.reset();
-        engine::Director::reset();
-        if (cold) engine::TextureCache::shared().removeAll();
-        host = std::make_unique<engine::HeadlessHost>();
-        state.ResumeTiming();
-        const Clock::time_point start = Clock::now();
-        std::shared_ptr<engine::Scene> scene = scene_design::create();
-        const double build = msSince(start);
-        host->director().runWithScene(scene);
-        const Clock::time_point frameStart = Clock::now();
-        host->step();
-        const double frame = msSince(frameStart);
-        slowestBuild = std::max(slowestBuild, build);
-        slowestFrame = std::max(slowestFrame, frame);
-        slowestBoth = std::max(slowestBoth, build + frame);
-    }
-    state.counters["build_max_ms"] = slowestBuild;
-    state.counters["frame_max_ms"] = slowestFrame;
-    state.counters["both_max_ms"] = slowestBoth;
+    if (cache == Cache::warm) scene_design::create();  // the pictures in the cache
+    enterEach(state, host, device, cache, {.build = [] { return scene_design::create(); }}).count(state);
     tearDown(host);
 }
 
@@ -181,10 +112,14 @@ void Save(benchmark::State& state, Device device) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Enter, iphone5_cold, Device::iphone5, true)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Enter, iphone5_warm, Device::iphone5, false)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Enter, ipad_cold, Device::ipad, true)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Enter, ipad_warm, Device::ipad, false)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Enter, iphone5_cold, Device::iphone5, Cache::cold)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Enter, iphone5_warm, Device::iphone5, Cache::warm)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Enter, ipad_cold, Device::ipad, Cache::cold)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Enter, ipad_warm, Device::ipad, Cache::warm)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Paint, iphone5, Device::iphone5)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Paint, ipad, Device::ipad)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Save, iphone5, Device::iphone5)->Iterations(20)->Unit(benchmark::kMillisecond);

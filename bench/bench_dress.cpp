@@ -10,97 +10,25 @@
 // Textures: cold finds the cache empty (the dress-up entered after a scene purged it and nothing
 // preloaded); warm finds every picture already decoded (a preload of the scene's art).
 // Girl 3 with a stand-in made-up head (13 image layers) and the pillow. Goal: every frame under 16 ms.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/audio/RecordingAudioEngine.h"
-#include "engine/core/Director.h"
-#include "engine/io/FileUtils.h"
-#include "engine/platform/HeadlessHost.h"
-#include "engine/render/TextureCache.h"
-#include "game/app/ProcessState.h"
-#include "game/app/Startup.h"
-#include "game/base/OutfitState.h"
-#include "game/base/common.h"
-#include "game/bridges/ads/AdsPopupManagerRecording.h"
-#include "game/bridges/utils/UtilsDesktop.h"
-#include "game/config/FaceTags.h"
+#include "bench_game.h"
 #include "game/config/WardrobeStrip.h"
-#include "game/loadings/scene_loading.h"
-#include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/scene_dress.h"
-#include "game/widgets/LayoutRecord.h"
 #include "game/widgets/Sidebar.h"
 
 namespace {
 
-enum class Device { iphone5, ipad };
-enum class Textures { cold, warm };
-
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The game's process set up as start-up does for that device class, portrait.
-std::unique_ptr<engine::HeadlessHost> setUp(Device device) {
-    app::resetProcessState();
-    G::DeviceReport report;
-    report.frameSize = device == Device::ipad ? engine::Size{1536, 2048} : engine::Size{640, 1136};
-    report.visibleSize = report.frameSize;
-    G::detectDevice(report);
-    engine::View& view = engine::Director::shared().getView();
-    view.setFrameSize(report.frameSize);
-    view.setDesignResolutionSize(G::designResolution(), engine::ResolutionPolicy::FixedWidth);
-    report.visibleSize = view.getVisibleSize();
-    report.visibleOrigin = view.getVisibleOrigin();
-    G::detectDevice(report);
-    G::setDesignResolutionSize(G::designResolution().width, G::designResolution().height);
-    engine::FileUtils::shared().addSearchPath(TV_BINARY_DIR "/res/assets/iPhone");
-    Utils::install(std::make_shared<DesktopUtils>());
-    AdsPopupManager::install(std::make_shared<RecordingAdsPopupManager>());
-    engine::AudioEngine::setShared(std::make_unique<engine::RecordingAudioEngine>());
-    scene_loading::load("DOV");
-    app::registerDestinations();
-    return std::make_unique<engine::HeadlessHost>();
-}
-
-// The makeup scene's face layer, roughly: its children and some makeup layers as image layers.
-SpriteLayer::Ptr standInHead() {
-    auto record = [](const char* image, float x, float y, int z, int tag) {
-        return LayoutRecord{
-            .class_ = widget<SpriteLayer>, .image = image, .x = x, .y = y, .z = z, .tag = tag, .touch = -1};
-    };
-    SpriteLayer::Ptr head = SpriteLayer::create();
-    head->setAnchorPoint({0, 0});
-    head->layout({
-        record("makeup/hair/11.png", 129, 100, 100, FaceTags::hair),
-        record("spa/eyeLine.png", 237, 487, 45, FaceTags::eyeLine),
-        record("makeup/pupil/4.png", 242, 473, 43, FaceTags::pupils),
-        record("makeup/headwear/2.png", 23, 457, 122, FaceTags::headwear),
-        record("makeup/e3.png", 248, 502, 3, FaceTags::eyes),
-        record("spa/whites.png", 248, 502, 2, FaceTags::eyeWhites),
-        record("makeup/lipstick/normal/single/7.png", 320, 385, 2, FaceTags::lips),
-        record("makeup/eyebrow/23.png", 224, 574, 70, FaceTags::brows),
-        record("makeup/eyelash/3.png", 217, 475, 60, FaceTags::lashes),
-        record("makeup/eyeline/2.png", 226, 499, 50, FaceTags::eyeliner),
-        record("makeup/eyeshadow/5.png", 209, 465, 40, FaceTags::eyeshadow),
-        record("makeup/lipstick/normal/single/2.png", 320, 385, 80, FaceTags::lipstick),
-        record("makeup/blusher/normal/3.png", 167, 325, 20, FaceTags::blusher),
-    });
-    return head;
-}
+using namespace benchgame;
 
 void outfit() {
     OutfitState::reset();
     G::characterId = 3;
     OutfitState::girlOutfit.hair = 17;
-    OutfitState::headHandOver(standInHead());
+    OutfitState::headHandOver(figuretest::standInHead(3));
     G::saveImageName = *engine::FileUtils::shared().fullPath("design/bg/default.png");
 }
 
@@ -132,45 +60,26 @@ std::vector<std::shared_ptr<engine::Texture>> warmTextures() {
     return held;
 }
 
-engine::Vec2 centreOf(const engine::Node& n) {
-    return n.convertToWorldSpace({n.getContentSize().width / 2, n.getContentSize().height / 2});
-}
-
-void Enter(benchmark::State& state, Device device, Textures textures) {
+void Enter(benchmark::State& state, Device device, Cache cache) {
     auto host = setUp(device);
-    double slowestBuild = 0, slowestFrame = 0, slowestBoth = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        // A new host on a fresh director, the textures as the case says.
-        host.reset();
-        engine::Director::reset();
+    // Warm: the pictures held, and a scene built that holds its own.
+    std::vector<std::shared_ptr<engine::Texture>> held;
+    std::shared_ptr<engine::Scene> warm;
+    Entry entry{.build = [] { return scene_dress::create(); }};
+    entry.prepare = [&] {
+        held.clear();
+        warm.reset();
         engine::TextureCache::shared().removeAll();
         outfit();
-        std::vector<std::shared_ptr<engine::Texture>> held;
-        std::shared_ptr<engine::Scene> warm;
-        if (textures == Textures::warm) {
+        if (cache == Cache::warm) {
             held = warmTextures();
-            warm = scene_dress::create();  // holds the scene's pictures
+            warm = scene_dress::create();
         }
-        host = std::make_unique<engine::HeadlessHost>();
-        state.ResumeTiming();
-        const Clock::time_point start = Clock::now();
-        std::shared_ptr<engine::Scene> scene = scene_dress::create();
-        const double build = msSince(start);
-        host->director().runWithScene(scene);
-        const Clock::time_point frameStart = Clock::now();
-        host->step();
-        const double frame = msSince(frameStart);
-        slowestBuild = std::max(slowestBuild, build);
-        slowestFrame = std::max(slowestFrame, frame);
-        slowestBoth = std::max(slowestBoth, build + frame);
-    }
-    state.counters["build_max_ms"] = slowestBuild;
-    state.counters["frame_max_ms"] = slowestFrame;
-    state.counters["both_max_ms"] = slowestBoth;
-    engine::Director::reset();
-    host.reset();
-    app::resetProcessState();
+    };
+    enterEach(state, host, device, cache, entry).count(state);
+    warm.reset();
+    held.clear();
+    tearDown(host);
 }
 
 // The touches of the sequence: each category's tile, three of its items, then the close button;
@@ -190,11 +99,11 @@ std::vector<Step> sequence() {
 }
 constexpr int kFramesPerStep = 30;
 
-void Pick(benchmark::State& state, Device device, Textures textures) {
+void Pick(benchmark::State& state, Device device, Cache cache) {
     auto host = setUp(device);
     outfit();
     std::vector<std::shared_ptr<engine::Texture>> held;
-    if (textures == Textures::warm) held = warmTextures();
+    if (cache == Cache::warm) held = warmTextures();
     host->director().runWithScene(scene_dress::create());
     host->advance(2);  // the entry's touch pause and scan are over
     auto& root =
@@ -236,38 +145,31 @@ void Pick(benchmark::State& state, Device device, Textures textures) {
         slowest = std::max(slowest, msSince(start));
     }
     state.counters["max_ms"] = slowest;
-    engine::Director::reset();
-    host.reset();
-    held.clear();
-    app::resetProcessState();
+    tearDown(host);
 }
 
 }  // namespace
 
 // One pass of the sequence: 6 categories x 5 touches x 30 frames.
 constexpr int kPickFrames = 6 * 5 * kFramesPerStep;
-BENCHMARK_CAPTURE(Enter, iphone5_cold, Device::iphone5, Textures::cold)
+BENCHMARK_CAPTURE(Enter, iphone5_cold, Device::iphone5, Cache::cold)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Enter, iphone5_warm, Device::iphone5, Textures::warm)
+BENCHMARK_CAPTURE(Enter, iphone5_warm, Device::iphone5, Cache::warm)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Enter, ipad_cold, Device::ipad, Textures::cold)
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Enter, ipad_warm, Device::ipad, Textures::warm)
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Pick, iphone5_cold, Device::iphone5, Textures::cold)
+BENCHMARK_CAPTURE(Enter, ipad_cold, Device::ipad, Cache::cold)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Enter, ipad_warm, Device::ipad, Cache::warm)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Pick, iphone5_cold, Device::iphone5, Cache::cold)
     ->Iterations(kPickFrames)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Pick, iphone5_warm, Device::iphone5, Textures::warm)
+BENCHMARK_CAPTURE(Pick, iphone5_warm, Device::iphone5, Cache::warm)
     ->Iterations(kPickFrames)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Pick, ipad_cold, Device::ipad, Textures::cold)
+BENCHMARK_CAPTURE(Pick, ipad_cold, Device::ipad, Cache::cold)
     ->Iterations(kPickFrames)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Pick, ipad_warm, Device::ipad, Textures::warm)
+BENCHMARK_CAPTURE(Pick, ipad_warm, Device::ipad, Cache::warm)
     ->Iterations(kPickFrames)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

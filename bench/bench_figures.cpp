@@ -14,84 +14,32 @@
 //   Stage:      backdrop, girl and boy built and the first frame drawn: what the show's entry costs
 //               of them; backdrop_only is the same without the figures.
 // The goal: a scene build that includes the figures stays under 16 ms per frame.
-#include <benchmark/benchmark.h>
-
 #include <memory>
 #include <string>
 
-#include "engine/core/Director.h"
-#include "engine/core/Scene.h"
-#include "engine/io/FileUtils.h"
+#include "bench_game.h"
 #include "engine/nodes/Renderer.h"
-#include "engine/render/TextureCache.h"
-#include "game/base/DeviceProfile.h"
-#include "game/base/OutfitState.h"
 #include "game/config/CharacterFigures.h"
-#include "game/config/FaceTags.h"
-#include "game/widgets/LayoutRecord.h"
 
 using namespace engine;
+using namespace benchgame;
 using CharacterFigures::Variant;
 
 namespace {
 
-enum class Device { iPhone5, iPad };
-enum class Cache { cold, warm };
-
-// The view and the device profile as start-up sets them for the device class.
+// The view and the device profile as start-up sets them for the device class, the asset pack on
+// the search path, the texture cache empty.
 void useDevice(Device d) {
     Director::reset();
-    View& view = Director::shared().getView();
-    const Size frame = d == Device::iPad ? Size{1536, 2048} : Size{640, 1136};
-    view.setFrameSize(frame);
-    G::DeviceReport report;
-    report.frameSize = report.visibleSize = frame;
-    G::detectDevice(report);
-    const Size design = G::designResolution();
-    view.setDesignResolutionSize(design, ResolutionPolicy::FixedWidth);
-    report.visibleSize = view.getVisibleSize();
-    report.visibleOrigin = view.getVisibleOrigin();
-    G::detectDevice(report);
-    G::setDesignResolutionSize(design.width, design.height);
+    useView(d);
     FileUtils::shared().reset();
-    FileUtils::shared().addSearchPath(TV_PACK_DIR);
+    FileUtils::shared().addSearchPath(kAssetPack);
     TextureCache::shared().removeAll();
 }
 
 void outfits() {
     OutfitState::reset();
-    G::characterId = 3;
-    auto& g = OutfitState::girlOutfit;
-    g.up = 14, g.down = 3, g.headwear = 6, g.handBag = 5, g.shoes = 4, g.hair = 17;
-    G::saveImageName = FileUtils::shared().fullPath("design/bg/default.png");
-    OutfitState::boySelection(2);
-    auto& b = OutfitState::boyOutfit;
-    b.dress = 6, b.shirt = -1, b.pants = -1, b.headwear = 3, b.bags = 4;
-}
-
-// The makeup scene's face layer, roughly: its children and some makeup layers as image layers.
-SpriteLayer::Ptr standInHead() {
-    auto record = [](const char* image, float x, float y, int z, int tag) {
-        return LayoutRecord{
-            .class_ = widget<SpriteLayer>, .image = image, .x = x, .y = y, .z = z, .tag = tag, .touch = -1};
-    };
-    SpriteLayer::Ptr head = SpriteLayer::create();
-    head->layout({
-        record("makeup/hair/11.png", 129, 100, 100, FaceTags::hair),
-        record("spa/eyeLine.png", 237, 487, 45, FaceTags::eyeLine),
-        record("makeup/pupil/4.png", 242, 473, 43, FaceTags::pupils),
-        record("makeup/headwear/2.png", 23, 457, 122, FaceTags::headwear),
-        record("makeup/e3.png", 248, 502, 3, FaceTags::eyes),
-        record("spa/whites.png", 248, 502, 2, FaceTags::eyeWhites),
-        record("makeup/lipstick/normal/single/7.png", 320, 385, 2, FaceTags::lips),
-        record("makeup/eyebrow/23.png", 224, 574, 70, FaceTags::brows),
-        record("makeup/eyelash/3.png", 217, 475, 60, FaceTags::lashes),
-        record("makeup/eyeline/2.png", 226, 499, 50, FaceTags::eyeliner),
-        record("makeup/eyeshadow/5.png", 209, 465, 40, FaceTags::eyeshadow),
-        record("makeup/lipstick/normal/single/2.png", 320, 385, 80, FaceTags::lipstick),
-        record("makeup/blusher/normal/3.png", 167, 325, 20, FaceTags::blusher),
-    });
-    return head;
+    showOutfits();
 }
 
 SpriteLayer::Ptr girl() {
@@ -129,7 +77,7 @@ std::shared_ptr<Scene> stage(bool figures = true) {
 void BM_Figure(benchmark::State& state, Device d, bool isGirl, Cache cache) {
     useDevice(d);
     outfits();
-    OutfitState::headHandOver(standInHead());
+    OutfitState::headHandOver(figuretest::standInHead(3));
     if (cache == Cache::warm) isGirl ? girl() : boy();
     for (auto _ : state) {
         if (cache == Cache::cold) {
@@ -151,7 +99,7 @@ void BM_Figure(benchmark::State& state, Device d, bool isGirl, Cache cache) {
 void BM_FirstFrame(benchmark::State& state, Device d) {
     useDevice(d);
     outfits();
-    OutfitState::headHandOver(standInHead());
+    OutfitState::headHandOver(figuretest::standInHead(3));
     std::shared_ptr<Scene> scene = stage();
     Renderer renderer(Director::shared().getView());
     for (auto _ : state) {
@@ -167,7 +115,7 @@ void BM_FirstFrame(benchmark::State& state, Device d) {
 void BM_Stage(benchmark::State& state, Device d, Cache cache, bool figures) {
     useDevice(d);
     outfits();
-    OutfitState::headHandOver(standInHead());
+    OutfitState::headHandOver(figuretest::standInHead(3));
     Renderer renderer(Director::shared().getView());
     if (cache == Cache::warm) renderer.renderScene(*stage(figures));
     for (auto _ : state) {
@@ -189,26 +137,26 @@ void BM_Stage(benchmark::State& state, Device d, Cache cache, bool figures) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Figure, girl_iphone5_cold, Device::iPhone5, true, Cache::cold)
+BENCHMARK_CAPTURE(BM_Figure, girl_iphone5_cold, Device::iphone5, true, Cache::cold)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Figure, girl_iphone5_warm, Device::iPhone5, true, Cache::warm)
+BENCHMARK_CAPTURE(BM_Figure, girl_iphone5_warm, Device::iphone5, true, Cache::warm)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Figure, boy_iphone5_cold, Device::iPhone5, false, Cache::cold)
+BENCHMARK_CAPTURE(BM_Figure, boy_iphone5_cold, Device::iphone5, false, Cache::cold)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Figure, boy_iphone5_warm, Device::iPhone5, false, Cache::warm)
+BENCHMARK_CAPTURE(BM_Figure, boy_iphone5_warm, Device::iphone5, false, Cache::warm)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Figure, girl_ipad_cold, Device::iPad, true, Cache::cold)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Figure, girl_ipad_warm, Device::iPad, true, Cache::warm)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Figure, boy_ipad_cold, Device::iPad, false, Cache::cold)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Figure, boy_ipad_warm, Device::iPad, false, Cache::warm)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FirstFrame, iphone5, Device::iPhone5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FirstFrame, ipad, Device::iPad)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Stage, iphone5_cold, Device::iPhone5, Cache::cold, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Stage, iphone5_warm, Device::iPhone5, Cache::warm, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Stage, iphone5_backdrop_only, Device::iPhone5, Cache::warm, false)
+BENCHMARK_CAPTURE(BM_Figure, girl_ipad_cold, Device::ipad, true, Cache::cold)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Figure, girl_ipad_warm, Device::ipad, true, Cache::warm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Figure, boy_ipad_cold, Device::ipad, false, Cache::cold)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Figure, boy_ipad_warm, Device::ipad, false, Cache::warm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFrame, iphone5, Device::iphone5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFrame, ipad, Device::ipad)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Stage, iphone5_cold, Device::iphone5, Cache::cold, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Stage, iphone5_warm, Device::iphone5, Cache::warm, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Stage, iphone5_backdrop_only, Device::iphone5, Cache::warm, false)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Stage, ipad_cold, Device::iPad, Cache::cold, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Stage, ipad_warm, Device::iPad, Cache::warm, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Stage, ipad_backdrop_only, Device::iPad, Cache::warm, false)
+BENCHMARK_CAPTURE(BM_Stage, ipad_cold, Device::ipad, Cache::cold, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Stage, ipad_warm, Device::ipad, Cache::warm, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Stage, ipad_backdrop_only, Device::ipad, Cache::warm, false)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -8,102 +8,36 @@
 //   Lipstick/DEVICE  10 s of dragging the lipstick across the lips and back, one move a frame: at
 //                    each move its eraser stamp and its paint stamp on the lipstick layer, then the
 //                    frame. Each iteration is one move with its frame; max_ms is the slowest.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 
-#include "engine/audio/RecordingAudioEngine.h"
-#include "engine/core/Director.h"
-#include "engine/io/FileUtils.h"
-#include "engine/platform/HeadlessHost.h"
-#include "engine/render/TextureCache.h"
-#include "game/app/ProcessState.h"
-#include "game/app/Startup.h"
-#include "game/base/common.h"
-#include "game/bridges/ads/AdsPopupManagerRecording.h"
-#include "game/bridges/utils/UtilsDesktop.h"
-#include "game/loadings/scene_loading.h"
+#include "bench_game.h"
 #include "game/scenes/scene_makeup.h"
 #include "game/widgets/BenchLayer.h"
 
 namespace {
 
-enum class Device { iphone5, ipad };
+using namespace benchgame;
 
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The game's process set up as start-up does for that device class, portrait.
-std::unique_ptr<engine::HeadlessHost> setUp(Device device) {
-    app::resetProcessState();
-    G::DeviceReport report;
-    report.frameSize = device == Device::ipad ? engine::Size{1536, 2048} : engine::Size{640, 1136};
-    report.visibleSize = report.frameSize;
-    G::detectDevice(report);
-    engine::View& view = engine::Director::shared().getView();
-    view.setFrameSize(report.frameSize);
-    view.setDesignResolutionSize(G::designResolution(), engine::ResolutionPolicy::FixedWidth);
-    report.visibleSize = view.getVisibleSize();
-    report.visibleOrigin = view.getVisibleOrigin();
-    G::detectDevice(report);
-    G::setDesignResolutionSize(G::designResolution().width, G::designResolution().height);
-    engine::FileUtils::shared().addSearchPath(TV_BINARY_DIR "/res/assets/iPhone");
-    Utils::install(std::make_shared<DesktopUtils>());
-    AdsPopupManager::install(std::make_shared<RecordingAdsPopupManager>());
-    engine::AudioEngine::setShared(std::make_unique<engine::RecordingAudioEngine>());
-    scene_loading::load("DOV");
-    app::registerDestinations();
-    G::characterId = 2;
-    return std::make_unique<engine::HeadlessHost>();
-}
-
-void tearDown(std::unique_ptr<engine::HeadlessHost>& host) {
-    engine::Director::reset();
-    host.reset();
-    app::resetProcessState();
-}
-
-void Enter(benchmark::State& state, Device device, bool cold) {
+void Enter(benchmark::State& state, Device device, Cache cache) {
     auto host = setUp(device);
-    if (!cold) {  // the visit before
+    G::characterId = 2;
+    if (cache == Cache::warm) {  // the visit before
         host->director().runWithScene(scene_makeup::create());
         host->step();
     }
-    double slowestBuild = 0, slowestFrame = 0, slowestBoth = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        // A new host on a fresh director, no head held: a first visit; the textures cold, or warm
-        // from the visit before (as a preload list would leave them).
-        host.reset();
-        engine::Director::reset();
-        OutfitState::madeUpHead.reset();
-        if (cold) engine::TextureCache::shared().removeAll();
-        host = std::make_unique<engine::HeadlessHost>();
-        state.ResumeTiming();
-        const Clock::time_point start = Clock::now();
-        std::shared_ptr<engine::Scene> scene = scene_makeup::create();
-        const double build = msSince(start);
-        const Clock::time_point frameStart = Clock::now();
-        host->director().runWithScene(scene);
-        host->step();
-        const double frame = msSince(frameStart);
-        slowestBuild = std::max(slowestBuild, build);
-        slowestFrame = std::max(slowestFrame, frame);
-        slowestBoth = std::max(slowestBoth, build + frame);
-    }
-    state.counters["build_max_ms"] = slowestBuild;
-    state.counters["frame_max_ms"] = slowestFrame;
-    state.counters["both_max_ms"] = slowestBoth;
+    // No head held: a first visit; the textures cold, or warm from the visit before (as a preload
+    // list would leave them).
+    Entry entry{.build = [] { return scene_makeup::create(); },
+                .prepare = [] { OutfitState::madeUpHead.reset(); }};
+    enterEach(state, host, device, cache, entry).count(state);
     tearDown(host);
 }
 
 void Lipstick(benchmark::State& state, Device device) {
     auto host = setUp(device);
+    G::characterId = 2;
     std::shared_ptr<engine::Scene> scene = scene_makeup::create();
     host->director().runWithScene(scene);
     host->advance(2.5);  // the entry pause and the bench scan are over
@@ -152,10 +86,14 @@ void Lipstick(benchmark::State& state, Device device) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Enter, iphone5, Device::iphone5, true)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Enter, ipad, Device::ipad, true)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Enter, warm_iphone5, Device::iphone5, false)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Enter, warm_ipad, Device::ipad, false)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Enter, iphone5, Device::iphone5, Cache::cold)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Enter, ipad, Device::ipad, Cache::cold)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Enter, warm_iphone5, Device::iphone5, Cache::warm)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Enter, warm_ipad, Device::ipad, Cache::warm)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Lipstick, iphone5, Device::iphone5)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Lipstick, ipad, Device::ipad)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -12,167 +12,55 @@
 //   Drag/DEVICE/WHO     10 s of dragging the girl or the boy around the stage, one move a frame;
 //                       each iteration is one frame; max_ms is the slowest frame, median_ms the
 //                       median.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "engine/audio/RecordingAudioEngine.h"
-#include "engine/core/Director.h"
-#include "engine/io/FileUtils.h"
-#include "engine/platform/HeadlessHost.h"
-#include "engine/render/TextureCache.h"
-#include "game/app/ProcessState.h"
-#include "game/app/Startup.h"
-#include "game/base/OutfitState.h"
-#include "game/base/common.h"
-#include "game/bridges/ads/AdsPopupManagerRecording.h"
-#include "game/bridges/utils/UtilsDesktop.h"
+#include "bench_game.h"
 #include "game/config/CharacterFigures.h"
-#include "game/config/FaceTags.h"
-#include "game/loadings/scene_loading.h"
 #include "game/scenes/scene_show.h"
-#include "game/widgets/LayoutRecord.h"
 
 namespace {
 
-enum class Device { iphone5, ipad };
-enum class Cache { cold, warm };
+using namespace benchgame;
 
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
-// The makeup scene's face layer, roughly: its children and some makeup layers as image layers.
-SpriteLayer::Ptr standInHead() {
-    auto record = [](const char* image, float x, float y, int z, int tag) {
-        return LayoutRecord{
-            .class_ = widget<SpriteLayer>, .image = image, .x = x, .y = y, .z = z, .tag = tag, .touch = -1};
-    };
-    SpriteLayer::Ptr head = SpriteLayer::create();
-    head->layout({
-        record("makeup/hair/11.png", 129, 100, 100, FaceTags::hair),
-        record("spa/eyeLine.png", 237, 487, 45, FaceTags::eyeLine),
-        record("makeup/pupil/4.png", 242, 473, 43, FaceTags::pupils),
-        record("makeup/headwear/2.png", 23, 457, 122, FaceTags::headwear),
-        record("makeup/e3.png", 248, 502, 3, FaceTags::eyes),
-        record("spa/whites.png", 248, 502, 2, FaceTags::eyeWhites),
-        record("makeup/lipstick/normal/single/7.png", 320, 385, 2, FaceTags::lips),
-        record("makeup/eyebrow/23.png", 224, 574, 70, FaceTags::brows),
-        record("makeup/eyelash/3.png", 217, 475, 60, FaceTags::lashes),
-        record("makeup/eyeline/2.png", 226, 499, 50, FaceTags::eyeliner),
-        record("makeup/eyeshadow/5.png", 209, 465, 40, FaceTags::eyeshadow),
-        record("makeup/lipstick/normal/single/2.png", 320, 385, 80, FaceTags::lipstick),
-        record("makeup/blusher/normal/3.png", 167, 325, 20, FaceTags::blusher),
-    });
-    head->setAnchorPoint({0, 0});
-    return head;
-}
-
-// The view and the device profile as start-up sets them for the device class, portrait. A director
-// reset puts the view back to its default, so this runs again after each.
-void useView(Device device) {
-    G::DeviceReport report;
-    report.frameSize = device == Device::ipad ? engine::Size{1536, 2048} : engine::Size{640, 1136};
-    report.visibleSize = report.frameSize;
-    G::detectDevice(report);
-    engine::View& view = engine::Director::shared().getView();
-    view.setFrameSize(report.frameSize);
-    view.setDesignResolutionSize(G::designResolution(), engine::ResolutionPolicy::FixedWidth);
-    report.visibleSize = view.getVisibleSize();
-    report.visibleOrigin = view.getVisibleOrigin();
-    G::detectDevice(report);
-    G::setDesignResolutionSize(G::designResolution().width, G::designResolution().height);
-}
-
-// The game's process set up as start-up does for that device class, with the outfits.
-std::unique_ptr<engine::HeadlessHost> setUp(Device device) {
-    app::resetProcessState();
-    useView(device);
-    engine::FileUtils::shared().addSearchPath(TV_BINARY_DIR "/res/assets/iPhone");
-    Utils::install(std::make_shared<DesktopUtils>());
-    AdsPopupManager::install(std::make_shared<RecordingAdsPopupManager>());
-    engine::AudioEngine::setShared(std::make_unique<engine::RecordingAudioEngine>());
-    scene_loading::load("DOV");
-    app::registerDestinations();
-
-    G::characterId = 3;
-    auto& g = OutfitState::girlOutfit;
-    g.up = 14, g.down = 3, g.headwear = 6, g.handBag = 5, g.shoes = 4, g.hair = 17;
-    G::saveImageName = engine::FileUtils::shared().fullPath("design/bg/default.png");
-    OutfitState::boySelection(2);
-    auto& b = OutfitState::boyOutfit;
-    b.dress = 6, b.shirt = -1, b.pants = -1, b.headwear = 3, b.bags = 4;
+// The game's process set up as start-up does for that device class, with the outfits, the boy on
+// stage and the made-up head.
+std::unique_ptr<engine::HeadlessHost> setUpShow(Device device) {
+    auto host = setUp(device);
+    showOutfits();
     G::isShowGroom = true;
     G::sceneId = 2;
-    OutfitState::headHandOver(standInHead());
-    return std::make_unique<engine::HeadlessHost>();
-}
-
-void tearDown(std::unique_ptr<engine::HeadlessHost>& host) {
-    engine::Director::reset();
-    host.reset();
-    app::resetProcessState();
+    OutfitState::headHandOver(figuretest::standInHead(3));
+    return host;
 }
 
 void Enter(benchmark::State& state, Device device, Cache cache) {
-    auto host = setUp(device);
+    auto host = setUpShow(device);
     // The pictures an entry asks for, learnt from one entry.
     engine::TextureCache::shared().startRecording();
     host->director().runWithScene(scene_show::create());
     host->step();
     const std::vector<std::string> pictures = engine::TextureCache::shared().stopRecording();
-    double slowestBuild = 0, slowestFrame = 0, slowestBoth = 0;
-    std::vector<double> both;
-    int pixels = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        // A new host on a fresh director (its render hook with it); the head off the last girl.
-        host.reset();
-        engine::Director::reset();
-        useView(device);
+    // The head off the last girl; warm: every picture of the entry decoded.
+    Entry entry{.build = [] { return scene_show::create(); }};
+    entry.prepare = [&] {
         OutfitState::madeUpHead->removeFromParent(false);
         engine::TextureCache::shared().removeAll();
         if (cache == Cache::warm)
             for (const std::string& picture : pictures) engine::TextureCache::shared().addImage(picture);
-        host = std::make_unique<engine::HeadlessHost>();
-        state.ResumeTiming();
-
-        const Clock::time_point start = Clock::now();
-        std::shared_ptr<engine::Scene> scene = scene_show::create();
-        const double build = msSince(start);
-        // The entry (runWithScene enters at once) and the first frame drawn.
-        const Clock::time_point frameStart = Clock::now();
-        host->director().runWithScene(scene);
-        host->step();
-        const double frame = msSince(frameStart);
-        pixels = host->lastFrame().width() * host->lastFrame().height();
-
-        slowestBuild = std::max(slowestBuild, build);
-        slowestFrame = std::max(slowestFrame, frame);
-        slowestBoth = std::max(slowestBoth, build + frame);
-        both.push_back(build + frame);
-    }
-    state.counters["build_max_ms"] = slowestBuild;
-    state.counters["frame_max_ms"] = slowestFrame;
-    state.counters["both_max_ms"] = slowestBoth;
-    state.counters["both_median_ms"] = median(both);
-    state.counters["frame_px"] = pixels;
+    };
+    const EntryTimes times = enterEach(state, host, device, cache, entry);
+    times.count(state);
+    state.counters["both_median_ms"] = median(times.boths);
+    state.counters["frame_px"] = host->lastFrame().width() * host->lastFrame().height();
     tearDown(host);
 }
 
 void Drag(benchmark::State& state, Device device, int who) {
-    auto host = setUp(device);
+    auto host = setUpShow(device);
     host->director().runWithScene(scene_show::create());
     host->advance(1);  // the partner button's slide is over
     auto& root =

@@ -11,108 +11,43 @@
 //                  along rows: the sponge paints the foam in, the shower rinses the foam and the
 //                  dirt off (two erasers, one painter). Each iteration is one move with its frame;
 //                  max_ms is the slowest, redrawn_px the frame pixels redrawn per frame.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 
-#include "engine/audio/RecordingAudioEngine.h"
-#include "engine/core/Director.h"
-#include "engine/io/FileUtils.h"
-#include "engine/platform/HeadlessHost.h"
-#include "engine/render/TextureCache.h"
-#include "game/app/ProcessState.h"
-#include "game/app/Startup.h"
-#include "game/base/common.h"
-#include "game/bridges/ads/AdsPopupManagerRecording.h"
-#include "game/bridges/utils/UtilsDesktop.h"
-#include "game/loadings/scene_loading.h"
+#include "bench_game.h"
 #include "game/scenes/scene_spa.h"
 #include "game/scenes/spa_treatments.h"
 #include "game/widgets/BenchLayer.h"
 
 namespace {
 
-enum class Device { iphone5, ipad };
-enum class Textures { cold, warm };
+using namespace benchgame;
 enum class Tool { sponge, shower };
-
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The game's process set up as start-up does for that device class, portrait.
-std::unique_ptr<engine::HeadlessHost> setUp(Device device) {
-    app::resetProcessState();
-    G::DeviceReport report;
-    report.frameSize = device == Device::ipad ? engine::Size{1536, 2048} : engine::Size{640, 1136};
-    report.visibleSize = report.frameSize;
-    G::detectDevice(report);
-    engine::View& view = engine::Director::shared().getView();
-    view.setFrameSize(report.frameSize);
-    view.setDesignResolutionSize(G::designResolution(), engine::ResolutionPolicy::FixedWidth);
-    report.visibleSize = view.getVisibleSize();
-    report.visibleOrigin = view.getVisibleOrigin();
-    G::detectDevice(report);
-    G::setDesignResolutionSize(G::designResolution().width, G::designResolution().height);
-    engine::FileUtils::shared().addSearchPath(TV_BINARY_DIR "/res/assets/iPhone");
-    Utils::install(std::make_shared<DesktopUtils>());
-    AdsPopupManager::install(std::make_shared<RecordingAdsPopupManager>());
-    engine::AudioEngine::setShared(std::make_unique<engine::RecordingAudioEngine>());
-    scene_loading::load("DOV");
-    app::registerDestinations();
-    return std::make_unique<engine::HeadlessHost>();
-}
-
-void tearDown(std::unique_ptr<engine::HeadlessHost>& host) {
-    engine::Director::reset();
-    host.reset();
-    app::resetProcessState();
-}
 
 engine::Node& rootOf(engine::HeadlessHost& host) {
     return *host.director().getRunningScene()->getChildByTag(scene_spa::kRootTag);
 }
 
-void Enter(benchmark::State& state, Device device, Textures textures) {
+void Enter(benchmark::State& state, Device device, Cache cache) {
     auto host = setUp(device);
-    if (textures == Textures::warm) {  // one whole entry first: its textures stay in the cache
+    if (cache == Cache::warm) {  // one whole entry first: its textures stay in the cache
         host->director().runWithScene(scene_spa::create());
         host->step();
     }
-    double slowestBuild = 0, slowestEnter = 0, slowestAfter = 0, slowestBoth = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        // A new host on a fresh director (its render hook with it).
-        host.reset();
-        engine::Director::reset();
-        if (textures == Textures::cold) engine::TextureCache::shared().removeAll();
-        host = std::make_unique<engine::HeadlessHost>();
-        state.ResumeTiming();
-        const Clock::time_point start = Clock::now();
-        std::shared_ptr<engine::Scene> scene = scene_spa::create();
-        const double build = msSince(start);
-        host->director().runWithScene(scene);
-        const Clock::time_point enterStart = Clock::now();
-        host->step();
-        const double enter = msSince(enterStart);
+    double slowestAfter = 0;
+    Entry entry{.build = [] { return scene_spa::create(); }};
+    // The 2 s after the entry, untimed.
+    entry.after = [&](engine::HeadlessHost& h) {
         state.PauseTiming();
         for (int frame = 0; frame < 120; ++frame) {
             const Clock::time_point frameStart = Clock::now();
-            host->step();
+            h.step();
             slowestAfter = std::max(slowestAfter, msSince(frameStart));
         }
         state.ResumeTiming();
-        slowestBuild = std::max(slowestBuild, build);
-        slowestEnter = std::max(slowestEnter, enter);
-        slowestBoth = std::max(slowestBoth, build + enter);
-    }
-    state.counters["build_max_ms"] = slowestBuild;
-    state.counters["enter_frame_max_ms"] = slowestEnter;
-    state.counters["build_and_enter_max_ms"] = slowestBoth;
+    };
+    enterEach(state, host, device, cache, entry).count(state, "enter_frame_max_ms", "build_and_enter_max_ms");
     state.counters["scan_frames_max_ms"] = slowestAfter;
     tearDown(host);
 }
@@ -161,16 +96,16 @@ void Drag(benchmark::State& state, Device device, Tool which) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Enter, iphone5 / cold, Device::iphone5, Textures::cold)
+BENCHMARK_CAPTURE(Enter, iphone5 / cold, Device::iphone5, Cache::cold)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Enter, iphone5 / warm, Device::iphone5, Textures::warm)
+BENCHMARK_CAPTURE(Enter, iphone5 / warm, Device::iphone5, Cache::warm)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Enter, ipad / cold, Device::ipad, Textures::cold)
+BENCHMARK_CAPTURE(Enter, ipad / cold, Device::ipad, Cache::cold)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Enter, ipad / warm, Device::ipad, Textures::warm)
+BENCHMARK_CAPTURE(Enter, ipad / warm, Device::ipad, Cache::warm)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Drag, iphone5 / sponge, Device::iphone5, Tool::sponge)

@@ -1,6 +1,7 @@
 #pragma once
-// The device classes the game's tests and benchmarks run as, and the view and device profile as
-// start-up sets them for one. No test framework here: the scene benchmarks use it too.
+// The device classes the game's tests and benchmarks run as; the view and device profile as
+// start-up sets them for one; and a plain screen of a class's design size. No test framework here:
+// the scene benchmarks use it too.
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
 #include "game/base/DeviceProfile.h"
@@ -71,6 +72,32 @@ inline void useView(G::DeviceReport report) {
 }
 inline void useView(Device d, bool landscape = false) {
     useView(reportOf(d, landscape));
+}
+
+// The design resolution of an iPhone 4-, iPhone 5- or iPad-class device, portrait or landscape.
+inline engine::Size designSizeOf(Device d, bool landscape = false) {
+    const engine::Size p = d == Device::ipad      ? engine::Size{768, 1024}
+                           : d == Device::iphone5 ? engine::Size{640, 1136}
+                                                  : engine::Size{640, 960};
+    return landscape ? engine::Size{p.height, p.width} : p;
+}
+
+// A screen of the class's design size, for widget tests: one design unit a pixel, the canvas the
+// whole screen, the class and orientation flags of the profile set rather than detected (iPhone 4,
+// iPhone 5 and iPad classes).
+inline void useDesignScreen(Device d, bool landscape = false) {
+    const engine::Size size = designSizeOf(d, landscape);
+    engine::View& view = engine::Director::shared().getView();
+    view.setFrameSize(size);
+    view.setDesignResolutionSize(size, engine::ResolutionPolicy::ExactFit);
+    G::isIPAD = d == Device::ipad;
+    G::isIPHONE = !G::isIPAD;
+    G::isIPHONE5 = d == Device::iphone5;
+    G::isOrientationLandscape = landscape;
+    G::designResolutionSize = G::visibleSize = G::canvasSize = size;
+    G::canvasOrigin = {};
+    G::canvasCenter = {size.width / 2, size.height / 2};
+    G::canvasScaleFactor = 1;
 }
 
 }  // namespace testing_app

@@ -13,34 +13,15 @@
 
 namespace benchtest {
 
-enum class Device { iPhone4, iPhone5, iPad };
-
-inline const char* name(Device d) {
-    return d == Device::iPad ? "ipad" : d == Device::iPhone5 ? "iphone5" : "iphone4";
-}
-
-inline engine::Size designSize(Device d) {
-    return d == Device::iPad      ? engine::Size{768, 1024}
-           : d == Device::iPhone5 ? engine::Size{640, 1136}
-                                  : engine::Size{640, 960};
-}
+using testing_app::Device;
+using testing_app::name;
 
 class BenchTest : public widgettest::WidgetTest {
   protected:
     // Switches to a portrait screen of the class: view, profile, canvas, and a new running scene
     // with a touch root.
     void useScreen(Device d) {
-        const engine::Size size = designSize(d);
-        auto& view = engine::Director::shared().getView();
-        view.setFrameSize(size);
-        view.setDesignResolutionSize(size, engine::ResolutionPolicy::ExactFit);
-        G::isIPAD = d == Device::iPad;
-        G::isIPHONE = !G::isIPAD;
-        G::isIPHONE5 = d == Device::iPhone5;
-        G::designResolutionSize = G::visibleSize = G::canvasSize = size;
-        G::canvasOrigin = {};
-        G::canvasCenter = {size.width / 2, size.height / 2};
-        G::canvasScaleFactor = 1;
+        testing_app::useDesignScreen(d);
         scene = engine::Scene::create();
         root = Layer::create();
         root->enableTouchDispatching(true);

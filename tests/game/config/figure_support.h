@@ -22,17 +22,8 @@
 
 namespace figuretest {
 
-enum class Device { iPhone4, iPhone5, iPad };
-
-inline const char* name(Device d) {
-    return d == Device::iPad ? "ipad" : d == Device::iPhone5 ? "iphone5" : "iphone4";
-}
-
-inline engine::Size designSize(Device d) {
-    return d == Device::iPad      ? engine::Size{768, 1024}
-           : d == Device::iPhone5 ? engine::Size{640, 1136}
-                                  : engine::Size{640, 960};
-}
+using testing_app::Device;
+using testing_app::name;
 
 class FigureTest : public testing_app::GameTest {
   protected:
@@ -41,7 +32,7 @@ class FigureTest : public testing_app::GameTest {
         engine::FileUtils::shared().addSearchPath(TV_BINARY_DIR "/res/assets/iPhone");
         Utils::install(std::make_shared<DesktopUtils>());
         host = std::make_unique<engine::HeadlessHost>();
-        useDevice(Device::iPhone4);
+        useDevice(Device::iphone4);
     }
     void TearDown() override {
         root.reset();
@@ -53,17 +44,7 @@ class FigureTest : public testing_app::GameTest {
     // A portrait screen of that class and a new running scene with a touch root.
     void useDevice(Device d) {
         device = d;
-        const engine::Size size = designSize(d);
-        engine::View& view = engine::Director::shared().getView();
-        view.setFrameSize(size);
-        view.setDesignResolutionSize(size, engine::ResolutionPolicy::ExactFit);
-        G::isIPAD = d == Device::iPad;
-        G::isIPHONE = !G::isIPAD;
-        G::isIPHONE5 = d == Device::iPhone5;
-        G::designResolutionSize = G::visibleSize = G::canvasSize = size;
-        G::canvasOrigin = {};
-        G::canvasCenter = {size.width / 2, size.height / 2};
-        G::canvasScaleFactor = 1;
+        testing_app::useDesignScreen(d);
         scene = engine::Scene::create();
         root = Layer::create();
         root->enableTouchDispatching(true);
@@ -78,7 +59,7 @@ class FigureTest : public testing_app::GameTest {
         return s && s->getTexture() && s->getTexture() == engine::TextureCache::shared().get(image);
     }
 
-    Device device = Device::iPhone4;
+    Device device = Device::iphone4;
     std::unique_ptr<engine::HeadlessHost> host;
     std::shared_ptr<engine::Scene> scene;
     Layer::Ptr root;

@@ -14,24 +14,16 @@
 
 namespace menutest {
 
-enum class Device { iPhone4, iPhone5, iPad };
+using testing_app::Device;
 
 struct Screen {
-    Device device = Device::iPhone4;
+    Device device = Device::iphone4;
     bool landscape = false;
 };
 
-inline engine::Size designSize(Screen s) {
-    engine::Size p = s.device == Device::iPad      ? engine::Size{768, 1024}
-                     : s.device == Device::iPhone5 ? engine::Size{640, 1136}
-                                                   : engine::Size{640, 960};
-    return s.landscape ? engine::Size{p.height, p.width} : p;
-}
-
 inline const char* name(Screen s) {
-    const char* d = s.device == Device::iPad ? "ipad" : s.device == Device::iPhone5 ? "iphone5" : "iphone4";
     static std::string n;
-    n = std::string(d) + (s.landscape ? "_landscape" : "_portrait");
+    n = std::string(testing_app::name(s.device)) + (s.landscape ? "_landscape" : "_portrait");
     return n.c_str();
 }
 
@@ -55,18 +47,7 @@ class MenuTest : public widgettest::WidgetTest {
     // Switches to a screen: view, profile, canvas, and a new running scene with a touch root.
     void useScreen(Screen s) {
         screen = s;
-        const engine::Size size = designSize(s);
-        auto& view = engine::Director::shared().getView();
-        view.setFrameSize(size);
-        view.setDesignResolutionSize(size, engine::ResolutionPolicy::ExactFit);
-        G::isIPAD = s.device == Device::iPad;
-        G::isIPHONE = !G::isIPAD;
-        G::isIPHONE5 = s.device == Device::iPhone5;
-        G::isOrientationLandscape = s.landscape;
-        G::designResolutionSize = G::visibleSize = G::canvasSize = size;
-        G::canvasOrigin = {};
-        G::canvasCenter = {size.width / 2, size.height / 2};
-        G::canvasScaleFactor = 1;
+        testing_app::useDesignScreen(s.device, s.landscape);
         std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(test.begin(), test.end(), '/', '_');
         writable = std::filesystem::path(TV_BINARY_DIR) / "test-writable" / test;

@@ -153,7 +153,7 @@ TEST_P(BenchLook, DesignBenchWithItsPensAndItsMaterials) {
     EXPECT_EQ(bench->rowCategory, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, BenchLook, testing::Values(Device::iPhone4, Device::iPhone5, Device::iPad),
+INSTANTIATE_TEST_SUITE_P(Devices, BenchLook, testing::Values(Device::iphone4, Device::iphone5, Device::ipad),
                          [](const auto& info) { return std::string(benchtest::name(info.param)); });
 
 }  // namespace

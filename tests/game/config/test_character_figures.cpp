@@ -228,7 +228,7 @@ TEST_F(Figures, PlainFaceWithoutAHead) {
 }
 
 TEST_F(Figures, HeadShowsItsMakeupWithTheFigureHairOnEveryDevice) {
-    for (Device d : {Device::iPhone4, Device::iPhone5, Device::iPad}) {
+    for (Device d : {Device::iphone4, Device::iphone5, Device::ipad}) {
         SCOPED_TRACE(figuretest::name(d));
         useDevice(d);
         G::characterId = 1;
@@ -250,7 +250,7 @@ TEST_F(Figures, HeadShowsItsMakeupWithTheFigureHairOnEveryDevice) {
         EXPECT_EQ(model->getChildrenCount(), 0u);
         EXPECT_EQ(head->getLocalZOrder(), 125);
         EXPECT_FLOAT_EQ(head->getScale(), 0.425f);
-        EXPECT_EQ(head->getPosition(), (engine::Vec2{d == Device::iPad ? 214.f : 215.f, 498}));
+        EXPECT_EQ(head->getPosition(), (engine::Vec2{d == Device::ipad ? 214.f : 215.f, 498}));
         EXPECT_TRUE(head->isRunning());
         // The head's own hair and headwear give way to the figure's.
         EXPECT_FALSE(head->getChildByTag(FaceTags::hair)->isVisible());
@@ -393,7 +393,7 @@ TEST_F(Figures, InLandscapeAFigureKeepsItsPortraitLayout) {
         return std::pair{f.getContentSize(), lips.getParent()->convertToWorldSpace(lips.getPosition()) -
                                                  f.convertToWorldSpace({0, 0})};
     };
-    useDevice(Device::iPhone5);
+    useDevice(Device::iphone5);
     const auto portrait = layoutOf(*CharacterFigures::createGirlFigure(Variant::show));
     const auto boyPortrait = CharacterFigures::createBoyFigure(1)->getContentSize();
 

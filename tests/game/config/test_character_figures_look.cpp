@@ -174,7 +174,7 @@ TEST_P(FigureLook, EachBoyInHisDefaultsAndInASuit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, FigureLook,
-                         ::testing::Values(Device::iPhone4, Device::iPhone5, Device::iPad),
+                         ::testing::Values(Device::iphone4, Device::iphone5, Device::ipad),
                          [](const auto& info) { return std::string(figuretest::name(info.param)); });
 
 }  // namespace

@@ -130,7 +130,7 @@ bool overlap(const engine::Rect& a, const engine::Rect& b) {
 class Benches : public benchtest::BenchTest {};
 
 TEST_F(Benches, EveryPageAndSlotHoldsWhatTheScenesWireUp) {
-    for (Device d : {Device::iPhone4, Device::iPad}) {
+    for (Device d : {Device::iphone4, Device::ipad}) {
         useScreen(d);
         const struct {
             const char* name;
@@ -332,7 +332,7 @@ TEST_P(BenchLayout, TheShowerReachesTheTopOfTheFaceMaskInsideItsBounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, BenchLayout,
-                         testing::Values(Device::iPhone4, Device::iPhone5, Device::iPad),
+                         testing::Values(Device::iphone4, Device::iphone5, Device::ipad),
                          [](const auto& info) { return std::string(benchtest::name(info.param)); });
 
 // --- the working points against the art ---

@@ -159,7 +159,7 @@ TEST_F(Dialogs, RatingArtFollowsBrandAndOrientation) {
     } cases[] = {{false, false, {520, 680}}, {true, false, {520, 680}}, {false, true, {760, 500}}};
     for (const Case& c : cases) {
         G::isAndroid = c.android;
-        useScreen({menutest::Device::iPhone4, c.landscape});
+        useScreen({menutest::Device::iphone4, c.landscape});
         auto dialog = config_popup::createRateUs([] {});
         auto& panel = part(dialog, config_popup::kPanelTag);
         EXPECT_EQ(panel.getContentSize(), c.panel);
@@ -269,19 +269,19 @@ TEST_P(SavedPicture, HoldsTheStampAtScaleOneAndAHalf) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SavedPicture,
-                         ::testing::Values(StampCase{{menutest::Device::iPhone4}, {475, 48}},
-                                           StampCase{{menutest::Device::iPhone5}, {475, 42}},
-                                           StampCase{{menutest::Device::iPad}, {595, 49}},
-                                           StampCase{{menutest::Device::iPhone4, true}, {960 - 165, 48}}),
+                         ::testing::Values(StampCase{{menutest::Device::iphone4}, {475, 48}},
+                                           StampCase{{menutest::Device::iphone5}, {475, 42}},
+                                           StampCase{{menutest::Device::ipad}, {595, 49}},
+                                           StampCase{{menutest::Device::iphone4, true}, {960 - 165, 48}}),
                          [](const auto& info) { return std::string(menutest::name(info.param.screen)); });
 
 TEST_F(Dialogs, PreviewIsTheCompositionScaledAboveTheCentre) {
     struct Case {
         menutest::Device device;
         float scale;
-    } cases[] = {{menutest::Device::iPhone4, 0.84375f},
-                 {menutest::Device::iPhone5, 0.7453125f},
-                 {menutest::Device::iPad, 0.84375f}};
+    } cases[] = {{menutest::Device::iphone4, 0.84375f},
+                 {menutest::Device::iphone5, 0.7453125f},
+                 {menutest::Device::ipad, 0.84375f}};
     for (const Case& c : cases) {
         useScreen({c.device});
         auto dialog = config_popup::createSaveImage(picture(widgettest::kRed), [] {});

@@ -103,9 +103,9 @@ TEST_P(DialogLook, SaveDialog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DialogLook,
-                         ::testing::Values(Screen{Device::iPhone4}, Screen{Device::iPhone5},
-                                           Screen{Device::iPad}, Screen{Device::iPhone5, true},
-                                           Screen{Device::iPad, true}),
+                         ::testing::Values(Screen{Device::iphone4}, Screen{Device::iphone5},
+                                           Screen{Device::ipad}, Screen{Device::iphone5, true},
+                                           Screen{Device::ipad, true}),
                          [](const auto& info) { return std::string(menutest::name(info.param)); });
 
 }  // namespace

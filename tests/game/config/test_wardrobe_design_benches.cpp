@@ -41,8 +41,8 @@ TEST_F(Wardrobe, TilesAndButtonWhereTheGeometrySaysThemForEachClass) {
         Vec2 corner;
         float gap;
         const char* firstTile;
-    } const cases[] = {{Device::iPhone5, false, {14, 140}, 14, "menu/19.png"},
-                       {Device::iPad, true, {17, 117}, 17, "menu/secondMod/4.png"}};
+    } const cases[] = {{Device::iphone5, false, {14, 140}, 14, "menu/19.png"},
+                       {Device::ipad, true, {17, 117}, 17, "menu/secondMod/4.png"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(benchtest::name(c.device));
         WardrobeStrip::Ptr s = strip(c.device, c.groom);
@@ -75,11 +75,11 @@ TEST_F(Wardrobe, ATileClicksUnlessItsSidewaysMovementPassesTheThreshold) {
         std::vector<float> xs;  // the touch's moves after beginning at x 100
         bool clicks;
     } const cases[] = {
-        {Device::iPhone4, {110, 100}, true},     // 20 back and forth
-        {Device::iPhone4, {110, 99}, false},     // 21
-        {Device::iPhone4, {100, 100}, true},     // up and down only
-        {Device::iPad, {120, 100}, true},        // 40
-        {Device::iPad, {120, 100, 101}, false},  // 41
+        {Device::iphone4, {110, 100}, true},     // 20 back and forth
+        {Device::iphone4, {110, 99}, false},     // 21
+        {Device::iphone4, {100, 100}, true},     // up and down only
+        {Device::ipad, {120, 100}, true},        // 40
+        {Device::ipad, {120, 100, 101}, false},  // 41
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << benchtest::name(c.device) << " " << c.xs.size() << " moves");
@@ -96,7 +96,7 @@ TEST_F(Wardrobe, ATileClicksUnlessItsSidewaysMovementPassesTheThreshold) {
 }
 
 TEST_F(Wardrobe, TapsClickScrollsDoNotAndTheButtonRests) {
-    WardrobeStrip::Ptr s = strip(Device::iPhone4);
+    WardrobeStrip::Ptr s = strip(Device::iphone4);
     std::vector<std::string> clicked;
     for (int n : {1, 3})
         s->tile(n)->onClick = [&clicked, n] { clicked.push_back("tile " + std::to_string(n)); };
@@ -119,7 +119,7 @@ TEST_F(Wardrobe, TapsClickScrollsDoNotAndTheButtonRests) {
 }
 
 TEST_F(Wardrobe, ScanShowsTheRightEndThenScrollsBackWithoutAnActionOnTheStrip) {
-    WardrobeStrip::Ptr s = strip(Device::iPad);
+    WardrobeStrip::Ptr s = strip(Device::ipad);
     s->scanThroughAnimate(0.5, 0.5);
     const float end = G::canvasSize.width - s->container->getContentSize().width;
     EXPECT_FLOAT_EQ(s->scrollView->getContentOffset().x, end);
@@ -140,7 +140,7 @@ class Design : public benchtest::BenchTest {
   protected:
     void SetUp() override {
         BenchTest::SetUp();
-        useScreen(Device::iPhone5);
+        useScreen(Device::iphone5);
         bench = config_bench::createDesignBench();
         bench->setTouchPriority(30);
         root->addChild(bench, 10);
