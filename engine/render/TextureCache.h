@@ -19,7 +19,14 @@
 //
 // Recording: between startRecording() and stopRecording(), every name asked for through
 // addImage(name) is noted (in first-use order, once each), so that a scene build's image list can be
-// learnt and decoded ahead the next time.
+// learnt (to keep it, or to decode it ahead the next time). Recordings nest: each stopRecording()
+// ends the innermost one, and a name asked for counts in every recording open.
+//
+// Deferred decoding: while a DeferredDecodes set is given (setDeferred, or its Scope), addImage(name)
+// of a file not in the cache reads only the file's header, puts in and returns at once a pending
+// texture of that size (Texture::createPending), and the set hands its decode to the preloader's
+// workers. A file whose header cannot be read fails at once, as a decode would (nullptr, one log
+// line). See DeferredDecodes.h.
 #include <functional>
 #include <memory>
 #include <span>
@@ -31,6 +38,8 @@
 #include "engine/render/Texture.h"
 
 namespace engine {
+
+class DeferredDecodes;
 
 class TextureCache {
   public:
@@ -80,13 +89,23 @@ class TextureCache {
     size_t keepBudget() const { return keepBudget_; }
     bool isKept(const std::string& name) const;
 
-    // Recording (see above). stopRecording() returns the names and ends the recording.
+    // Recording (see above). stopRecording() returns the innermost recording's names and ends it
+    // (nothing when none is open).
     void startRecording();
     std::vector<std::string> stopRecording();
-    bool isRecording() const { return recording_; }
+    bool isRecording() const { return !recordings_.empty(); }
+
+    // Deferred decoding (see above) into `into`, or none (nullptr). Returns the set given before.
+    DeferredDecodes* setDeferred(DeferredDecodes* into);
+    DeferredDecodes* deferred() const { return deferred_; }
 
   private:
+    struct Recording {
+        std::vector<std::string> names;
+        std::unordered_set<std::string> seen;
+    };
     void record(const std::string& name);
+    std::shared_ptr<Texture> load(const std::string& path);
 
     std::unordered_map<std::string, std::shared_ptr<Texture>>::const_iterator find(
         const std::string& key) const;
@@ -97,9 +116,8 @@ class TextureCache {
     std::unordered_map<std::string, uint64_t> kept_;
     uint64_t keepOrder_ = 0;
     size_t keepBudget_ = kDefaultKeepBudget;
-    bool recording_ = false;
-    std::vector<std::string> recorded_;
-    std::unordered_set<std::string> recordedSet_;
+    std::vector<Recording> recordings_;
+    DeferredDecodes* deferred_ = nullptr;
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
 #include "engine/render/Image.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
@@ -144,11 +145,20 @@ std::shared_ptr<TexturePreloader::Batch> TexturePreloader::preload(TextureCache&
     if (toDecode.empty()) return batch;
     {
         std::lock_guard lock(mutex_);
-        for (size_t i : toDecode) jobs_.push_back({batch, i});
+        for (size_t i : toDecode) jobs_.push_back({.batch = batch, .slot = i, .texture = {}});
     }
     start();
     wake_.notify_all();
     return batch;
+}
+
+void TexturePreloader::decodeLater(const std::shared_ptr<Texture>& texture) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back({.batch = nullptr, .slot = 0, .texture = texture});
+    }
+    start();
+    wake_.notify_one();
 }
 
 void TexturePreloader::start() {
@@ -168,9 +178,12 @@ void TexturePreloader::work() {
         jobs_.pop_front();
         ++running_;
         lock.unlock();
-        job.batch->decode(job.slot);
-        std::shared_ptr<Batch> batch = std::move(job.batch);
-        MainQueue::shared().post([batch] { batch->deliver(); });
+        if (std::shared_ptr<Batch> batch = std::move(job.batch)) {
+            batch->decode(job.slot);
+            MainQueue::shared().post([batch] { batch->deliver(); });
+        } else if (std::shared_ptr<Texture> texture = job.texture.lock()) {
+            texture->decodeNow();
+        }
         lock.lock();
         --running_;
         if (running_ == 0 && jobs_.empty()) idle_.notify_all();

@@ -29,7 +29,13 @@
 // processor the decoding takes only the time the frames leave. Everything here is called on the main
 // thread; the workers touch only the files they decode.
 //
-// shutdown() (tests, exit) drops the decodes not started: batches waiting for them never finish.
+// Single textures: decodeLater(texture) decodes a pending texture (Texture::createPending, made by the
+// texture cache's deferred mode, DeferredDecodes.h) on the workers, after the jobs asked before it.
+// The result stays in the texture until it settles; nothing goes through the main queue. A texture
+// that is gone, or whose decode has started elsewhere, is skipped. waitIdle() waits for these too.
+//
+// shutdown() (tests, exit) drops the decodes not started: batches waiting for them never finish (a
+// pending texture decodes itself when its pixels are read).
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -42,6 +48,7 @@
 
 namespace engine {
 
+class Texture;
 class TextureCache;
 
 class TexturePreloader {
@@ -61,6 +68,9 @@ class TexturePreloader {
     std::shared_ptr<Batch> preload(TextureCache& cache, std::vector<std::string> names,
                                    std::function<void()> whenDone = {});
 
+    // Decodes a pending texture on the workers (see above).
+    void decodeLater(const std::shared_ptr<Texture>& texture);
+
     // Blocks until every decode asked for so far has its result waiting in the main queue.
     void waitIdle();
     // Decodes asked for and not yet finished by the workers.
@@ -73,8 +83,9 @@ class TexturePreloader {
 
   private:
     struct Job {
-        std::shared_ptr<Batch> batch;
-        size_t slot;
+        std::shared_ptr<Batch> batch;  // a slot of a batch, or
+        size_t slot = 0;
+        std::weak_ptr<Texture> texture;  // a pending texture
     };
     void start();
     void work();

@@ -153,6 +153,18 @@ TEST_F(TextureCacheTest, RecordsTheNamesABuildAskedForOnceEachInOrder) {
     EXPECT_FALSE(cache.isRecording());
     cache.startRecording();
     EXPECT_TRUE(cache.stopRecording().empty());
+
+    // Recordings nest: the inner one ends first, and what it saw counts in the outer one too.
+    cache.startRecording();
+    cache.addImage("a.png");
+    cache.startRecording();
+    cache.addImage("b.png");
+    cache.addImage("a.png");
+    EXPECT_EQ(cache.stopRecording(), (std::vector<std::string>{"b.png", "a.png"}));
+    EXPECT_TRUE(cache.isRecording());
+    cache.addImage("missing.png");
+    EXPECT_EQ(cache.stopRecording(), (std::vector<std::string>{"a.png", "b.png", "missing.png"}));
+    EXPECT_TRUE(cache.stopRecording().empty());
 }
 
 TEST_F(TextureCacheTest, InsertLoadedKeepsATextureThatIsThereAlready) {
