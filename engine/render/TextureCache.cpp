@@ -156,7 +156,7 @@ std::vector<std::string> TextureCache::stopRecording() {
 }
 
 void TextureCache::record(const std::string& name) {
-    for (Recording& r : recordings_)
+    for (Recorded& r : recordings_)
         if (r.seen.insert(name).second) r.names.push_back(name);
 }
 

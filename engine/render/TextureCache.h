@@ -33,6 +33,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Texture.h"
@@ -94,13 +95,28 @@ class TextureCache {
     void startRecording();
     std::vector<std::string> stopRecording();
     bool isRecording() const { return !recordings_.empty(); }
+    // A recording for one build: started by the constructor; stop() ends it and gives the names,
+    // and the destructor ends it when stop() was not called (a build that threw).
+    class Recording {
+      public:
+        explicit Recording(TextureCache& cache) : cache_(&cache) { cache.startRecording(); }
+        ~Recording() {
+            if (cache_) cache_->stopRecording();
+        }
+        Recording(const Recording&) = delete;
+        Recording& operator=(const Recording&) = delete;
+        std::vector<std::string> stop() { return std::exchange(cache_, nullptr)->stopRecording(); }
+
+      private:
+        TextureCache* cache_;
+    };
 
     // Deferred decoding (see above) into `into`, or none (nullptr). Returns the set given before.
     DeferredDecodes* setDeferred(DeferredDecodes* into);
     DeferredDecodes* deferred() const { return deferred_; }
 
   private:
-    struct Recording {
+    struct Recorded {
         std::vector<std::string> names;
         std::unordered_set<std::string> seen;
     };
@@ -116,7 +132,7 @@ class TextureCache {
     std::unordered_map<std::string, uint64_t> kept_;
     uint64_t keepOrder_ = 0;
     size_t keepBudget_ = kDefaultKeepBudget;
-    std::vector<Recording> recordings_;
+    std::vector<Recorded> recordings_;
     DeferredDecodes* deferred_ = nullptr;
 };
 
