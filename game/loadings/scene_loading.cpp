@@ -178,6 +178,8 @@ std::shared_ptr<engine::Scene> create(AssetList images, AssetList sounds, AssetL
     if (!loaded()) throw G::GameError("scene_loading: no loading scene module was loaded");
     if (!nextSceneFactory) throw G::GameError("scene_loading: no factory for the next scene");
     const Brand& brand = *loaded();
+    // Its pictures are kept through the purges (within the keep budget): every scene change shows them.
+    engine::TextureCache::Recording pictures(engine::TextureCache::shared());
     auto state = engine::make<Loading>();
     state->brand = &brand;
     state->images = std::move(images);
@@ -225,6 +227,7 @@ std::shared_ptr<engine::Scene> create(AssetList images, AssetList sounds, AssetL
     auto scene = engine::Scene::create();
     scene->setName(kModuleName);
     scene->addChild(state);
+    engine::TextureCache::shared().keep(pictures.stop());
     std::weak_ptr<Loading> weak = state;
     SceneAdEventHandler::set(*scene, [weak](const std::string& event) {
         if (auto loading = weak.lock(); loading && event == "interstitialDidShow") loading->wait.adDidShow();
