@@ -109,7 +109,9 @@ void setUpView(const Options& o) {
 
 void installAudio(const Options& o) {
     if (!o.headless) {
-        if (std::unique_ptr<engine::AudioEngine> sdl = engine::SdlAudioEngine::create()) {
+        // The device opens on a thread of its own, so the first frame does not wait for it (an absent
+        // device can take SDL 100 ms); what is asked meanwhile is kept.
+        if (std::unique_ptr<engine::AudioEngine> sdl = engine::SdlAudioEngine::openInBackground()) {
             if (o.trace.audio) sdl = std::make_unique<TracingAudioEngine>(std::move(sdl));
             engine::AudioEngine::setShared(std::move(sdl));
             return;
