@@ -17,6 +17,7 @@
 #include "engine/audio/SdlAudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/ErrorBoundary.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
 #include "engine/io/FileUtils.h"
@@ -151,14 +152,42 @@ void installBridges(const Options& o) {
     }
 }
 
-int runHeadless(const Options& o, const ScriptParse& script) {
-    ScriptHost host;
+// Writes a report's lines, each with the prefix.
+void logReport(const char* prefix, const std::string& report) {
+    for (size_t start = 0; start < report.size();) {
+        size_t end = report.find('\n', start);
+        if (end == std::string::npos) end = report.size();
+        engine::logLine("%s %.*s", prefix, int(end - start), report.c_str() + start);
+        start = end + 1;
+    }
+}
+
+// --frame-stats: every director step's cost, labelled with its scene (reporting only: a headless run
+// stays deterministic but for these lines).
+struct FrameStatsCollection {
+    engine::FrameStats frames{8};
+    explicit FrameStatsCollection(bool on) : on(on) {
+        if (on) engine::Director::shared().setFrameStats(&frames);
+    }
+    ~FrameStatsCollection() {
+        if (on && engine::Director::shared().frameStats() == &frames)
+            engine::Director::shared().setFrameStats(nullptr);
+    }
+    const bool on;
+};
+
+int runHeadless(const Options& o, const ScriptParse& script, const ScriptHostFactory& makeHost) {
+    std::unique_ptr<ScriptHost> host = makeHost ? makeHost() : std::make_unique<ScriptHost>();
     G::setProcessorClock([] { return 0.0; });
+    FrameStatsCollection stats(o.frameStats);
     runStartup(o);
     if (G::onApplicationDidFinishLaunching) engine::guarded([] { G::onApplicationDidFinishLaunching(); });
 
-    ScriptDriver driver(host, gameDriverServices());
+    DriverServices services = gameDriverServices();
+    if (stats.on) services.frameStats = [&stats] { return stats.frames.report(); };
+    ScriptDriver driver(*host, std::move(services));
     int status = driver.run(script.commands);
+    if (stats.on) logReport("frame-stats", stats.frames.report());
     std::fflush(stdout);
     engine::Director::reset();
     return status;
@@ -183,10 +212,15 @@ int runWindow(const Options& o) {
                      loop.window().error().c_str());
         return 1;
     }
+    FrameStatsCollection stats(o.frameStats);
     runStartup(o);
     if (G::onApplicationDidFinishLaunching) engine::guarded([] { G::onApplicationDidFinishLaunching(); });
     settleAudioEveryFrame();
     loop.run();
+    if (stats.on) {
+        logReport("frame-stats", stats.frames.report());
+        logReport("present-stats", loop.presentStats().report());
+    }
     engine::Director::reset();
     return 0;
 }
@@ -210,6 +244,10 @@ void shutdownGame() {
 }
 
 int runGame(std::span<const std::string> args) {
+    return runGame(args, nullptr);
+}
+
+int runGame(std::span<const std::string> args, const ScriptHostFactory& headlessHost) {
     ParseResult parsed = parseOptions(args);
     if (!parsed.ok()) return usageError(parsed.error);
     const Options& o = parsed.options;
@@ -256,7 +294,7 @@ int runGame(std::span<const std::string> args) {
     installAudio(o);
     installBridges(o);
 
-    int status = o.headless ? runHeadless(o, script) : runWindow(o);
+    int status = o.headless ? runHeadless(o, script, headlessHost) : runWindow(o);
     std::fflush(stdout);
     shutdownGame();
     return status;

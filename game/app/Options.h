@@ -5,7 +5,7 @@
 //             [--device iphone4|iphone5|ipad] [--orientation portrait|landscape]
 //             [--data-dir DIR] [--pictures-dir DIR] [--assets DIR] [--catalogue-url URL]
 //             [--ads none|show=S[,dismiss=T]] [--seed N] [--trace audio,ads,bridge]
-//             [--parental-gate on|off] [--zoom Z] [--fullscreen] [--help] [--version]
+//             [--parental-gate on|off] [--zoom Z] [--fullscreen] [--frame-stats] [--help] [--version]
 //
 // Every option with a value takes it as the next argument or after '=' ("--device=ipad"). An
 // option given twice keeps the last value (--trace adds up). Anything else (an unknown option, a
@@ -48,6 +48,7 @@ struct Options {
     bool parentalGate = true;  // the grown-ups' gate before every way out of the game
     double zoom = 0;           // 0: the window fits the screen
     bool fullscreen = false;
+    bool frameStats = false;  // keep every frame's cost, report them (at the end, and to the driver)
     bool help = false;
     bool version = false;
 };
