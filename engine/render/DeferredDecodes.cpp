@@ -13,12 +13,16 @@ DeferredDecodes::Scope::Scope(TextureCache& cache, DeferredDecodes& into)
     : cache_(cache), before_(cache.setDeferred(&into)) {}
 
 DeferredDecodes::Scope::~Scope() {
-    cache_.setDeferred(before_);
+    DeferredDecodes* into = cache_.setDeferred(before_);
+    into->start();
 }
 
 void DeferredDecodes::add(std::shared_ptr<Texture> texture) {
-    preloader_->decodeLater(texture);
     textures_.push_back(std::move(texture));
+}
+
+void DeferredDecodes::start() {
+    for (; started_ < textures_.size(); ++started_) preloader_->decodeLater(textures_[started_]);
 }
 
 size_t DeferredDecodes::decoded() const {

@@ -42,7 +42,7 @@ class DeferredDecodes {
     explicit DeferredDecodes(TexturePreloader& preloader);
 
     // The cache's deferred mode into `into` while the scope lives (the mode before it comes back
-    // after, also when the build throws).
+    // after, also when the build throws); as it ends, the decodes start (start()).
     class Scope {
       public:
         Scope(TextureCache& cache, DeferredDecodes& into);
@@ -55,8 +55,11 @@ class DeferredDecodes {
         DeferredDecodes* before_;
     };
 
-    // A pending texture (from the cache): its decode goes to the preloader's workers.
+    // A pending texture (from the cache): its decode goes to the preloader's workers at start().
     void add(std::shared_ptr<Texture> texture);
+    // Hands the decodes added since the last start() to the workers. The scope does it as it ends,
+    // so that on a busy processor the workers do not take their share of the build itself.
+    void start();
 
     size_t total() const { return textures_.size(); }
     // Textures whose decode has finished (or that are settled).
@@ -72,6 +75,7 @@ class DeferredDecodes {
   private:
     TexturePreloader* preloader_;
     std::vector<std::shared_ptr<Texture>> textures_;
+    size_t started_ = 0;  // textures handed to the workers
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -31,6 +32,12 @@ struct Texture::Later {
             if (state != State::waiting) return false;
             state = State::decoding;
         }
+        decodeCopy();
+        return true;
+    }
+
+    // Decodes the file; the first result to come is kept (a second decode of a copy is dropped).
+    void decodeCopy() {
         std::optional<Image> result;
         std::vector<std::string> logged;
         {
@@ -40,15 +47,21 @@ struct Texture::Later {
         }
         {
             std::lock_guard lock(mutex);
+            if (state == State::decoded) return;
             loaded = result.has_value();
             if (result) image = std::move(*result);
             lines = std::move(logged);
             state = State::decoded;
         }
         decoded.notify_all();
-        return true;
     }
 };
+
+namespace {
+// How long a reader of pixels waits for a decode that a worker runs before it decodes a copy itself:
+// a worker of idle priority on a processor kept busy may not run for a long time.
+constexpr std::chrono::milliseconds kWorkerWait{5};
+}  // namespace
 
 Texture::Texture(Image image)
     : image_(std::move(image)), width_(image_.width()), height_(image_.height()), id_(nextId++) {}
@@ -77,7 +90,14 @@ bool Texture::decodeNow() {
 void Texture::settle() const {
     if (settled_.load(std::memory_order_acquire)) return;
     Later& later = *later_;
-    later.decode();  // nothing when a worker has started it
+    if (!later.decode()) {  // a worker has started it
+        std::unique_lock lock(later.mutex);
+        if (!later.decoded.wait_for(lock, kWorkerWait,
+                                    [&] { return later.state == Later::State::decoded; })) {
+            lock.unlock();
+            later.decodeCopy();
+        }
+    }
     std::vector<std::string> lines;
     {
         std::unique_lock lock(later.mutex);

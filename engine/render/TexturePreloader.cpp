@@ -30,10 +30,16 @@ int processorsAvailable() {
     return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
-// Below the main thread's priority: on a busy processor the frames come first.
-void lowerThisThreadsPriority() {
+// Below the main thread's priority: on a busy processor the frames come first. SCHED_IDLE where the
+// idle priority is asked for (and to be had), else nice 10.
+void lowerThisThreadsPriority(TexturePreloader::Priority priority) {
 #if defined(__linux__)
+    sched_param param{};
+    if (priority == TexturePreloader::Priority::idle && sched_setscheduler(0, SCHED_IDLE, &param) == 0)
+        return;
     setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+#else
+    (void)priority;
 #endif
 }
 
@@ -165,11 +171,14 @@ void TexturePreloader::start() {
     std::lock_guard lock(mutex_);
     if (!workers_.empty()) return;
     stop_ = false;
-    for (int i = 0; i < threads_; ++i) workers_.emplace_back([this] { work(); });
+    for (int i = 0; i < threads_; ++i)
+        workers_.emplace_back([this, p = priority_] {
+            lowerThisThreadsPriority(p);
+            work();
+        });
 }
 
 void TexturePreloader::work() {
-    lowerThisThreadsPriority();
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });

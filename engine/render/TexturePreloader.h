@@ -25,9 +25,13 @@
 // waits: a batch completes when its workers are done, and the frames go on meanwhile.
 //
 // Threads: started on first use, one fewer than the processors this process may run on (at least
-// one, at most four), each at a lower scheduling priority than the main thread, so that on a single
-// processor the decoding takes only the time the frames leave. Everything here is called on the main
-// thread; the workers touch only the files they decode.
+// one, at most four), each at a lower scheduling priority than the main thread (Priority::low, nice
+// 10), so that on a single processor the decoding takes little of the frames' time. A host whose
+// frames go on while pictures decode (a window) asks for Priority::idle before the workers start:
+// they then run only in the time the processor would otherwise idle (SCHED_IDLE), and never take a
+// share of a frame, but on a processor kept busy by other programs they may wait long (a headless
+// host, which waits for them before each frame, keeps the default). Everything here is called on the
+// main thread; the workers touch only the files they decode.
 //
 // Single textures: decodeLater(texture) decodes a pending texture (Texture::createPending, made by the
 // texture cache's deferred mode, DeferredDecodes.h) on the workers, after the jobs asked before it.
@@ -81,6 +85,11 @@ class TexturePreloader {
     void shutdown();
     int threads() const { return threads_; }
 
+    enum class Priority { low, idle };
+    // For workers started from now on (see above); shutdown() stops the running ones.
+    void setPriority(Priority priority) { priority_ = priority; }
+    Priority priority() const { return priority_; }
+
   private:
     struct Job {
         std::shared_ptr<Batch> batch;  // a slot of a batch, or
@@ -91,6 +100,7 @@ class TexturePreloader {
     void work();
 
     int threads_;
+    Priority priority_ = Priority::low;
     std::vector<std::thread> workers_;
     mutable std::mutex mutex_;
     std::condition_variable wake_, idle_;

@@ -3,10 +3,16 @@
 // as the placeholder of their size with one line at settling, and the mode's scope.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/render/DeferredDecodes.h"
 #include "engine/render/LogCapture.h"
@@ -140,6 +146,52 @@ TEST_F(DeferredTest, PixelsReadBeforeTheDecodeIsDoneAreThePicture) {
     EXPECT_FALSE(lone->isDecoded());
     EXPECT_TRUE(samePixels(lone->pixels(), *loadImage(path("p3.png"))));
     EXPECT_FALSE(lone->decodeNow());
+}
+
+// The decodes start when the build's scope ends, not while the build runs (on a busy processor the
+// workers would take their share of it).
+TEST_F(DeferredTest, TheDecodesStartWhenTheBuildEnds) {
+    write("a.png", 300, 200);
+    write("b.png", 300, 200, 1);
+    DeferredDecodes decodes(preloader);
+    {
+        DeferredDecodes::Scope scope(cache, decodes);
+        cache.addImage("a.png");
+        cache.addImage("b.png");
+        EXPECT_EQ(preloader.inFlight(), 0u);
+    }
+    preloader.waitIdle();
+    EXPECT_TRUE(decodes.finished());
+    EXPECT_FALSE(decodes.textures()[0]->decodeNow()) << "a worker decoded it";
+}
+
+// A reader does not wait long for a worker that has started a decode and does not finish (one of
+// idle priority on a busy processor): it decodes a copy, and its result is kept. Here the worker is
+// held up reading a pipe that stood at the file's name until the picture was moved there.
+TEST_F(DeferredTest, AReaderDecodesACopyWhenTheWorkerDoesNotFinish) {
+    write("picture.png", 90, 60, 4);
+    const std::string name = path("held.png"), pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::link(pipe.c_str(), name.c_str()), 0);
+    auto texture = Texture::createPending(name, 90, 60);
+    preloader.decodeLater(texture);
+    // The worker opens the pipe and waits for a writer; then the picture takes the name. (Should the
+    // worker not have started by then, the reader decodes the picture itself all the same.)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::filesystem::rename(path("picture.png"), name);
+    LogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(samePixels(texture->image(), *loadImage(name)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(texture->failed());
+    // The held worker reads garbage and fails; its result comes second and is dropped.
+    if (const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) {
+        EXPECT_EQ(::write(fd, "garbage", 7), 7);
+        ::close(fd);
+    }
+    preloader.waitIdle();
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(samePixels(texture->image(), *loadImage(name)));
 }
 
 // A file whose header cannot be read fails at once, as without the mode (nullptr and the same line).
