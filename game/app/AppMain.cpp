@@ -24,6 +24,7 @@
 #include "engine/io/HttpClient.h"
 #include "engine/platform/GameLoop.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/TexturePreloader.h"
 #include "game/app/TracingAudioEngine.h"
 #include "game/base/common.h"
 #include "game/bridges/ads/AdEventRouter.h"
@@ -152,6 +153,25 @@ void installBridges(const Options& o) {
     }
 }
 
+// What the pictures may hold beyond those on screen, per device class: the kept hub pictures (home,
+// map and loading scene: about 14 MB at the pack's sizes on a phone, 16 MB on an iPad-class device)
+// and the still rasters (in frame pixels: an iPad-class frame is 12 MB). The play-through then peaks
+// near 52 MB on phones and 72 MB on iPad-class (bench_playthrough), well within what those devices
+// give an app.
+struct MemoryBudgets {
+    size_t keptPictures, stillRasters;
+};
+MemoryBudgets memoryBudgets(Device device) {
+    constexpr size_t MB = size_t(1) << 20;
+    return device == Device::ipad ? MemoryBudgets{32 * MB, 24 * MB} : MemoryBudgets{24 * MB, 16 * MB};
+}
+
+void applyMemoryBudgets(const Options& o, engine::Renderer& renderer) {
+    const MemoryBudgets budgets = memoryBudgets(o.device);
+    engine::TextureCache::shared().setKeepBudget(budgets.keptPictures);
+    renderer.setRasterBudget(budgets.stillRasters);
+}
+
 // Writes a report's lines, each with the prefix.
 void logReport(const char* prefix, const std::string& report) {
     for (size_t start = 0; start < report.size();) {
@@ -179,6 +199,7 @@ struct FrameStatsCollection {
 int runHeadless(const Options& o, const ScriptParse& script, const ScriptHostFactory& makeHost) {
     std::unique_ptr<ScriptHost> host = makeHost ? makeHost() : std::make_unique<ScriptHost>();
     G::setProcessorClock([] { return 0.0; });
+    applyMemoryBudgets(o, host->renderer());
     FrameStatsCollection stats(o.frameStats);
     runStartup(o);
     if (G::onApplicationDidFinishLaunching) engine::guarded([] { G::onApplicationDidFinishLaunching(); });
@@ -212,6 +233,9 @@ int runWindow(const Options& o) {
                      loop.window().error().c_str());
         return 1;
     }
+    // Pictures decode while the frames go on: only in the time the processor would idle.
+    engine::TexturePreloader::shared().setPriority(engine::TexturePreloader::Priority::idle);
+    applyMemoryBudgets(o, loop.renderer());
     FrameStatsCollection stats(o.frameStats);
     runStartup(o);
     if (G::onApplicationDidFinishLaunching) engine::guarded([] { G::onApplicationDidFinishLaunching(); });
