@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/render/DeferredDecodes.h"
 
 namespace engine {
 
@@ -24,7 +25,8 @@ void TextureCache::resetShared() {
     cache.setResolver(nullptr);
     cache.unkeepAll();
     cache.setKeepBudget(kDefaultKeepBudget);
-    cache.stopRecording();
+    cache.recordings_.clear();
+    cache.setDeferred(nullptr);
 }
 
 TextureCache::TextureCache() : resolver_(asGiven) {}
@@ -34,7 +36,7 @@ void TextureCache::setResolver(Resolver resolver) {
 }
 
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
-    if (recording_) record(name);
+    if (!recordings_.empty()) record(name);
     if (auto it = textures_.find(name); it != textures_.end()) return it->second;
     std::string path = resolver_(name);
     if (path.empty()) {
@@ -42,11 +44,25 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
-    std::optional<Image> image = loadImage(path);  // logs its own line on failure
-    if (!image) return nullptr;
-    auto texture = Texture::create(std::move(*image));
-    textures_[path] = texture;
+    std::shared_ptr<Texture> texture = load(path);
+    if (texture) textures_[path] = texture;
     return texture;
+}
+
+std::shared_ptr<Texture> TextureCache::load(const std::string& path) {
+    if (deferred_) {
+        std::optional<ImageHeader> header = probeImage(path);  // logs its own line on failure
+        if (!header) return nullptr;
+        auto texture = Texture::createPending(path, header->width, header->height);
+        deferred_->add(texture);
+        return texture;
+    }
+    std::optional<Image> image = loadImage(path);  // logs its own line on failure
+    return image ? Texture::create(std::move(*image)) : nullptr;
+}
+
+DeferredDecodes* TextureCache::setDeferred(DeferredDecodes* into) {
+    return std::exchange(deferred_, into);
 }
 
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& key, Image image) {
@@ -133,19 +149,19 @@ bool TextureCache::isKept(const std::string& name) const {
 }
 
 void TextureCache::startRecording() {
-    recording_ = true;
-    recorded_.clear();
-    recordedSet_.clear();
+    recordings_.emplace_back();
 }
 
 std::vector<std::string> TextureCache::stopRecording() {
-    recording_ = false;
-    recordedSet_.clear();
-    return std::exchange(recorded_, {});
+    if (recordings_.empty()) return {};
+    std::vector<std::string> names = std::move(recordings_.back().names);
+    recordings_.pop_back();
+    return names;
 }
 
 void TextureCache::record(const std::string& name) {
-    if (recordedSet_.insert(name).second) recorded_.push_back(name);
+    for (Recorded& r : recordings_)
+        if (r.seen.insert(name).second) r.names.push_back(name);
 }
 
 size_t TextureCache::bytes() const {

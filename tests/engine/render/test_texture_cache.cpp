@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "engine/render/LogCapture.h"
 #include "engine/render/TextureCache.h"
@@ -163,6 +164,31 @@ TEST_F(TextureCacheTest, RecordsTheNamesABuildAskedForOnceEachInOrder) {
     EXPECT_FALSE(cache.isRecording());
     cache.startRecording();
     EXPECT_TRUE(cache.stopRecording().empty());
+
+    // Recordings nest: the inner one ends first, and what it saw counts in the outer one too.
+    cache.startRecording();
+    cache.addImage("a.png");
+    cache.startRecording();
+    cache.addImage("b.png");
+    cache.addImage("a.png");
+    EXPECT_EQ(cache.stopRecording(), (std::vector<std::string>{"b.png", "a.png"}));
+    EXPECT_TRUE(cache.isRecording());
+    cache.addImage("missing.png");
+    EXPECT_EQ(cache.stopRecording(), (std::vector<std::string>{"a.png", "b.png", "missing.png"}));
+    EXPECT_TRUE(cache.stopRecording().empty());
+
+    // A build's recording ends with it, also when the build throws.
+    {
+        TextureCache::Recording recording(cache);
+        cache.addImage("b.png");
+        EXPECT_EQ(recording.stop(), std::vector<std::string>{"b.png"});
+    }
+    try {
+        TextureCache::Recording recording(cache);
+        throw std::runtime_error("the build failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(cache.isRecording());
 }
 
 TEST_F(TextureCacheTest, InsertLoadedKeepsATextureThatIsThereAlready) {
