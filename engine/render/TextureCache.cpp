@@ -91,21 +91,26 @@ bool TextureCache::remove(const std::string& key) {
     return true;
 }
 
-size_t TextureCache::removeUnused() {
-    // Unused kept textures, the most recently kept first, stay while they fit in the budget.
-    std::vector<std::pair<uint64_t, const std::string*>> keptUnused;
+std::unordered_set<std::string> TextureCache::keptWithinBudget(bool onlyUnused) const {
+    // The most recently kept first, while they fit in the budget together.
+    std::vector<std::pair<uint64_t, const std::string*>> candidates;
     for (const auto& [path, texture] : textures_)
-        if (texture.use_count() == 1)
-            if (auto k = kept_.find(path); k != kept_.end()) keptUnused.emplace_back(k->second, &path);
-    std::sort(keptUnused.begin(), keptUnused.end(), std::greater<>());
+        if (!onlyUnused || texture.use_count() == 1)
+            if (auto k = kept_.find(path); k != kept_.end()) candidates.emplace_back(k->second, &path);
+    std::sort(candidates.begin(), candidates.end(), std::greater<>());
     std::unordered_set<std::string> stay;
     size_t bytes = 0;
-    for (const auto& [order, path] : keptUnused) {
+    for (const auto& [order, path] : candidates) {
         const size_t b = textures_.find(*path)->second->bytes();
         if (bytes + b > keepBudget_) continue;
         bytes += b;
         stay.insert(*path);
     }
+    return stay;
+}
+
+size_t TextureCache::removeUnused() {
+    const std::unordered_set<std::string> stay = keptWithinBudget(true);
     return std::erase_if(textures_, [&](const auto& entry) {
         return entry.second.use_count() == 1 && !stay.count(entry.first);
     });
@@ -116,7 +121,9 @@ void TextureCache::removeAll() {
 }
 
 size_t TextureCache::removeAllExcept(const std::function<bool(const Texture&)>& keep) {
-    return std::erase_if(textures_, [&keep](const auto& entry) { return !keep(*entry.second); });
+    const std::unordered_set<std::string> stay = keptWithinBudget(false);
+    return std::erase_if(textures_,
+                         [&](const auto& entry) { return !stay.count(entry.first) && !keep(*entry.second); });
 }
 
 std::shared_ptr<Texture> TextureCache::insertLoaded(const std::string& path, Image image) {

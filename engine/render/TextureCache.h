@@ -14,8 +14,8 @@
 // files named with keep() survive it while nobody holds them, as long as the kept textures fit in the
 // keep budget together: the most recently kept first; the rest are dropped (they stay named, so they
 // are kept again once loaded again). For pictures that come back often (the hub scenes'), so that
-// they are not decoded again on every visit when memory allows. removeAll() and remove() drop kept
-// textures too.
+// they are not decoded again on every visit when memory allows. removeAllExcept() spares them the
+// same way; removeAll() and remove() drop kept textures too.
 //
 // Recording: between startRecording() and stopRecording(), every name asked for through
 // addImage(name) is noted (in first-use order, once each), so that a scene build's image list can be
@@ -68,7 +68,8 @@ class TextureCache {
     // Drops every texture that nothing outside the cache holds; returns how many.
     size_t removeUnused();
     void removeAll();
-    // Drops every texture but those `keep` answers true for; returns how many went.
+    // Drops every texture but those `keep` answers true for and the kept ones that fit in the keep
+    // budget (whether or not anything holds them); returns how many went.
     size_t removeAllExcept(const std::function<bool(const Texture&)>& keep);
 
     size_t count() const { return textures_.size(); }
@@ -118,6 +119,10 @@ class TextureCache {
     DeferredDecodes* deferred() const { return deferred_; }
 
   private:
+    // The kept textures' paths that fit in the keep budget, the most recently kept first; only
+    // those nothing outside the cache holds when `onlyUnused`.
+    std::unordered_set<std::string> keptWithinBudget(bool onlyUnused) const;
+
     struct Recorded {
         std::vector<std::string> names;
         std::unordered_set<std::string> seen;

@@ -80,14 +80,22 @@ TEST_F(TextureCacheTest, KeepsWhatHoldersHoldAndDropsTheRest) {
     EXPECT_NE(cache.addImage("a.png"), held);  // loading again makes a new texture
 }
 
-TEST_F(TextureCacheTest, RemovingAllExceptKeepsTheChosenEntries) {
+TEST_F(TextureCacheTest, RemovingAllExceptKeepsTheChosenEntriesAndTheKeptWithinTheBudget) {
     auto a = cache.addImage("a.png");
     auto b = cache.addImage("b.png");
-    const uint64_t kept = a->id();
-    EXPECT_EQ(cache.removeAllExcept([kept](const Texture& t) { return t.id() == kept; }), 1u);
+    const uint64_t chosen = a->id();
+    EXPECT_EQ(cache.removeAllExcept([chosen](const Texture& t) { return t.id() == chosen; }), 1u);
     EXPECT_EQ(cache.get("a.png"), a);  // found again under its name
     EXPECT_EQ(cache.get("b.png"), nullptr);
     EXPECT_NE(cache.addImage("b.png"), b);  // b's holder keeps the old one; a load makes another
+
+    // Kept pictures stay as far as the budget goes, the most recently kept first, held or not.
+    cache.keep("b.png");
+    cache.keep("a.png");
+    cache.setKeepBudget(cache.get("a.png")->bytes());
+    EXPECT_EQ(cache.removeAllExcept([](const Texture&) { return false; }), 1u);
+    EXPECT_EQ(cache.get("a.png"), a);
+    EXPECT_EQ(cache.get("b.png"), nullptr);
 }
 
 TEST_F(TextureCacheTest, KeyedImagesReplaceAndRemoveByKeyOrName) {
