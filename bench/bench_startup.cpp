@@ -5,10 +5,15 @@
 // machine's default audio driver (no sound card here) and with SDL_AUDIODRIVER naming a driver that
 // does not exist.
 //
+// The last cases start the whole game the same way (app::runGame: options, the audio engine, the
+// window, start-up with the home scene built from the asset pack), to its first window frame.
+//
 // Each start is a new process (fork and exec); the time runs from just before the fork to the first
 // frame step after the first present, on the monotonic clock both processes share. SDL runs on its
 // dummy video driver (no display here), so what a display server adds to opening a window is not in
 // the figures. Run: taskset -c 3 build/default/bench/bench_startup [starts per case, default 15]
+// (the children's standard error, where the audio library complains of the missing device, is dropped)
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,17 +22,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL.h>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlAudioEngine.h"
 #include "engine/core/Director.h"
+#include "engine/core/MainQueue.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/GameLoop.h"
+#include "game/app/AppMain.h"
 
 using namespace engine;
 
@@ -74,6 +84,31 @@ int child(bool background) {
     return 0;
 }
 
+// One start of the game: the first drain after the first present notes the time and closes the
+// window (the main queue is drained at the start of every frame step).
+int gameChild() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    double firstPresent = 0;
+    std::function<void()> watch = [&] {
+        static int drains = 0;
+        if (++drains == 2) {
+            firstPresent = now();
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            return;
+        }
+        MainQueue::shared().post(watch);
+    };
+    MainQueue::shared().post(watch);
+    const std::vector<std::string> args = {"--assets", TV_BINARY_DIR "/res", "--data-dir",
+                                           "/tmp/tv_bench_startup_data"};
+    const int status = app::runGame(args);
+    std::printf("first-present %.6f\n", firstPresent);
+    std::fflush(stdout);
+    return status;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -83,13 +118,14 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], "--child") == 0)
-        return child(std::strcmp(argv[2], "background") == 0);
+        return std::strcmp(argv[2], "game") == 0 ? gameChild()
+                                                 : child(std::strcmp(argv[2], "background") == 0);
     const int starts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     struct Case {
         const char* audio;
         const char* driver;  // SDL_AUDIODRIVER, or nullptr for the default
-    } cases[] = {
-        {"blocking", nullptr}, {"background", nullptr}, {"blocking", "nosuch"}, {"background", "nosuch"}};
+    } cases[] = {{"blocking", nullptr},    {"background", nullptr}, {"blocking", "nosuch"},
+                 {"background", "nosuch"}, {"game", nullptr},       {"game", "nosuch"}};
     std::printf("Cold start to the first window frame, ms (median and slowest of %d starts)\n", starts);
     std::printf("%-12s %-22s %8s %8s\n", "audio", "SDL_AUDIODRIVER", "median", "slowest");
     for (const Case& c : cases) {
@@ -102,6 +138,8 @@ int main(int argc, char** argv) {
             if (pid == 0) {
                 dup2(out[1], 1);
                 close(out[0]);
+                // The audio library's complaints about the missing device are not the result.
+                if (const int null = open("/dev/null", O_WRONLY); null >= 0) dup2(null, 2);
                 if (c.driver)
                     setenv("SDL_AUDIODRIVER", c.driver, 1);
                 else

@@ -5,9 +5,14 @@
 // reaches the decoders' error paths deep inside real files far sooner than random bytes do; its
 // high bit picks the pixel budget (the asset pack's limit or a downloaded icon's).
 // Every input must either decode within its budget or fail with one log line; a crash, a leak or a
-// sanitizer report is a bug.
+// sanitizer report is a bug. The header probe reads the same bytes as a file: it must give the size of
+// every picture that decodes, and a header it refuses must not decode.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -52,6 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const ImageLimits limits = data[0] & 0x80 ? ImageLimits{512 * 512} : ImageLimits{};
     std::optional<Image> image = decodeImage(bytes, "fuzz", limits);
+    // The same bytes as a file in memory, for the header probe.
+    static const int file = memfd_create("fuzz_image", 0);
+    if (file >= 0 && ftruncate(file, 0) == 0 &&
+        pwrite(file, bytes.data(), bytes.size(), 0) == ssize_t(bytes.size())) {
+        static const std::string path = "/proc/self/fd/" + std::to_string(file);
+        std::optional<ImageHeader> header = probeImage(path, limits);
+        if (image && (!header || header->width != image->width() || header->height != image->height()))
+            __builtin_trap();
+    }
     if (image) {
         if (size_t(image->width()) * size_t(image->height()) > limits.maxPixels) __builtin_trap();
         // Touch every pixel so that a wrong size shows up under the sanitizer.

@@ -97,6 +97,33 @@ std::optional<Image> loadImage(const std::string& path, const ImageLimits& limit
     return decodeImage(bytes, path, limits);
 }
 
+std::optional<ImageHeader> probeImage(const std::string& path, const ImageLimits& limits) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) {
+        logLine("Image: cannot load \"%s\": %s", path.c_str(), std::strerror(errno));
+        return std::nullopt;
+    }
+    uint8_t signature[8] = {};
+    const size_t got = std::fread(signature, 1, sizeof signature, file.get());
+    std::rewind(file.get());
+    const std::span<const uint8_t> start(signature, got);
+    std::string error;
+    std::optional<ImageHeader> header;
+    if (codecs::isPng(start))
+        header = codecs::probePng(file.get(), error);
+    else if (codecs::isJpeg(start))
+        header = codecs::probeJpeg(file.get(), error);
+    else
+        error = got == 0 ? "empty file" : "not a PNG or JPEG file";
+    if (header) {
+        error = codecs::sizeError(header->width, header->height, limits);
+        if (error.empty() && (header->width == 0 || header->height == 0)) error = "empty image";
+        if (!error.empty()) header.reset();
+    }
+    if (!header) logLine("Image: cannot load \"%s\": %s", path.c_str(), error.c_str());
+    return header;
+}
+
 std::optional<std::vector<uint8_t>> encodePng(const Image& image) {
     std::string error;
     auto out = codecs::encodePng(image, error);

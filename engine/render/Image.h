@@ -105,6 +105,16 @@ std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::stri
 // Reads and decodes a file; an unreadable file fails the same way.
 std::optional<Image> loadImage(const std::string& path, const ImageLimits& limits = {});
 
+// A picture file's size as its header gives it (PNG IHDR, JPEG SOF).
+struct ImageHeader {
+    int width = 0, height = 0;
+};
+// Reads only a file's header (through libpng or libjpeg: no pixel is decoded) and checks its size as
+// a decode does. On failure (unreadable, unknown format, a corrupt header, a size a decode would
+// refuse) writes the one log line loadImage() would and returns absent. A file whose header reads
+// well may still fail to decode later (its data cut short or corrupt).
+std::optional<ImageHeader> probeImage(const std::string& path, const ImageLimits& limits = {});
+
 // PNG with alpha (straight alpha in the file, as PNG requires).
 std::optional<std::vector<uint8_t>> encodePng(const Image& image);
 // JPEG of the colour over black (the premultiplied colour; alpha is dropped). quality 1..100.

@@ -2,6 +2,7 @@
 // Internal to engine/render: the PNG and JPEG codecs behind Image.h. Each returns absent and
 // puts the reason into `error` instead of logging; Image.cpp writes the one log line.
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,10 @@ bool isJpeg(std::span<const uint8_t> bytes);
 std::optional<Image> decodePng(std::span<const uint8_t> bytes, const ImageLimits& limits, std::string& error);
 std::optional<Image> decodeJpeg(std::span<const uint8_t> bytes, const ImageLimits& limits,
                                 std::string& error);
+// The size in the header of an open file (PNG IHDR, JPEG SOF) through libpng and libjpeg, without
+// decoding any pixel. Not checked against limits here.
+std::optional<ImageHeader> probePng(std::FILE* file, std::string& error);
+std::optional<ImageHeader> probeJpeg(std::FILE* file, std::string& error);
 std::optional<std::vector<uint8_t>> encodePng(const Image& image, std::string& error);
 std::optional<std::vector<uint8_t>> encodeJpeg(const Image& image, int quality, std::string& error);
 

@@ -54,6 +54,13 @@ bool readHeader(jpeg_decompress_struct* info, ErrorManager* err, const uint8_t* 
     return true;
 }
 
+bool readFileHeader(jpeg_decompress_struct* info, ErrorManager* err, std::FILE* file) {
+    if (setjmp(err->jump)) return false;
+    jpeg_stdio_src(info, file);
+    jpeg_read_header(info, TRUE);
+    return true;
+}
+
 bool readPixels(jpeg_decompress_struct* info, ErrorManager* err, uint8_t* out, size_t stride) {
     if (setjmp(err->jump)) return false;
     info->out_color_space = JCS_EXT_BGRA;  // our 0xAARRGGBB words; alpha is filled with 0xFF
@@ -120,6 +127,24 @@ std::optional<Image> decodeJpeg(std::span<const uint8_t> bytes, const ImageLimit
     }
     jpeg_destroy_decompress(&info);
     return image;
+}
+
+std::optional<ImageHeader> probeJpeg(std::FILE* file, std::string& error) {
+    jpeg_decompress_struct info;
+    ErrorManager err;
+    installErrors(err);
+    info.err = &err.mgr;
+    if (!createDecompress(&info, &err)) {
+        error = err.message;
+        return std::nullopt;
+    }
+    std::optional<ImageHeader> header;
+    if (readFileHeader(&info, &err, file))
+        header = ImageHeader{int(info.image_width), int(info.image_height)};
+    else
+        error = err.message;
+    jpeg_destroy_decompress(&info);
+    return header;
 }
 
 std::optional<std::vector<uint8_t>> encodeJpeg(const Image& image, int quality, std::string& error) {

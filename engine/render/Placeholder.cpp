@@ -2,16 +2,20 @@
 
 namespace engine {
 
+Image placeholderImage(int width, int height) {
+    Image image(width, height);
+    const uint32_t magenta = packPixel(kPlaceholderMagenta), dark = packPixel(kPlaceholderDark);
+    for (int y = 0; y < height; ++y) {
+        uint32_t* row = image.row(y);
+        for (int x = 0; x < width; ++x)
+            row[x] = (x / kPlaceholderSquare + y / kPlaceholderSquare) % 2 == 0 ? magenta : dark;
+    }
+    return image;
+}
+
 const std::shared_ptr<Texture>& placeholderTexture() {
-    static const std::shared_ptr<Texture> texture = [] {
-        Image image(kPlaceholderSize, kPlaceholderSize);
-        for (int y = 0; y < kPlaceholderSize; ++y)
-            for (int x = 0; x < kPlaceholderSize; ++x) {
-                const bool magenta = (x / kPlaceholderSquare + y / kPlaceholderSquare) % 2 == 0;
-                image.setPixel(x, y, magenta ? kPlaceholderMagenta : kPlaceholderDark);
-            }
-        return Texture::create(std::move(image));
-    }();
+    static const std::shared_ptr<Texture> texture =
+        Texture::create(placeholderImage(kPlaceholderSize, kPlaceholderSize));
     return texture;
 }
 

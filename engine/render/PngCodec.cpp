@@ -40,6 +40,19 @@ std::optional<Image> decodePng(std::span<const uint8_t> bytes, const ImageLimits
     return image;
 }
 
+std::optional<ImageHeader> probePng(std::FILE* file, std::string& error) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    std::optional<ImageHeader> header;
+    if (png_image_begin_read_from_stdio(&png, file))
+        header = ImageHeader{int(png.width), int(png.height)};
+    else
+        error = png.message;
+    png_image_free(&png);
+    return header;
+}
+
 std::optional<std::vector<uint8_t>> encodePng(const Image& image, std::string& error) {
     if (image.empty()) {
         error = "empty image";

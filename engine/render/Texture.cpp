@@ -1,6 +1,13 @@
 #include "engine/render/Texture.h"
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/Placeholder.h"
 
 namespace engine {
 
@@ -8,6 +15,110 @@ namespace {
 std::atomic<uint64_t> nextId{1};
 }
 
-Texture::Texture(Image image) : image_(std::move(image)), id_(nextId++) {}
+struct Texture::Later {
+    enum class State { waiting, decoding, decoded };
+    std::string path;
+    std::mutex mutex;
+    std::condition_variable decoded;
+    State state = State::waiting;
+    bool loaded = false;  // the decode gave a picture
+    Image image;
+    std::vector<std::string> lines;  // what the decode logged, written when the texture settles
+
+    // Decodes the file unless a decode has started; false when one had.
+    bool decode() {
+        {
+            std::lock_guard lock(mutex);
+            if (state != State::waiting) return false;
+            state = State::decoding;
+        }
+        decodeCopy();
+        return true;
+    }
+
+    // Decodes the file; the first result to come is kept (a second decode of a copy is dropped).
+    void decodeCopy() {
+        std::optional<Image> result;
+        std::vector<std::string> logged;
+        {
+            ThreadLogCapture capture;
+            result = loadImage(path);  // a failure logs its one line into the capture
+            logged = capture.take();
+        }
+        {
+            std::lock_guard lock(mutex);
+            if (state == State::decoded) return;
+            loaded = result.has_value();
+            if (result) image = std::move(*result);
+            lines = std::move(logged);
+            state = State::decoded;
+        }
+        decoded.notify_all();
+    }
+};
+
+namespace {
+// How long a reader of pixels waits for a decode that a worker runs before it decodes a copy itself:
+// a worker of idle priority on a processor kept busy may not run for a long time.
+constexpr std::chrono::milliseconds kWorkerWait{5};
+}  // namespace
+
+Texture::Texture(Image image)
+    : image_(std::move(image)), width_(image_.width()), height_(image_.height()), id_(nextId++) {}
+
+Texture::Texture(std::string path, int width, int height)
+    : width_(width), height_(height), id_(nextId++), later_(std::make_unique<Later>()), settled_(false) {
+    later_->path = std::move(path);
+}
+
+Texture::~Texture() = default;
+
+std::shared_ptr<Texture> Texture::createPending(std::string path, int width, int height) {
+    return std::make_shared<Texture>(std::move(path), width, height);
+}
+
+bool Texture::isDecoded() const {
+    if (settled_.load(std::memory_order_acquire)) return true;
+    std::lock_guard lock(later_->mutex);
+    return later_->state == Later::State::decoded;
+}
+
+bool Texture::decodeNow() {
+    return later_ && !settled_.load(std::memory_order_acquire) && later_->decode();
+}
+
+void Texture::settle() const {
+    if (settled_.load(std::memory_order_acquire)) return;
+    Later& later = *later_;
+    if (!later.decode()) {  // a worker has started it
+        std::unique_lock lock(later.mutex);
+        if (!later.decoded.wait_for(lock, kWorkerWait,
+                                    [&] { return later.state == Later::State::decoded; })) {
+            lock.unlock();
+            later.decodeCopy();
+        }
+    }
+    std::vector<std::string> lines;
+    {
+        std::unique_lock lock(later.mutex);
+        later.decoded.wait(lock, [&] { return later.state == Later::State::decoded; });
+        if (settled_.load(std::memory_order_relaxed)) return;  // settled by another thread meanwhile
+        lines = std::move(later.lines);
+        const Image& result = later.image;
+        if (later.loaded && result.width() == width_ && result.height() == height_) {
+            image_ = std::move(later.image);
+        } else {
+            if (later.loaded)
+                lines.push_back(
+                    formatString("Image: cannot load \"%s\": its size changed from %d x %d to %d x %d",
+                                 later.path.c_str(), width_, height_, result.width(), result.height()));
+            later.image = Image();
+            image_ = placeholderImage(width_, height_);
+            failed_ = true;
+        }
+        settled_.store(true, std::memory_order_release);
+    }
+    for (const std::string& line : lines) logLine("%s", line.c_str());
+}
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/render/DeferredDecodes.h"
 
 namespace engine {
 
@@ -24,7 +25,8 @@ void TextureCache::resetShared() {
     cache.setResolver(nullptr);
     cache.unkeepAll();
     cache.setKeepBudget(kDefaultKeepBudget);
-    cache.stopRecording();
+    cache.recordings_.clear();
+    cache.setDeferred(nullptr);
 }
 
 TextureCache::TextureCache() : resolver_(asGiven) {}
@@ -34,7 +36,7 @@ void TextureCache::setResolver(Resolver resolver) {
 }
 
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
-    if (recording_) record(name);
+    if (!recordings_.empty()) record(name);
     if (auto it = textures_.find(name); it != textures_.end()) return it->second;
     std::string path = resolver_(name);
     if (path.empty()) {
@@ -42,11 +44,25 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
-    std::optional<Image> image = loadImage(path);  // logs its own line on failure
-    if (!image) return nullptr;
-    auto texture = Texture::create(std::move(*image));
-    textures_[path] = texture;
+    std::shared_ptr<Texture> texture = load(path);
+    if (texture) textures_[path] = texture;
     return texture;
+}
+
+std::shared_ptr<Texture> TextureCache::load(const std::string& path) {
+    if (deferred_) {
+        std::optional<ImageHeader> header = probeImage(path);  // logs its own line on failure
+        if (!header) return nullptr;
+        auto texture = Texture::createPending(path, header->width, header->height);
+        deferred_->add(texture);
+        return texture;
+    }
+    std::optional<Image> image = loadImage(path);  // logs its own line on failure
+    return image ? Texture::create(std::move(*image)) : nullptr;
+}
+
+DeferredDecodes* TextureCache::setDeferred(DeferredDecodes* into) {
+    return std::exchange(deferred_, into);
 }
 
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& key, Image image) {
@@ -75,21 +91,26 @@ bool TextureCache::remove(const std::string& key) {
     return true;
 }
 
-size_t TextureCache::removeUnused() {
-    // Unused kept textures, the most recently kept first, stay while they fit in the budget.
-    std::vector<std::pair<uint64_t, const std::string*>> keptUnused;
+std::unordered_set<std::string> TextureCache::keptWithinBudget(bool onlyUnused) const {
+    // The most recently kept first, while they fit in the budget together.
+    std::vector<std::pair<uint64_t, const std::string*>> candidates;
     for (const auto& [path, texture] : textures_)
-        if (texture.use_count() == 1)
-            if (auto k = kept_.find(path); k != kept_.end()) keptUnused.emplace_back(k->second, &path);
-    std::sort(keptUnused.begin(), keptUnused.end(), std::greater<>());
+        if (!onlyUnused || texture.use_count() == 1)
+            if (auto k = kept_.find(path); k != kept_.end()) candidates.emplace_back(k->second, &path);
+    std::sort(candidates.begin(), candidates.end(), std::greater<>());
     std::unordered_set<std::string> stay;
     size_t bytes = 0;
-    for (const auto& [order, path] : keptUnused) {
+    for (const auto& [order, path] : candidates) {
         const size_t b = textures_.find(*path)->second->bytes();
         if (bytes + b > keepBudget_) continue;
         bytes += b;
         stay.insert(*path);
     }
+    return stay;
+}
+
+size_t TextureCache::removeUnused() {
+    const std::unordered_set<std::string> stay = keptWithinBudget(true);
     return std::erase_if(textures_, [&](const auto& entry) {
         return entry.second.use_count() == 1 && !stay.count(entry.first);
     });
@@ -100,7 +121,9 @@ void TextureCache::removeAll() {
 }
 
 size_t TextureCache::removeAllExcept(const std::function<bool(const Texture&)>& keep) {
-    return std::erase_if(textures_, [&keep](const auto& entry) { return !keep(*entry.second); });
+    const std::unordered_set<std::string> stay = keptWithinBudget(false);
+    return std::erase_if(textures_,
+                         [&](const auto& entry) { return !stay.count(entry.first) && !keep(*entry.second); });
 }
 
 std::shared_ptr<Texture> TextureCache::insertLoaded(const std::string& path, Image image) {
@@ -133,19 +156,19 @@ bool TextureCache::isKept(const std::string& name) const {
 }
 
 void TextureCache::startRecording() {
-    recording_ = true;
-    recorded_.clear();
-    recordedSet_.clear();
+    recordings_.emplace_back();
 }
 
 std::vector<std::string> TextureCache::stopRecording() {
-    recording_ = false;
-    recordedSet_.clear();
-    return std::exchange(recorded_, {});
+    if (recordings_.empty()) return {};
+    std::vector<std::string> names = std::move(recordings_.back().names);
+    recordings_.pop_back();
+    return names;
 }
 
 void TextureCache::record(const std::string& name) {
-    if (recordedSet_.insert(name).second) recorded_.push_back(name);
+    for (Recorded& r : recordings_)
+        if (r.seen.insert(name).second) r.names.push_back(name);
 }
 
 size_t TextureCache::bytes() const {

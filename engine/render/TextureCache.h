@@ -14,23 +14,33 @@
 // files named with keep() survive it while nobody holds them, as long as the kept textures fit in the
 // keep budget together: the most recently kept first; the rest are dropped (they stay named, so they
 // are kept again once loaded again). For pictures that come back often (the hub scenes'), so that
-// they are not decoded again on every visit when memory allows. removeAll() and remove() drop kept
-// textures too.
+// they are not decoded again on every visit when memory allows. removeAllExcept() spares them the
+// same way; removeAll() and remove() drop kept textures too.
 //
 // Recording: between startRecording() and stopRecording(), every name asked for through
 // addImage(name) is noted (in first-use order, once each), so that a scene build's image list can be
-// learnt and decoded ahead the next time.
+// learnt (to keep it, or to decode it ahead the next time). Recordings nest: each stopRecording()
+// ends the innermost one, and a name asked for counts in every recording open.
+//
+// Deferred decoding: while a DeferredDecodes set is given (setDeferred, or its Scope), addImage(name)
+// of a file not in the cache reads only the file's header, puts in and returns at once a pending
+// texture of that size (Texture::createPending), and the set hands its decode to the preloader's
+// workers. A file whose header cannot be read fails at once, as a decode would (nullptr, one log
+// line). See DeferredDecodes.h.
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Texture.h"
 
 namespace engine {
+
+class DeferredDecodes;
 
 class TextureCache {
   public:
@@ -58,7 +68,8 @@ class TextureCache {
     // Drops every texture that nothing outside the cache holds; returns how many.
     size_t removeUnused();
     void removeAll();
-    // Drops every texture but those `keep` answers true for; returns how many went.
+    // Drops every texture but those `keep` answers true for and the kept ones that fit in the keep
+    // budget (whether or not anything holds them); returns how many went.
     size_t removeAllExcept(const std::function<bool(const Texture&)>& keep);
 
     size_t count() const { return textures_.size(); }
@@ -82,13 +93,42 @@ class TextureCache {
     size_t keepBudget() const { return keepBudget_; }
     bool isKept(const std::string& name) const;
 
-    // Recording (see above). stopRecording() returns the names and ends the recording.
+    // Recording (see above). stopRecording() returns the innermost recording's names and ends it
+    // (nothing when none is open).
     void startRecording();
     std::vector<std::string> stopRecording();
-    bool isRecording() const { return recording_; }
+    bool isRecording() const { return !recordings_.empty(); }
+    // A recording for one build: started by the constructor; stop() ends it and gives the names,
+    // and the destructor ends it when stop() was not called (a build that threw).
+    class Recording {
+      public:
+        explicit Recording(TextureCache& cache) : cache_(&cache) { cache.startRecording(); }
+        ~Recording() {
+            if (cache_) cache_->stopRecording();
+        }
+        Recording(const Recording&) = delete;
+        Recording& operator=(const Recording&) = delete;
+        std::vector<std::string> stop() { return std::exchange(cache_, nullptr)->stopRecording(); }
+
+      private:
+        TextureCache* cache_;
+    };
+
+    // Deferred decoding (see above) into `into`, or none (nullptr). Returns the set given before.
+    DeferredDecodes* setDeferred(DeferredDecodes* into);
+    DeferredDecodes* deferred() const { return deferred_; }
 
   private:
+    // The kept textures' paths that fit in the keep budget, the most recently kept first; only
+    // those nothing outside the cache holds when `onlyUnused`.
+    std::unordered_set<std::string> keptWithinBudget(bool onlyUnused) const;
+
+    struct Recorded {
+        std::vector<std::string> names;
+        std::unordered_set<std::string> seen;
+    };
     void record(const std::string& name);
+    std::shared_ptr<Texture> load(const std::string& path);
 
     std::unordered_map<std::string, std::shared_ptr<Texture>>::const_iterator find(
         const std::string& key) const;
@@ -99,9 +139,8 @@ class TextureCache {
     std::unordered_map<std::string, uint64_t> kept_;
     uint64_t keepOrder_ = 0;
     size_t keepBudget_ = kDefaultKeepBudget;
-    bool recording_ = false;
-    std::vector<std::string> recorded_;
-    std::unordered_set<std::string> recordedSet_;
+    std::vector<Recorded> recordings_;
+    DeferredDecodes* deferred_ = nullptr;
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
 #include "engine/render/Image.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
@@ -29,10 +30,16 @@ int processorsAvailable() {
     return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
-// Below the main thread's priority: on a busy processor the frames come first.
-void lowerThisThreadsPriority() {
+// Below the main thread's priority: on a busy processor the frames come first. SCHED_IDLE where the
+// idle priority is asked for (and to be had), else nice 10.
+void lowerThisThreadsPriority(TexturePreloader::Priority priority) {
 #if defined(__linux__)
+    sched_param param{};
+    if (priority == TexturePreloader::Priority::idle && sched_setscheduler(0, SCHED_IDLE, &param) == 0)
+        return;
     setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+#else
+    (void)priority;
 #endif
 }
 
@@ -144,22 +151,34 @@ std::shared_ptr<TexturePreloader::Batch> TexturePreloader::preload(TextureCache&
     if (toDecode.empty()) return batch;
     {
         std::lock_guard lock(mutex_);
-        for (size_t i : toDecode) jobs_.push_back({batch, i});
+        for (size_t i : toDecode) jobs_.push_back({.batch = batch, .slot = i, .texture = {}});
     }
     start();
     wake_.notify_all();
     return batch;
 }
 
+void TexturePreloader::decodeLater(const std::shared_ptr<Texture>& texture) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back({.batch = nullptr, .slot = 0, .texture = texture});
+    }
+    start();
+    wake_.notify_one();
+}
+
 void TexturePreloader::start() {
     std::lock_guard lock(mutex_);
     if (!workers_.empty()) return;
     stop_ = false;
-    for (int i = 0; i < threads_; ++i) workers_.emplace_back([this] { work(); });
+    for (int i = 0; i < threads_; ++i)
+        workers_.emplace_back([this, p = priority_] {
+            lowerThisThreadsPriority(p);
+            work();
+        });
 }
 
 void TexturePreloader::work() {
-    lowerThisThreadsPriority();
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
@@ -168,9 +187,12 @@ void TexturePreloader::work() {
         jobs_.pop_front();
         ++running_;
         lock.unlock();
-        job.batch->decode(job.slot);
-        std::shared_ptr<Batch> batch = std::move(job.batch);
-        MainQueue::shared().post([batch] { batch->deliver(); });
+        if (std::shared_ptr<Batch> batch = std::move(job.batch)) {
+            batch->decode(job.slot);
+            MainQueue::shared().post([batch] { batch->deliver(); });
+        } else if (std::shared_ptr<Texture> texture = job.texture.lock()) {
+            texture->decodeNow();
+        }
         lock.lock();
         --running_;
         if (running_ == 0 && jobs_.empty()) idle_.notify_all();

@@ -25,11 +25,21 @@
 // waits: a batch completes when its workers are done, and the frames go on meanwhile.
 //
 // Threads: started on first use, one fewer than the processors this process may run on (at least
-// one, at most four), each at a lower scheduling priority than the main thread, so that on a single
-// processor the decoding takes only the time the frames leave. Everything here is called on the main
-// thread; the workers touch only the files they decode.
+// one, at most four), each at a lower scheduling priority than the main thread (Priority::low, nice
+// 10), so that on a single processor the decoding takes little of the frames' time. A host whose
+// frames go on while pictures decode (a window) asks for Priority::idle before the workers start:
+// they then run only in the time the processor would otherwise idle (SCHED_IDLE), and never take a
+// share of a frame, but on a processor kept busy by other programs they may wait long (a headless
+// host, which waits for them before each frame, keeps the default). Everything here is called on the
+// main thread; the workers touch only the files they decode.
 //
-// shutdown() (tests, exit) drops the decodes not started: batches waiting for them never finish.
+// Single textures: decodeLater(texture) decodes a pending texture (Texture::createPending, made by the
+// texture cache's deferred mode, DeferredDecodes.h) on the workers, after the jobs asked before it.
+// The result stays in the texture until it settles; nothing goes through the main queue. A texture
+// that is gone, or whose decode has started elsewhere, is skipped. waitIdle() waits for these too.
+//
+// shutdown() (tests, exit) drops the decodes not started: batches waiting for them never finish (a
+// pending texture decodes itself when its pixels are read).
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -42,6 +52,7 @@
 
 namespace engine {
 
+class Texture;
 class TextureCache;
 
 class TexturePreloader {
@@ -61,6 +72,9 @@ class TexturePreloader {
     std::shared_ptr<Batch> preload(TextureCache& cache, std::vector<std::string> names,
                                    std::function<void()> whenDone = {});
 
+    // Decodes a pending texture on the workers (see above).
+    void decodeLater(const std::shared_ptr<Texture>& texture);
+
     // Blocks until every decode asked for so far has its result waiting in the main queue.
     void waitIdle();
     // Decodes asked for and not yet finished by the workers.
@@ -71,15 +85,22 @@ class TexturePreloader {
     void shutdown();
     int threads() const { return threads_; }
 
+    enum class Priority { low, idle };
+    // For workers started from now on (see above); shutdown() stops the running ones.
+    void setPriority(Priority priority) { priority_ = priority; }
+    Priority priority() const { return priority_; }
+
   private:
     struct Job {
-        std::shared_ptr<Batch> batch;
-        size_t slot;
+        std::shared_ptr<Batch> batch;  // a slot of a batch, or
+        size_t slot = 0;
+        std::weak_ptr<Texture> texture;  // a pending texture
     };
     void start();
     void work();
 
     int threads_;
+    Priority priority_ = Priority::low;
     std::vector<std::thread> workers_;
     mutable std::mutex mutex_;
     std::condition_variable wake_, idle_;

@@ -18,6 +18,7 @@
 #include "engine/audio/SdlAudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/ErrorBoundary.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
 #include "engine/io/FileUtils.h"
@@ -25,6 +26,7 @@
 #include "engine/platform/GameLoop.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/TexturePreloader.h"
 #include "game/app/BackKey.h"
 #include "game/app/Monkey.h"
 #include "game/app/TracingAudioEngine.h"
@@ -114,7 +116,9 @@ void setUpView(const Options& o) {
 void installAudio(const Options& o) {
     if (!o.headless) {
         engine::SdlAudioEngine::setApplicationName("Tarvennet");
-        if (std::unique_ptr<engine::AudioEngine> sdl = engine::SdlAudioEngine::create()) {
+        // The device opens on a thread of its own, so the first frame does not wait for it (an absent
+        // device can take SDL 100 ms); what is asked meanwhile is kept.
+        if (std::unique_ptr<engine::AudioEngine> sdl = engine::SdlAudioEngine::openInBackground()) {
             if (o.trace.audio) sdl = std::make_unique<TracingAudioEngine>(std::move(sdl));
             engine::AudioEngine::setShared(std::move(sdl));
             return;
@@ -180,20 +184,69 @@ void prepareProcess(const Options& o, const std::string& root) {
     installBridges(o);
 }
 
+// What the pictures may hold beyond those on screen, per device class: the kept hub pictures (home,
+// map and loading scene: about 14 MB at the pack's sizes on a phone, 16 MB on an iPad-class device)
+// and the still rasters (in frame pixels: an iPad-class frame is 12 MB). The play-through then peaks
+// near 52 MB on phones and 72 MB on iPad-class (bench_playthrough), well within what those devices
+// give an app.
+struct MemoryBudgets {
+    size_t keptPictures, stillRasters;
+};
+MemoryBudgets memoryBudgets(Device device) {
+    constexpr size_t MB = size_t(1) << 20;
+    return device == Device::ipad ? MemoryBudgets{32 * MB, 24 * MB} : MemoryBudgets{24 * MB, 16 * MB};
+}
+
+// The budgets for the texture cache and, when given, the renderer.
+void applyMemoryBudgets(const Options& o, engine::Renderer* renderer) {
+    const MemoryBudgets budgets = memoryBudgets(o.device);
+    engine::TextureCache::shared().setKeepBudget(budgets.keptPictures);
+    if (renderer) renderer->setRasterBudget(budgets.stillRasters);
+}
+
+// Writes a report's lines, each with the prefix.
+void logReport(const char* prefix, const std::string& report) {
+    for (size_t start = 0; start < report.size();) {
+        size_t end = report.find('\n', start);
+        if (end == std::string::npos) end = report.size();
+        engine::logLine("%s %.*s", prefix, int(end - start), report.c_str() + start);
+        start = end + 1;
+    }
+}
+
+// --frame-stats: every director step's cost, labelled with its scene (reporting only: a headless run
+// stays deterministic but for these lines).
+struct FrameStatsCollection {
+    engine::FrameStats frames{8};
+    explicit FrameStatsCollection(bool on) : on(on) {
+        if (on) engine::Director::shared().setFrameStats(&frames);
+    }
+    ~FrameStatsCollection() {
+        if (on && engine::Director::shared().frameStats() == &frames)
+            engine::Director::shared().setFrameStats(nullptr);
+    }
+    const bool on;
+};
+
 // Start-up on the virtual clock, and the host's launch report.
-void startHeadless(const Options& o) {
+void startHeadless(const Options& o, engine::Renderer* renderer) {
     boundHeadlessRequests();
     G::setProcessorClock([] { return 0.0; });
+    applyMemoryBudgets(o, renderer);
     runStartup(o);
     if (G::onApplicationDidFinishLaunching) engine::guarded([] { G::onApplicationDidFinishLaunching(); });
 }
 
-int runHeadless(const Options& o, const ScriptParse& script) {
-    ScriptHost host;
-    startHeadless(o);
+int runHeadless(const Options& o, const ScriptParse& script, const ScriptHostFactory& makeHost) {
+    std::unique_ptr<ScriptHost> host = makeHost ? makeHost() : std::make_unique<ScriptHost>();
+    FrameStatsCollection stats(o.frameStats);
+    startHeadless(o, &host->renderer());
 
-    ScriptDriver driver(host, gameDriverServices());
+    DriverServices services = gameDriverServices();
+    if (stats.on) services.frameStats = [&stats] { return stats.frames.report(); };
+    ScriptDriver driver(*host, std::move(services));
     int status = driver.run(script.commands);
+    if (stats.on) logReport("frame-stats", stats.frames.report());
     std::fflush(stdout);
     engine::Director::reset();
     return status;
@@ -235,10 +288,18 @@ int runWindow(const Options& o) {
                      loop.window().error().c_str());
         return 1;
     }
+    // Pictures decode while the frames go on: only in the time the processor would idle.
+    engine::TexturePreloader::shared().setPriority(engine::TexturePreloader::Priority::idle);
+    applyMemoryBudgets(o, &loop.renderer());
+    FrameStatsCollection stats(o.frameStats);
     runStartup(o);
     if (G::onApplicationDidFinishLaunching) engine::guarded([] { G::onApplicationDidFinishLaunching(); });
     settleAudioEveryFrame();
     loop.run();
+    if (stats.on) {
+        logReport("frame-stats", stats.frames.report());
+        logReport("present-stats", loop.presentStats().report());
+    }
     engine::Director::reset();
     return 0;
 }
@@ -262,6 +323,10 @@ void shutdownGame() {
 }
 
 int runGame(std::span<const std::string> args) {
+    return runGame(args, nullptr);
+}
+
+int runGame(std::span<const std::string> args, const ScriptHostFactory& headlessHost) {
     ParseResult parsed = parseOptions(args);
     if (!parsed.ok()) return usageError(parsed.error);
     const Options& o = parsed.options;
@@ -305,13 +370,13 @@ int runGame(std::span<const std::string> args) {
         std::function<void()> launch = [&] {
             if (!first) prepareProcess(o, root);
             first = false;
-            startHeadless(o);
+            startHeadless(o, nullptr);
         };
         MonkeyReport report = runMonkey({*o.monkeySeconds, o.seed}, launch);
         engine::Director::reset();
         status = report.errorBlocks > 0 ? 1 : 0;
     } else {
-        status = o.headless ? runHeadless(o, script) : runWindow(o);
+        status = o.headless ? runHeadless(o, script, headlessHost) : runWindow(o);
     }
     std::fflush(stdout);
     shutdownGame();

@@ -17,6 +17,11 @@
 // print 0.00), the recording audio engine, and HTTP results collected before each frame: the same
 // script gives the same log every time.
 //
+// Frame statistics (--frame-stats): every director step's cost (the real clock, for reporting only),
+// labelled with its scene; at the end of the run the log gets "frame-stats ..." lines (and, in a
+// window, "present-stats ..." for the window's presents), and a script's frame-stats command prints
+// them so far.
+//
 // Exit status: 0 when the run ended normally (the window was closed, the script ran through),
 // 1 when a script expectation failed or the window could not be opened, 2 for a usage error or a
 // bad script line.
@@ -37,6 +42,10 @@ namespace app {
 
 int runGame(int argc, char** argv);
 int runGame(std::span<const std::string> args);  // the arguments after the program name
+// The same, a headless run playing on a host the factory makes (benchmarks: a host that paces or
+// measures its frames); a null factory gives the plain ScriptHost.
+using ScriptHostFactory = std::function<std::unique_ptr<ScriptHost>()>;
+int runGame(std::span<const std::string> args, const ScriptHostFactory& headlessHost);
 
 // The "res" folder beside the running executable or one folder up (the build tree), else the
 // installed pack under the data prefix (share/tarvennet/res); absent when none exists.

@@ -149,13 +149,14 @@ ParseResult parseOptions(std::span<const std::string> args) {
             inlineValue = true;
         }
         if (name == "--headless" || name == "--fullscreen" || name == "--help" || name == "-h" ||
-            name == "--version") {
+            name == "--version" || name == "--frame-stats") {
             if (inlineValue) {
                 result.error = name + " takes no value";
                 return result;
             }
             if (name == "--headless") o.headless = true;
             if (name == "--fullscreen") o.fullscreen = true;
+            if (name == "--frame-stats") o.frameStats = true;
             if (name == "--help" || name == "-h") o.help = true;
             if (name == "--version") o.version = true;
             continue;
@@ -212,6 +213,8 @@ Runs the game in a window, or without one (--headless), playing a driver script.
   --parental-gate on|off     the grown-ups' gate before links and the store (default on)
   --zoom Z                   window points per frame pixel (default: fit the screen)
   --fullscreen               start fullscreen (F11 toggles)
+  --frame-stats              measure every frame; report the count, median, 99th percentile and the
+                             slowest frames with their scenes at the end (and to frame-stats)
   --help                     this text
   --version                  the version
 
@@ -219,7 +222,7 @@ Script commands, one per line ('#' starts a comment; names with spaces go in dou
   wait S | tap X Y | down X Y | move X Y | up X Y | cancel X Y | drag X1 Y1 X2 Y2 [S]
   tap-image NAME [DX DY] | drag-image NAME X Y [S] | where NAME | alert yes|no | messagebox ok
   ad EVENT | gate pass|leave | back | wheel X Y DY | background | foreground | screenshot FILE | state
-  expect-scene NAME | frames N | quit
+  expect-scene NAME | frames N | frame-stats | quit
 Points are world points in design units, y up.
 
 Exit status: 0 when the script ran through, 1 when an expectation failed, 2 for a usage error

@@ -5,8 +5,8 @@
 //             [--device iphone4|iphone5|ipad] [--orientation portrait|landscape]
 //             [--data-dir DIR] [--pictures-dir DIR] [--assets DIR] [--catalogue-url URL]
 //             [--ads none|show=S[,dismiss=T]] [--seed N] [--trace audio,ads,bridge]
-//             [--parental-gate on|off] [--monkey SECONDS] [--zoom Z] [--fullscreen] [--help]
-//             [--version]
+//             [--parental-gate on|off] [--monkey SECONDS] [--zoom Z] [--fullscreen] [--frame-stats]
+//             [--help] [--version]
 //
 // Every option with a value takes it as the next argument or after '=' ("--device=ipad"). An
 // option given twice keeps the last value (--trace adds up). Anything else (an unknown option, a
@@ -52,6 +52,7 @@ struct Options {
     std::optional<double> monkeySeconds;
     double zoom = 0;  // 0: the window fits the screen
     bool fullscreen = false;
+    bool frameStats = false;  // keep every frame's cost, report them (at the end, and to the driver)
     bool help = false;
     bool version = false;
 };

@@ -264,6 +264,18 @@ bool ScriptDriver::execute(const ScriptCommand& c) {
         case Kind::Quit:
             quit_ = true;
             return false;
+        case Kind::FrameStats: {
+            if (!services_.frameStats)
+                return fail("frame-stats: no frame statistics are kept (--frame-stats)");
+            const std::string report = services_.frameStats();
+            for (size_t start = 0; start < report.size();) {
+                size_t end = report.find('\n', start);
+                if (end == std::string::npos) end = report.size();
+                engine::logLine("frame-stats %.*s", int(end - start), report.c_str() + start);
+                start = end + 1;
+            }
+            return true;
+        }
     }
     return true;
 }

@@ -21,6 +21,8 @@
 //   state                     prints "state " and one JSON object (see stateReport)
 //   expect-scene NAME         fails unless the running scene's module is NAME
 //   frames N                  renders N whole frames, prints "frames N render-ms MIN MEDIAN MAX"
+//   frame-stats               prints the frame statistics so far (the frame-stats service; the program
+//                             offers it with --frame-stats), each line as "frame-stats LINE"
 //   quit                      stops here
 //
 // '#' starts a comment; a word holding spaces goes in double quotes. The whole script is parsed
@@ -33,7 +35,7 @@
 // "script line N: ..."; the lines the driver prints itself (where, state, frames) go through the game's log,
 // so they stay in order with it.
 //
-// The services that answer alert, messagebox, ad, background and foreground are handed in
+// The services that answer alert, messagebox, ad, background, foreground and frame-stats are handed in
 // (DriverServices); a service left empty fails its command as an unmet expectation.
 //
 // Module names: a scene carries the name of the module that built it ("scene_home") as its node
@@ -64,6 +66,8 @@ struct DriverServices {
     std::function<bool()> back;
     std::function<void()> background;
     std::function<void()> foreground;
+    // The frame statistics so far, as lines (FrameStats::report); absent when nobody collects them.
+    std::function<std::string()> frameStats;
 };
 
 // --- the state report ---

@@ -50,6 +50,7 @@ const std::vector<Syntax>& syntaxTable() {
         {"state", Kind::State, "", {}},
         {"expect-scene", Kind::ExpectScene, "w", {}},
         {"frames", Kind::Frames, "n", {}},
+        {"frame-stats", Kind::FrameStats, "", {}},
         {"quit", Kind::Quit, "", {}},
     };
     return table;

@@ -32,6 +32,7 @@ struct ScriptCommand {
         State,
         ExpectScene,
         Frames,
+        FrameStats,
         Quit,
     };
     Kind kind = Kind::Quit;

@@ -4,8 +4,10 @@
 
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
+#include "engine/core/ErrorBoundary.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/DeferredDecodes.h"
 #include "engine/render/TextureCache.h"
 #include "game/base/common.h"
 #include "game/bridges/ads/AdWait.h"
@@ -69,6 +71,10 @@ struct Loading : Layer {
     bool finishing = false;
     AdWait wait;
     engine::TimerId tick = 0;
+    // The next scene, built when finishing begins; its pictures decode while the bar fades.
+    std::shared_ptr<engine::Scene> next;
+    std::shared_ptr<engine::DeferredDecodes> decodes;
+    engine::TimerId waitForPictures = 0;
 
     SpriteLayer* background = nullptr;
     SpriteLayer* barFrame = nullptr;
@@ -105,12 +111,34 @@ struct Loading : Layer {
         if (finishing) return;
         finishing = true;
         unschedule(tick);
-        SceneFactory next = nextSceneFactory;
-        background->getSprite()->runAction(engine::Sequence::create(
-            engine::DelayTime::create(kClosingTime),
-            engine::CallFunc::create([next] { engine::Director::shared().replaceScene(next()); })));
+        buildNext();
+        background->getSprite()->runAction(
+            engine::Sequence::create(engine::DelayTime::create(kClosingTime),
+                                     engine::CallFunc::create([this] { showNextOnceDecoded(); })));
         barFrame->getSprite()->runAction(engine::FadeOut::create(kClosingTime));
         bar->runAction(engine::FadeOut::create(kClosingTime));
+    }
+
+    // Builds the next scene with its pictures' decoding deferred: the build reads only their
+    // headers, and the workers decode them while the bar fades. A build that fails has gone to the
+    // error handler; this scene then stays.
+    void buildNext() {
+        decodes = std::make_shared<engine::DeferredDecodes>();
+        engine::DeferredDecodes::Scope deferred(engine::TextureCache::shared(), *decodes);
+        engine::guarded([this] { next = nextSceneFactory(); });
+    }
+
+    // The next scene runs once its pictures are in: at the end of the closing when the decoding was
+    // quicker (always, headless), else on the first frame after it is done.
+    void showNextOnceDecoded() {
+        if (!next) return;
+        if (!decodes->finished()) {
+            if (!waitForPictures) waitForPictures = schedule([this](float) { showNextOnceDecoded(); });
+            return;
+        }
+        if (waitForPictures) unschedule(waitForPictures);
+        decodes->settle();
+        engine::Director::shared().replaceScene(std::move(next));
     }
 };
 
@@ -150,6 +178,8 @@ std::shared_ptr<engine::Scene> create(AssetList images, AssetList sounds, AssetL
     if (!loaded()) throw G::GameError("scene_loading: no loading scene module was loaded");
     if (!nextSceneFactory) throw G::GameError("scene_loading: no factory for the next scene");
     const Brand& brand = *loaded();
+    // Its pictures are kept through the purges (within the keep budget): every scene change shows them.
+    engine::TextureCache::Recording pictures(engine::TextureCache::shared());
     auto state = engine::make<Loading>();
     state->brand = &brand;
     state->images = std::move(images);
@@ -197,6 +227,7 @@ std::shared_ptr<engine::Scene> create(AssetList images, AssetList sounds, AssetL
     auto scene = engine::Scene::create();
     scene->setName(kModuleName);
     scene->addChild(state);
+    engine::TextureCache::shared().keep(pictures.stop());
     std::weak_ptr<Loading> weak = state;
     SceneAdEventHandler::set(*scene, [weak](const std::string& event) {
         if (auto loading = weak.lock(); loading && event == "interstitialDidShow") loading->wait.adDidShow();

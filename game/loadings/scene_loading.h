@@ -18,9 +18,13 @@
 //                    the scene counts as loaded; on the next frame the bar fills to 100 % in 0.5 s.
 //   tick:            nothing until loaded; then it finishes when no ad was asked for or once the
 //                    ad has shown, and otherwise ticks the wait, finishing when it runs out.
-//   finish:          the tick stops; the bar frame's sprite and the bar fade out in 0.5 s, and after
-//                    0.5 s (on the background's sprite) the next scene is built and replaces this
-//                    one, without a transition.
+//   finish:          the tick stops and the next scene is built, its pictures' decoding deferred
+//                    (engine/render/DeferredDecodes.h: the build reads their headers only, worker
+//                    threads decode them); the bar frame's sprite and the bar fade out in 0.5 s, and
+//                    after 0.5 s (on the background's sprite), or once its pictures are decoded if
+//                    that takes longer, the next scene replaces this one, without a transition. So a
+//                    scene's build costs no decoding in a frame, and it never shows before its
+//                    pictures are in; headless, they always are by the end of the fade.
 // The scene's AD_EVENT_HANDER marks the ad shown on "interstitialDidShow"; once finishing, nothing
 // changes it any more.
 //

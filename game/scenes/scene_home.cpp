@@ -249,7 +249,8 @@ void HomeLayer::onEnter() {
 
 void HomeLayer::onExit() {
     G::log("__G__characterId   -- %d", G::characterId);
-    engine::TextureCache::shared().removeAll();
+    // What nothing uses any more goes; the hub scenes' pictures stay while they fit the keep budget.
+    engine::TextureCache::shared().removeUnused();
     OutfitState::newGameReset();
     SpriteLayer::onExit();
 }
@@ -302,6 +303,8 @@ void HomeLayer::toggleSound(ButtonLayer& button) {
 }  // namespace
 
 std::shared_ptr<engine::Scene> create() {
+    // The home pictures are kept through the purges (within the keep budget): the scene comes back.
+    engine::TextureCache::Recording pictures(engine::TextureCache::shared());
     auto scene = engine::Scene::create();
     scene->setName(kModuleName);
 
@@ -318,6 +321,7 @@ std::shared_ptr<engine::Scene> create() {
 
     layer->enableTouchDispatching(true);
     scene->addChild(layer, 0, kHomeLayerTag);
+    engine::TextureCache::shared().keep(pictures.stop());
     return scene;
 }
 

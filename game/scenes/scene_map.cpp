@@ -9,6 +9,7 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/ParticleSystem.h"
+#include "engine/render/TextureCache.h"
 #include "game/base/common.h"
 #include "game/bridges/ads/AdsPopupManager.h"
 #include "game/config/MenuLayer.h"
@@ -236,6 +237,8 @@ void MapLayer::onHome() {
 }  // namespace
 
 std::shared_ptr<engine::Scene> create() {
+    // The map's pictures are kept through the purges (within the keep budget): the hub comes back.
+    engine::TextureCache::Recording pictures(engine::TextureCache::shared());
     auto scene = engine::Scene::create();
     scene->setName(kModuleName);
 
@@ -253,6 +256,7 @@ std::shared_ptr<engine::Scene> create() {
 
     layer->enableTouchDispatching(true);
     scene->addChild(layer, 0, kMapLayerTag);
+    engine::TextureCache::shared().keep(pictures.stop());
     return scene;
 }
 

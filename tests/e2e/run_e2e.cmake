@@ -1,11 +1,13 @@
-# Runs one driver script: cmake -DPROGRAM=<game> -DSCRIPT=<NAME.txt> -DWORK=<folder> -P run_e2e.cmake
+# Runs one driver script: cmake -DPROGRAM=<game> -DSCRIPT=<NAME.txt> -DWORK=<folder> [-DDEVICE=<class>]
+#                              -P run_e2e.cmake
 #
 # The game runs as "PROGRAM --headless --script SCRIPT --data-dir WORK/data" in the folder WORK
-# (emptied first), plus the arguments of a script line "# args: ...". The test passes when the exit
-# status is the one of a line "# exit: N" (0 without one) and every non-empty line of NAME.expect,
-# if there is one, is a whole line of the output, in the order given (other lines may come between);
-# a line "!TEXT" of NAME.expect instead says that no line of the output is TEXT. The path of WORK
-# reads as <WORK> in the output.
+# (emptied first), plus the arguments of a script line "# args: ..." (and "--device DEVICE"). The
+# test passes when the exit status is the one of a line "# exit: N" (0 without one) and every
+# non-empty line of NAME.expect, if there is one, is a whole line of the output, in the order given
+# (other lines may come between); a line "!TEXT" of NAME.expect instead says that no line of the
+# output is TEXT. A script line "# forbid: TEXT" says that no line of the output (stdout or stderr)
+# holds TEXT anywhere. The path of WORK reads as <WORK> in the output.
 foreach(var PROGRAM SCRIPT WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_e2e.cmake: ${var} is not set")
@@ -16,6 +18,9 @@ file(READ ${SCRIPT} script_text)
 set(extra_args "")
 if(script_text MATCHES "(^|\n)# args:([^\n]*)")
   separate_arguments(extra_args UNIX_COMMAND "${CMAKE_MATCH_2}")
+endif()
+if(DEFINED DEVICE)
+  list(APPEND extra_args --device ${DEVICE})
 endif()
 set(want_status 0)
 if(script_text MATCHES "(^|\n)# exit: *([0-9]+)")
@@ -33,6 +38,18 @@ string(REPLACE "${WORK}" "<WORK>" out "${out}")
 if(NOT "${status}" STREQUAL "${want_status}")
   message(FATAL_ERROR "exit status ${status}, expected ${want_status}\n--- stdout\n${out}--- stderr\n${err}")
 endif()
+
+string(REGEX MATCHALL "(^|\n)# forbid: *[^\n]+" forbid_lines "${script_text}")
+foreach(line IN LISTS forbid_lines)
+  string(REGEX REPLACE "^\n?# forbid: *" "" text "${line}")
+  foreach(stream out err)
+    string(FIND "${${stream}}" "${text}" at)
+    if(NOT at EQUAL -1)
+      string(SUBSTRING "${${stream}}" ${at} 300 context)
+      message(FATAL_ERROR "forbidden text found: ${text}\n--- there\n${context}\n--- stdout\n${out}--- stderr\n${err}")
+    endif()
+  endforeach()
+endforeach()
 
 string(REGEX REPLACE "\\.txt$" ".expect" expect_file ${SCRIPT})
 if(NOT EXISTS ${expect_file})

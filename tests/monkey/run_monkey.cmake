@@ -1,33 +1,41 @@
-# Runs the monkey: cmake -DPROGRAM=<game> -DWORK=<folder> -DSECONDS=<game time> -DSEED=<seed>
+# Runs the monkey: cmake -DPROGRAM=<game> -DWORK=<folder> -DSECONDS=<game time> -DSEEDS=<seed;seed;...>
 #                        -DSCENES=<module;module;...> -P run_monkey.cmake
 #
-# The game plays "PROGRAM --monkey SECONDS --seed SEED --data-dir WORK/data --pictures-dir
-# WORK/pictures" in WORK (emptied first). The test passes when the exit status is 0 (no error block;
-# under the asan preset also no sanitizer finding, which would end the run) and the report's
-# "scenes reached" line names every module of SCENES.
-foreach(var PROGRAM WORK SECONDS SEED SCENES)
+# For each seed the game plays "PROGRAM --monkey SECONDS --seed SEED --data-dir WORK/SEED/data
+# --pictures-dir WORK/SEED/pictures" in WORK/SEED (emptied first). Every run must end with exit
+# status 0 (no error block; under the asan preset also no sanitizer finding, which would end the
+# run), and the runs together must reach every module of SCENES: one random run may miss a scene as
+# the scenes change what a tap leads to, several seldom miss the same one.
+foreach(var PROGRAM WORK SECONDS SEEDS SCENES)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_monkey.cmake: ${var} is not set")
   endif()
 endforeach()
 
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${PROGRAM} --monkey ${SECONDS} --seed ${SEED} --data-dir ${WORK}/data
-                        --pictures-dir ${WORK}/pictures
-                WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
-file(WRITE ${WORK}/stdout.txt "${out}")
-file(WRITE ${WORK}/stderr.txt "${err}")
-string(REGEX MATCHALL "monkey: [^\n]*" report "${out}")
-string(REPLACE ";" "\n" report_text "${report}")
-if(NOT "${status}" STREQUAL "0")
-  message(FATAL_ERROR "exit status ${status}\n${report_text}\n--- stderr (last part)\n${err}")
-endif()
-string(REGEX MATCH "monkey: scenes reached:[^\n]*" reached "${out}")
+set(reached_all "")
+set(reports "")
+foreach(seed IN LISTS SEEDS)
+  set(work ${WORK}/${seed})
+  file(REMOVE_RECURSE ${work})
+  file(MAKE_DIRECTORY ${work})
+  execute_process(COMMAND ${PROGRAM} --monkey ${SECONDS} --seed ${seed} --data-dir ${work}/data
+                          --pictures-dir ${work}/pictures
+                  WORKING_DIRECTORY ${work} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+  file(WRITE ${work}/stdout.txt "${out}")
+  file(WRITE ${work}/stderr.txt "${err}")
+  string(REGEX MATCHALL "monkey: [^\n]*" report "${out}")
+  string(REPLACE ";" "\n" report_text "${report}")
+  if(NOT "${status}" STREQUAL "0")
+    message(FATAL_ERROR "seed ${seed}: exit status ${status}\n${report_text}\n--- stderr (last part)\n${err}")
+  endif()
+  string(REGEX MATCH "monkey: scenes reached:[^\n]*" reached "${out}")
+  string(APPEND reached_all " ${reached}")
+  string(APPEND reports "${report_text}\n")
+endforeach()
 foreach(scene IN LISTS SCENES)
-  string(FIND "${reached}" " ${scene} at " at)
+  string(FIND "${reached_all}" " ${scene} at " at)
   if(at EQUAL -1)
-    message(FATAL_ERROR "the monkey never reached ${scene}\n${report_text}")
+    message(FATAL_ERROR "no run of the monkey reached ${scene}\n${reports}")
   endif()
 endforeach()
-message(STATUS "${report_text}")
+message(STATUS "${reports}")

@@ -8,7 +8,9 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/platform/HeadlessHost.h"
+#include "engine/render/DeferredDecodes.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/TexturePreloader.h"
 
@@ -135,6 +137,63 @@ TEST_F(HeadlessHostTest, PicturesDecodedAheadArriveInTheFrameAfterTheAskWhatever
     EXPECT_EQ(run(), want);
     EXPECT_EQ(run(), want);
     EXPECT_EQ(TextureCache::shared().count(), 16u);
+    TextureCache::resetShared();
+    std::filesystem::remove_all(dir);
+}
+
+// A scene built with its decoding deferred, as the loading scene builds the next one: its decodes
+// are finished on the frame after the build on every run, and once shown it draws the same frame.
+TEST_F(HeadlessHostTest, DeferredDecodesOfABuildAreDoneOnTheFrameAfterItWhateverTheMachine) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tv_headless_deferred_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> files;
+    for (int i = 0; i < 16; ++i) {
+        Image img(200, 100 + i);
+        img.fill(packPixel(uint8_t(i * 9), 40, 3, 255));
+        files.push_back((dir / ("p" + std::to_string(i) + ".png")).string());
+        ASSERT_TRUE(saveImage(img, files.back(), ImageFormat::Png));
+    }
+    struct Run {
+        std::vector<int> finished;  // per frame: -1 not built yet, else whether the decodes were done
+        std::vector<uint32_t> frame;
+    };
+    auto run = [&] {
+        TextureCache::resetShared();
+        HeadlessHost host;
+        host.director().getView().setFrameSize({320, 240});
+        host.director().getView().setDesignResolutionSize({320, 240}, ResolutionPolicy::ExactFit);
+        Run r;
+        auto loading = Scene::create();
+        std::shared_ptr<Scene> next;
+        auto decodes = std::make_shared<DeferredDecodes>();
+        loading->schedule([&](float) {
+            r.finished.push_back(next ? int(decodes->finished()) : -1);
+            if (host.frameCount() == 3) {
+                DeferredDecodes::Scope scope(TextureCache::shared(), *decodes);
+                next = Scene::create();
+                for (size_t i = 0; i < files.size(); ++i) {
+                    auto s = Sprite::create(files[i]);
+                    s->setPosition(float(10 + 18 * i), float(20 + 10 * i));
+                    next->addChild(s);
+                }
+            } else if (next && decodes->finished() && host.frameCount() == 6) {
+                decodes->settle();
+                host.director().replaceScene(next);
+            }
+        });
+        host.director().runWithScene(loading);
+        host.step(8);
+        const Image& f = host.lastFrame();
+        r.frame.assign(f.data(), f.data() + size_t(f.width()) * size_t(f.height()));
+        Director::reset();
+        return r;
+    };
+    const Run first = run(), second = run();
+    EXPECT_EQ(first.finished, (std::vector<int>{-1, -1, -1, 1, 1, 1}));
+    EXPECT_EQ(second.finished, first.finished);
+    EXPECT_EQ(second.frame, first.frame);
+    EXPECT_NE(first.frame[size_t(240 - 30) * 320 + 12], 0u) << "the first sprite is drawn";
     TextureCache::resetShared();
     std::filesystem::remove_all(dir);
 }

@@ -210,6 +210,67 @@ TEST(Image, APixelBudgetRefusesTheSizeInTheHeader) {
     }
 }
 
+// The header probe gives the size a decode would have, reading the header only (a small file that
+// claims 8192 x 8192 costs nothing), and fails with the one line where the header itself is bad; a
+// file whose header is fine but whose data is not passes the probe and fails the decode.
+TEST(Image, TheHeaderProbeGivesTheSizeOrTheOneLineWithoutDecoding) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tv_probe_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    Image img = testPattern(40, 30);
+    std::vector<uint8_t> png = *encodePng(img), jpg = *encodeJpeg(img, 90);
+    // Large enough that half of it holds the whole header (its tables run to the start of the scan).
+    std::vector<uint8_t> bigJpg = *encodeJpeg(testPattern(300, 200), 90);
+    std::vector<uint8_t> garbage(300, 0x5a);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int width, height;   // 0: the probe fails
+        bool decodes;        // loadImage succeeds
+        const char* reason;  // part of the probe's line when it fails
+    } cases[] = {
+        {"good.png", png, 40, 30, true, ""},
+        {"good.jpg", jpg, 40, 30, true, ""},
+        {"claims-huge.png", withPngSize(png, 8192, 8192), 8192, 8192, false, ""},
+        {"truncated.png", std::vector<uint8_t>(png.begin(), png.begin() + long(png.size() / 2)), 40, 30,
+         false, ""},
+        {"truncated.jpg", std::vector<uint8_t>(bigJpg.begin(), bigJpg.begin() + long(bigJpg.size() / 2)), 300,
+         200, false, ""},
+        {"empty.png", {}, 0, 0, false, "empty file"},
+        {"garbage.png", garbage, 0, 0, false, "not a PNG or JPEG file"},
+        {"png-signature-only.png", std::vector<uint8_t>(png.begin(), png.begin() + 8), 0, 0, false, ""},
+        {"jpeg-header-cut.jpg", std::vector<uint8_t>(jpg.begin(), jpg.begin() + 20), 0, 0, false, ""},
+        {"oversized.png", withPngSize(png, 9000, 30), 0, 0, false, "too large (9000 x 30"},
+        {"oversized.jpg", withJpegSize(jpg, 8200, 30), 0, 0, false, "too large (8200 x 30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / c.name).string();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        LogCapture log;
+        std::optional<ImageHeader> header = probeImage(path);
+        if (c.width) {
+            ASSERT_TRUE(header);
+            EXPECT_EQ(header->width, c.width);
+            EXPECT_EQ(header->height, c.height);
+            EXPECT_TRUE(log.lines.empty());
+        } else {
+            EXPECT_FALSE(header);
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_EQ(log.lines[0].rfind("Image: cannot load \"" + path + "\": ", 0), 0u) << log.lines[0];
+            EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
+        }
+        EXPECT_EQ(loadImage(path).has_value(), c.decodes);
+    }
+    LogCapture log;
+    EXPECT_FALSE(probeImage((dir / "missing.png").string()));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("missing.png"), std::string::npos);
+    EXPECT_FALSE(probeImage((dir / "good.png").string(), ImageLimits{40 * 30 - 1}));
+    std::filesystem::remove_all(dir);
+}
+
 namespace {
 
 // While it lives, a write that would make a file larger than `bytes` fails (EFBIG) instead of

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "engine/render/LogCapture.h"
 #include "engine/render/TextureCache.h"
@@ -79,14 +80,22 @@ TEST_F(TextureCacheTest, KeepsWhatHoldersHoldAndDropsTheRest) {
     EXPECT_NE(cache.addImage("a.png"), held);  // loading again makes a new texture
 }
 
-TEST_F(TextureCacheTest, RemovingAllExceptKeepsTheChosenEntries) {
+TEST_F(TextureCacheTest, RemovingAllExceptKeepsTheChosenEntriesAndTheKeptWithinTheBudget) {
     auto a = cache.addImage("a.png");
     auto b = cache.addImage("b.png");
-    const uint64_t kept = a->id();
-    EXPECT_EQ(cache.removeAllExcept([kept](const Texture& t) { return t.id() == kept; }), 1u);
+    const uint64_t chosen = a->id();
+    EXPECT_EQ(cache.removeAllExcept([chosen](const Texture& t) { return t.id() == chosen; }), 1u);
     EXPECT_EQ(cache.get("a.png"), a);  // found again under its name
     EXPECT_EQ(cache.get("b.png"), nullptr);
     EXPECT_NE(cache.addImage("b.png"), b);  // b's holder keeps the old one; a load makes another
+
+    // Kept pictures stay as far as the budget goes, the most recently kept first, held or not.
+    cache.keep("b.png");
+    cache.keep("a.png");
+    cache.setKeepBudget(cache.get("a.png")->bytes());
+    EXPECT_EQ(cache.removeAllExcept([](const Texture&) { return false; }), 1u);
+    EXPECT_EQ(cache.get("a.png"), a);
+    EXPECT_EQ(cache.get("b.png"), nullptr);
 }
 
 TEST_F(TextureCacheTest, KeyedImagesReplaceAndRemoveByKeyOrName) {
@@ -163,6 +172,31 @@ TEST_F(TextureCacheTest, RecordsTheNamesABuildAskedForOnceEachInOrder) {
     EXPECT_FALSE(cache.isRecording());
     cache.startRecording();
     EXPECT_TRUE(cache.stopRecording().empty());
+
+    // Recordings nest: the inner one ends first, and what it saw counts in the outer one too.
+    cache.startRecording();
+    cache.addImage("a.png");
+    cache.startRecording();
+    cache.addImage("b.png");
+    cache.addImage("a.png");
+    EXPECT_EQ(cache.stopRecording(), (std::vector<std::string>{"b.png", "a.png"}));
+    EXPECT_TRUE(cache.isRecording());
+    cache.addImage("missing.png");
+    EXPECT_EQ(cache.stopRecording(), (std::vector<std::string>{"a.png", "b.png", "missing.png"}));
+    EXPECT_TRUE(cache.stopRecording().empty());
+
+    // A build's recording ends with it, also when the build throws.
+    {
+        TextureCache::Recording recording(cache);
+        cache.addImage("b.png");
+        EXPECT_EQ(recording.stop(), std::vector<std::string>{"b.png"});
+    }
+    try {
+        TextureCache::Recording recording(cache);
+        throw std::runtime_error("the build failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(cache.isRecording());
 }
 
 TEST_F(TextureCacheTest, InsertLoadedKeepsATextureThatIsThereAlready) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/core/MainQueue.h"
 #include "engine/render/LogCapture.h"
@@ -107,6 +112,37 @@ TEST_F(PreloaderTest, ACancelledBatchHandsNothingOver) {
     frame();
     EXPECT_TRUE(next->finished());
     EXPECT_NE(cache.get("p3.png"), nullptr);
+}
+
+// The scheduling policy of each of this process's threads.
+std::vector<int> threadPolicies() {
+    std::vector<int> policies;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        policies.push_back(sched_getscheduler(std::stoi(task.path().filename().string())));
+    return policies;
+}
+
+// Workers asked for at idle priority (a window's) run under SCHED_IDLE, and decode as the others do;
+// by default they do not.
+TEST_F(PreloaderTest, IdlePriorityWorkersRunOnlyInIdleTime) {
+    auto idleThreads = [] {
+        const std::vector<int> p = threadPolicies();
+        return std::count(p.begin(), p.end(), SCHED_IDLE);
+    };
+    const auto before = idleThreads();
+    preloader.preload(cache, {"p1.png"});
+    frame();
+    EXPECT_EQ(idleThreads(), before) << "low priority by default";
+    preloader.shutdown();
+
+    preloader.setPriority(TexturePreloader::Priority::idle);
+    auto batch = preloader.preload(cache, {"p5.png", "p6.png"});
+    frame();
+    EXPECT_TRUE(batch->finished());
+    // A worker that had no file to decode may not have run yet: give it a moment.
+    for (int i = 0; i < 200 && idleThreads() < before + preloader.threads(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(idleThreads(), before + preloader.threads());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,47 @@ TEST_F(GameRun, SameScriptSameLog) {
     EXPECT_EQ(first.log, second.log);
     // Sound goes on at start-up, as the audio trace shows.
     EXPECT_NE(std::find(first.log.begin(), first.log.end(), "audio: setMusicVolume 0.60"), first.log.end());
+}
+
+// --frame-stats: the driver's frame-stats prints the frames so far, and the end of the run all of
+// them: the count, median, 99th percentile and the slowest frames with the scene each belongs to
+// (a step that changed scenes names both). Without the option the command is an unmet expectation.
+TEST_F(GameRun, FrameStatsReportTheFramesWithTheirScenes) {
+    const std::string script =
+        "wait 2.5\ntap-image home/character-1.png\nwait 0.6\ntap-image home/character-1.png\nwait 8\n"
+        "expect-scene scene_map\nframe-stats\nwait 1\n";
+    Outcome run = play(script, {"--frame-stats"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::regex summary(
+        R"(frame-stats frames (\d+) \(drawn \d+\), median [0-9.]+ ms, 99th percentile [0-9.]+ ms, max [0-9.]+ ms, \d+ over 16\.7 ms)");
+    std::vector<int> counts;
+    std::vector<std::string> slowest;
+    for (const std::string& line : run.log) {
+        std::smatch m;
+        if (std::regex_match(line, m, summary)) counts.push_back(std::stoi(m[1]));
+        if (line.rfind("frame-stats slowest: ", 0) == 0) slowest.push_back(line);
+    }
+    ASSERT_EQ(counts.size(), 2u) << "the command's report and the run's";
+    const int framesToMap = 60 * (2.5 + 0.6 + 8) + 2;  // the taps' frames too
+    EXPECT_EQ(counts[0], framesToMap);
+    EXPECT_EQ(counts[1], framesToMap + 60);
+    ASSERT_EQ(slowest.size(), 2u);
+    // Eight frames, each "COST ms #INDEX LABEL", the label a scene or "A > B" (which ones vary).
+    const std::regex entry(
+        R"( ?[0-9.]+ ms #\d+ (scene_home|scene_loading|scene_map)( > scene_(loading|map))?)");
+    std::string list = slowest[1].substr(std::string("frame-stats slowest:").size());
+    int entries = 0;
+    for (size_t start = 0; start <= list.size(); ++entries) {
+        size_t end = std::min(list.find(';', start), list.size());
+        EXPECT_TRUE(std::regex_match(list.substr(start, end - start), entry))
+            << list.substr(start, end - start);
+        start = end + 1;
+    }
+    EXPECT_EQ(entries, 8);
+
+    Outcome without = play("frame-stats\n");
+    EXPECT_EQ(without.status, 1);
+    EXPECT_NE(without.errors.find("frame-stats"), std::string::npos) << without.errors;
 }
 
 }  // namespace

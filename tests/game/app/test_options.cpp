@@ -50,7 +50,8 @@ TEST(Options, EveryOptionTakesItsValue) {
                                                 "--trace=ads,bridge",
                                                 "--zoom",
                                                 "0.5",
-                                                "--fullscreen"});
+                                                "--fullscreen",
+                                                "--frame-stats"});
     ASSERT_TRUE(r.ok()) << r.error;
     const app::Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -68,6 +69,7 @@ TEST(Options, EveryOptionTakesItsValue) {
     EXPECT_EQ(o.seed, 42u);
     EXPECT_TRUE(o.trace.audio && o.trace.ads && o.trace.bridge);  // --trace adds up
     EXPECT_DOUBLE_EQ(o.zoom, 0.5);
+    EXPECT_TRUE(o.frameStats);
     EXPECT_TRUE(o.fullscreen);
 }
 
@@ -107,6 +109,7 @@ TEST(Options, UsageErrorsSayWhatIsWrong) {
         {{"--zoom", "0"}, "for --zoom"},
         {{"--zoom", "2x"}, "for --zoom"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--frame-stats=on"}, "--frame-stats takes no value"},
         {{"--script", "s.txt"}, "--script needs --headless"},
         {{"--data-dir="}, "for --data-dir"},
         {{"--monkey", "0"}, "for --monkey"},

@@ -3,13 +3,20 @@
 // show event, the texture purge and preload, and where the bar sits on every device.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/Placeholder.h"
+#include "engine/render/TexturePreloader.h"
 #include "game/config/ad_scene_support.h"
 #include "game/config/config_popup.h"
 #include "game/loadings/scene_loading.h"
@@ -34,7 +41,8 @@ class LoadingTest : public AdSceneTest {
   protected:
     // Replaces the running scene with a loading scene of the brand (as every caller does: at once,
     // no transition) and steps the frame that puts it in place. The next scene it builds is called
-    // "scene_next"; builtAt and barWhenBuilt tell when and how full the bar was.
+    // "scene_next"; builtAt tells when it was built, barWhenShown how full the bar was on the last
+    // frame before it came.
     void enter(Brand brand, scene_loading::Mode mode, scene_loading::AssetList images = {},
                scene_loading::AssetList sounds = {}) {
         scene_loading::load(brandName(brand));
@@ -45,8 +53,7 @@ class LoadingTest : public AdSceneTest {
             [this] {
                 ++builds;
                 builtAt = host->time() - enteredAt;
-                barWhenBuilt = bar() ? bar()->getPercentage() : -1;
-                auto next = engine::Scene::create();
+                auto next = build ? build() : engine::Scene::create();
                 next->setName("scene_next");
                 return next;
             },
@@ -66,7 +73,12 @@ class LoadingTest : public AdSceneTest {
 
     // Seconds from entering to the next scene running.
     double timeToNextScene(double limit = 10) {
-        runUntil([this] { return sceneName() == "scene_next"; }, limit);
+        runUntil(
+            [this] {
+                if (bar()) barWhenShown = bar()->getPercentage();
+                return sceneName() == "scene_next";
+            },
+            limit);
         return sceneName() == "scene_next" ? host->time() - enteredAt : -1;
     }
 
@@ -87,8 +99,10 @@ class LoadingTest : public AdSceneTest {
     std::weak_ptr<engine::Scene> loading;
     double enteredAt = 0;
     double builtAt = -1;
-    float barWhenBuilt = -1;
+    float barWhenShown = -1;
     int builds = 0;
+    // What the next scene is built with (an empty scene when not set).
+    std::function<std::shared_ptr<engine::Scene>()> build;
 };
 
 // Without an ad the next scene comes about 0.9 s after entering (the preload at 0.3 s, the next
@@ -116,7 +130,8 @@ TEST_F(LoadingTest, WithoutAnAdTheNextSceneComesAfterAboutPointNineSeconds) {
 
         EXPECT_NEAR(timeToNextScene(), 0.9, 1.5 * kFrame);
         EXPECT_EQ(builds, 1);
-        EXPECT_EQ(barWhenBuilt, 100);
+        EXPECT_NEAR(builtAt, 0.4, 1.5 * kFrame) << "built when finishing began";
+        EXPECT_EQ(barWhenShown, 100);
         EXPECT_EQ(logged(kLoadedNothing), 1);
         EXPECT_EQ(logged(c.modeLine), c.brand == Brand::DOV ? 1 : 0);
         EXPECT_EQ(ads->calls, std::vector<std::string>{"hideBannerAd"});
@@ -146,7 +161,7 @@ TEST_F(LoadingTest, TheModeChoosesTheAdAndTheShowEndsTheWait) {
         ads->deliver("interstitialDidShow");
         EXPECT_NEAR(timeToNextScene(), 2.6, 1.5 * kFrame);
         EXPECT_EQ(adCalls(c.request), 1);
-        EXPECT_EQ(barWhenBuilt, 100);
+        EXPECT_EQ(barWhenShown, 100);
     }
 }
 
@@ -160,7 +175,7 @@ TEST_F(LoadingTest, AnAdShownBeforeThePreloadWaitsForIt) {
     EXPECT_EQ(logged(kLoadedNothing), 0);
     EXPECT_NEAR(timeToNextScene(), 0.9, 1.5 * kFrame);
     EXPECT_EQ(logged(kLoadedNothing), 1);
-    EXPECT_EQ(barWhenBuilt, 100);
+    EXPECT_EQ(barWhenShown, 100);
 }
 
 // The first ad wait of the process that runs out asks again and waits 3 s more; every later one
@@ -233,6 +248,111 @@ TEST_F(LoadingTest, PurgesUnusedTexturesThenPreloads) {
     EXPECT_TRUE(cache.get("home/character-1.png"));
     EXPECT_TRUE(cache.get(scene_loading::backgroundImage(*scene_loading::loadedBrand())));
     EXPECT_EQ(logged("loaded 1 images, 1 sounds and 0 musics in 0.00 seconds"), 1);
+}
+
+// The next scene is built when finishing begins with its pictures' decoding deferred: at the build
+// its new textures have their sizes but no pixels yet; the workers decode them while the bar fades,
+// so when the scene comes, at the usual time, every picture is in. A picture whose data is broken
+// shows the placeholder at its size, with its one line written before the scene comes.
+TEST_F(LoadingTest, TheNextScenesPicturesDecodeWhileTheBarFades) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tv_loading_cut_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string broken = (dir / "cut.png").string();
+    {
+        engine::Image img(120, 80);
+        img.fill(engine::premultiply({200, 100, 50, 255}));
+        ASSERT_TRUE(engine::saveImage(img, broken, engine::ImageFormat::Png));
+        std::filesystem::resize_file(broken, std::filesystem::file_size(broken) / 2);
+    }
+    const std::vector<std::string> files{"map/background-6-2.png", "map/1.png", "map/2.png", "map/9.png",
+                                         broken};
+    std::vector<std::shared_ptr<engine::Texture>> textures;
+    int settledAtBuild = 0;
+    size_t linesAtBuild = 0;
+    build = [&] {
+        auto next = engine::Scene::create();
+        for (const std::string& file : files) {
+            auto sprite = engine::Sprite::create(file);
+            if (!sprite) continue;
+            textures.push_back(sprite->getTexture());
+            settledAtBuild += sprite->getTexture()->isSettled() ? 1 : 0;
+            next->addChild(sprite);
+        }
+        linesAtBuild = logLines.size();
+        return next;
+    };
+    enter(Brand::DOV, std::nullopt);
+    EXPECT_NEAR(timeToNextScene(), 0.9, 1.5 * kFrame);
+    ASSERT_EQ(textures.size(), files.size());
+    EXPECT_EQ(settledAtBuild, 0);
+    for (const auto& t : textures) EXPECT_TRUE(t->isSettled());
+    EXPECT_EQ(textures[1]->image().width(), textures[1]->width());
+    EXPECT_FALSE(textures[1]->failed());
+    EXPECT_TRUE(textures.back()->failed());
+    EXPECT_EQ(textures.back()->image().pixel(0, 0), engine::kPlaceholderMagenta);
+    EXPECT_EQ(textures.back()->width(), 120);
+    std::vector<std::string> brokenLines;
+    for (size_t i = 0; i < logLines.size(); ++i)
+        if (logLines[i].find(broken) != std::string::npos) {
+            brokenLines.push_back(logLines[i]);
+            EXPECT_GE(i, linesAtBuild) << "written as the scene was put in place";
+        }
+    EXPECT_EQ(brokenLines.size(), 1u);
+    std::filesystem::remove_all(dir);
+}
+
+// While the workers have not decoded the next scene's pictures, the loading picture stays, past the
+// usual 0.9 s; the next scene comes on the first frame after they are in. The workers are held up
+// here by files that are pipes nobody writes yet; frames are stepped without the headless wait.
+TEST_F(LoadingTest, TheNextSceneWaitsForItsPictures) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tv_loading_pipes_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    engine::TexturePreloader& preloader = engine::TexturePreloader::shared();
+    std::vector<std::string> pipes;
+    for (int i = 0; i < preloader.threads(); ++i) {
+        pipes.push_back((dir / ("pipe" + std::to_string(i) + ".png")).string());
+        ASSERT_EQ(::mkfifo(pipes.back().c_str(), 0600), 0);
+    }
+    std::shared_ptr<engine::Texture> picture;
+    build = [&] {
+        auto next = engine::Scene::create();
+        auto sprite = engine::Sprite::create("map/background-6-2.png");
+        picture = sprite->getTexture();
+        next->addChild(sprite);
+        return next;
+    };
+    enter(Brand::DOV, std::nullopt);
+    // Every worker opens a pipe and waits for a writer: the decodes asked later wait behind them.
+    engine::TextureCache pipeCache;  // names as given
+    auto held = preloader.preload(pipeCache, pipes);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) host->director().step(kFrame);
+    };
+    frames(90);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(sceneName(), scene_loading::kModuleName);
+    ASSERT_TRUE(picture);
+    EXPECT_FALSE(picture->isDecoded());
+    frames(30);
+    EXPECT_EQ(sceneName(), scene_loading::kModuleName);
+
+    for (const std::string& pipe : pipes) {
+        const int fd = ::open(pipe.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "none", 4), 4);
+        ::close(fd);
+    }
+    preloader.waitIdle();
+    EXPECT_TRUE(picture->isDecoded());
+    frames(1);
+    EXPECT_EQ(sceneName(), "scene_next");
+    EXPECT_TRUE(picture->isSettled());
+    EXPECT_FALSE(picture->failed());
+    host->step();
+    EXPECT_TRUE(held->finished());
+    std::filesystem::remove_all(dir);
 }
 
 // A loading scene needs a factory for the next scene and a loaded module; a brand without a

@@ -157,7 +157,41 @@ TEST_F(HomeScene, LeavingWithGirl3StartsANewGameForHer) {
     EXPECT_FALSE(G::isShowGroom);
     EXPECT_FALSE(G::saveImageName);
     EXPECT_FALSE(mapFromOtherScene) << "set false on entry";
-    EXPECT_FALSE(engine::TextureCache::shared().get("home/bgi5.png")) << "the cache was emptied on exit";
+}
+
+// Leaving drops the pictures nothing uses, but the hub scenes' pictures stay (kept within the keep
+// budget): home and map are not decoded again when they come back. Without a budget they go.
+TEST_F(HomeScene, TheHubPicturesStayForTheNextVisitWhileTheyFitTheKeepBudget) {
+    engine::TextureCache& cache = engine::TextureCache::shared();
+    for (size_t budget : {engine::TextureCache::kDefaultKeepBudget, size_t(0)}) {
+        SCOPED_TRACE(budget);
+        cache.removeAll();
+        cache.setKeepBudget(budget);
+        enterHome();
+        ASSERT_TRUE(cache.get("home/bgi5.png"));
+        const uint64_t homeId = cache.get("home/bgi5.png")->id();
+        host->advance(2.5);
+        tapGirl(1);
+        host->advance(0.6);
+        tapGirl(1);
+        expectLoadingThenMap();
+        ASSERT_TRUE(cache.get("map/background-6-2.png"));
+        const uint64_t mapId = cache.get("map/background-6-2.png")->id();
+        EXPECT_EQ(cache.get("home/bgi5.png") != nullptr, budget > 0);
+
+        // Home through the loading scene, then the map again.
+        host->director().replaceScene(scene_loading::create(
+            {}, {}, {}, [] { return scene_home::create(); }, std::nullopt));
+        for (int i = 0; i < 10 && !atHome(); ++i) host->advance(0.5);
+        ASSERT_TRUE(atHome());
+        EXPECT_EQ(cache.get("home/bgi5.png")->id() == homeId, budget > 0);
+        host->advance(2.5);
+        tapGirl(2);
+        host->advance(0.6);
+        tapGirl(2);
+        expectLoadingThenMap();
+        EXPECT_EQ(cache.get("map/background-6-2.png")->id() == mapId, budget > 0);
+    }
 }
 
 // Girl 1 stands in front of girl 2 and takes touches first; a point on a transparent pixel of girl
