@@ -222,15 +222,27 @@ struct Renderer::Target {
     std::vector<Op>* sink = nullptr;  // where ops go now (ops, or a stencil's lists)
 };
 
+// A picture drawn ahead (prepare()).
+struct Renderer::Prepared {
+    const Node* node = nullptr;
+    std::weak_ptr<const Node> alive;  // the node's own (a node at the same address later is not it)
+    std::unique_ptr<Surface> surface;
+    bool showing(const Node& n) const { return node == &n && !alive.expired(); }
+    std::vector<Op> ops;  // what it shows; holding their textures until every band is drawn
+    int bandsDone = 0;
+};
+
 // Rasters of still quads (see Renderer.h), keyed by the op's hash, and the still quads on their way
 // to earning one.
+struct Renderer::Raster {
+    Op key;          // the op it shows, without its texture
+    PixelRect rect;  // the frame pixels it holds: the op's bounds within the frame
+    Image image;
+    bool used = false;
+};
+
 struct Renderer::RasterCache {
-    struct Entry {
-        Op key;          // the op it shows, without its texture
-        PixelRect rect;  // the frame pixels it holds: the op's bounds within the frame
-        Image image;
-        bool used = false;
-    };
+    using Entry = Raster;
     std::unordered_multimap<uint64_t, std::unique_ptr<Entry>> entries;
     int64_t pixels = 0;
     // Per still op (by hash): the pixels of it redrawn directly since it stood still.
@@ -436,6 +448,7 @@ void Renderer::syncView(const View& view) {
 }
 
 void Renderer::invalidate() {
+    prepared_.reset();
     previous_.clear();
     havePrevious_ = false;
     if (rasters_) rasters_->clear();
@@ -685,11 +698,114 @@ void Renderer::drawStenciled(const std::function<void()>& stencil, const std::fu
     record(std::move(op));
 }
 
-void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
+std::vector<PixelRect> Renderer::drawTiles(Surface& surface, const std::vector<Op>& ops,
+                                           const std::vector<char>& marked,
+                                           const std::vector<const Raster*>& raster) {
+    Image& img = surface.image();
+    const PixelRect whole{0, 0, img.width(), img.height()};
+    const int cols = (img.width() + kTile - 1) / kTile, rows = (img.height() + kTile - 1) / kTile;
+    auto tileRect = [&](int tx, int ty) {
+        return PixelRect{tx * kTile, ty * kTile, kTile, kTile}.intersect(whole);
+    };
+    // Damaged tiles next to each other in a row are drawn as one run of up to kRunTiles, when the
+    // same op is the topmost to cover each of them with opaque pixels (or none is): every op's rows
+    // then start once per run instead of once per tile, and each run starts drawing where its tiles
+    // would have.
+    std::vector<long> tileCover(marked.size(), -1);
+    if (occlusion_)
+        for (size_t k = 0; k < ops.size(); ++k) {
+            if (ops[k].opaque.size.width <= 0 || ops[k].opaque.size.height <= 0) continue;
+            const PixelRect b = ops[k].bounds.intersect(whole);
+            if (b.empty()) continue;
+            for (int ty = b.y / kTile; ty <= (b.bottom() - 1) / kTile; ++ty)
+                for (int tx = b.x / kTile; tx <= (b.right() - 1) / kTile; ++tx)
+                    if (const size_t i = size_t(ty * cols + tx);
+                        marked[i] && coversTile(ops[k], tileRect(tx, ty)))
+                        tileCover[i] = long(k);
+        }
+    std::vector<PixelRect> tiles;
+    std::vector<int> tileAt(marked.size(), -1);
+    for (int ty = 0; ty < rows; ++ty)
+        for (int tx = 0; tx < cols; ++tx)
+            if (const size_t i = size_t(ty * cols + tx); marked[i]) {
+                const PixelRect t = tileRect(tx, ty);
+                if (tx > 0 && marked[i - 1] && tileCover[i - 1] == tileCover[i] &&
+                    tiles.back().width < kTile * kRunTiles) {
+                    tiles.back().width += t.width;
+                } else {
+                    tiles.push_back(t);
+                }
+                tileAt[i] = int(tiles.size()) - 1;
+            }
+    // The ops touching each damaged run, in drawing order (binned: run i's are
+    // binOps[binStart[i], binStart[i + 1])).
+    std::vector<uint32_t> binStart(tiles.size() + 1, 0), binOps;
+    auto forTiles = [&](const Op& op, auto&& f) {
+        const PixelRect b = op.bounds.intersect(whole);
+        if (b.empty()) return;
+        for (int ty = b.y / kTile; ty <= (b.bottom() - 1) / kTile; ++ty) {
+            int last = -1;  // a run spans several tiles of the row: once per run
+            for (int tx = b.x / kTile; tx <= (b.right() - 1) / kTile; ++tx)
+                if (int i = tileAt[size_t(ty * cols + tx)]; i >= 0 && i != last) f(i), last = i;
+        }
+    };
+    for (const Op& op : ops) forTiles(op, [&](int i) { ++binStart[size_t(i) + 1]; });
+    for (size_t i = 0; i < tiles.size(); ++i) binStart[i + 1] += binStart[i];
+    binOps.resize(binStart.back());
+    {
+        std::vector<uint32_t> fill(binStart.begin(), binStart.end() - 1);
+        for (size_t k = 0; k < ops.size(); ++k)
+            forTiles(ops[k], [&](int i) { binOps[fill[size_t(i)]++] = uint32_t(k); });
+    }
+    // Where each op surely paints opaque pixels, as a pixel rectangle (axis-aligned ops only).
+    std::vector<PixelRect> solid(ops.size());
+    if (occlusion_)
+        for (size_t k = 0; k < ops.size(); ++k) solid[k] = opaquePixels(ops[k]);
+
+    auto drawTile = [&](int i) {
+        const PixelRect& r = tiles[size_t(i)];
+        const uint32_t* bin = binOps.data() + binStart[size_t(i)];
+        const size_t n = binStart[size_t(i) + 1] - binStart[size_t(i)];
+        size_t start = 0;
+        bool covered = false;
+        if (occlusion_) {
+            for (size_t k = n; k-- > 0;) {
+                if (coversTile(ops[bin[k]], r)) {
+                    start = k, covered = true;
+                    break;
+                }
+            }
+        }
+        if (!covered) surface.clear(r, clearColor_);
+        Compositor comp(img);
+        comp.pushClip(r);
+        for (size_t k = start; k < n; ++k) {
+            const Op& op = ops[bin[k]];
+            // What the opaque pixels of the ops above leave of this one, as far as a rectangle shows it.
+            PixelRect vis = op.bounds.intersect(r);
+            if (occlusion_ && k > start) vis = visibleRect(vis, solid, bin + k + 1, n - k - 1);
+            if (vis.empty()) continue;
+            comp.pushClip(vis);
+            if (const Raster* e = raster.empty() ? nullptr : raster[bin[k]])
+                runRaster(comp, e->rect, e->image);
+            else
+                runOp(comp, op, 0, 0);
+            comp.popClip();
+        }
+    };
+    if (tiles.size() > 1 && pool_)
+        pool_->run(int(tiles.size()), drawTile);
+    else
+        for (size_t i = 0; i < tiles.size(); ++i) drawTile(int(i));
+    return tiles;
+}
+
+std::vector<Renderer::Op> Renderer::recordFrame(Node& node, const AffineTransform& parentToWorld,
+                                                Image& image) {
     Renderer* savedCurrent = g_current;
     g_current = this;
     const size_t depth = targets_.size();
-    beginTarget(frame_->image(), frameMapping_, nullptr);
+    beginTarget(image, frameMapping_, nullptr);
     try {
         node.visit(*this, parentToWorld, 1.0f);
     } catch (...) {
@@ -703,6 +819,52 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
     while (targets_.size() > depth + 1) popTarget();
     std::unique_ptr<Target> t = std::move(targets_.back());
     targets_.pop_back();
+    return std::move(t->ops);
+}
+
+bool Renderer::prepare(Node& node) {
+    if (prepared_ && !prepared_->showing(node)) prepared_.reset();
+    if (!prepared_) {
+        auto p = std::make_unique<Prepared>();
+        p->node = &node;
+        p->alive = node.weak_from_this();
+        if (p->alive.expired()) return true;  // not held by a shared_ptr: nothing to prepare for
+        p->surface = std::make_unique<Surface>(frame_->width(), frame_->height());
+        p->ops = recordFrame(node, AffineTransform::identity(), p->surface->image());
+        prepared_ = std::move(p);
+    }
+    Prepared& p = *prepared_;
+    if (p.bandsDone == kPrepareBands) return true;
+    // A band of whole tile rows per call.
+    const int rows = (frame_->height() + kTile - 1) / kTile, cols = (frame_->width() + kTile - 1) / kTile;
+    const int from = rows * p.bandsDone / kPrepareBands, to = rows * (p.bandsDone + 1) / kPrepareBands;
+    std::vector<char> marked(size_t(cols) * size_t(rows), 0);
+    std::fill(marked.begin() + ptrdiff_t(from) * cols, marked.begin() + ptrdiff_t(to) * cols, char(1));
+    drawTiles(*p.surface, p.ops, marked, {});
+    if (++p.bandsDone == kPrepareBands) releaseTextures(p.ops);
+    return p.bandsDone == kPrepareBands;
+}
+
+bool Renderer::prepared(const Node& node) const {
+    return prepared_ && prepared_->showing(node) && prepared_->bandsDone == kPrepareBands;
+}
+
+void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
+    // A picture prepared for this node is the frame to compare with: only what changed since it was
+    // recorded is drawn.
+    bool fromPrepared = false;
+    if (prepared_ && prepared_->showing(node) && damageTracking_ &&
+        parentToWorld == AffineTransform::identity()) {
+        while (!prepare(node)) {
+        }
+        std::swap(frame_, prepared_->surface);
+        previous_ = std::move(prepared_->ops);
+        havePrevious_ = true;
+        fromPrepared = true;
+        prepared_.reset();
+    }
+    std::unique_ptr<Target> t = std::make_unique<Target>();
+    t->ops = recordFrame(node, parentToWorld, frame_->image());
 
     Image& img = frame_->image();
     const PixelRect whole{0, 0, img.width(), img.height()};
@@ -894,96 +1056,7 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
     }
     std::erase_if(cache.candidates, [](const auto& c) { return !c.second.seen; });
 
-    // Damaged tiles next to each other in a row are drawn as one run of up to kRunTiles, when the
-    // same op is the topmost to cover each of them with opaque pixels (or none is): every op's rows
-    // then start once per run instead of once per tile, and each run starts drawing where its tiles
-    // would have.
-    std::vector<long> tileCover(marked.size(), -1);
-    if (occlusion_)
-        for (size_t k = 0; k < ops.size(); ++k) {
-            if (ops[k].opaque.size.width <= 0 || ops[k].opaque.size.height <= 0) continue;
-            const PixelRect b = ops[k].bounds.intersect(whole);
-            if (b.empty()) continue;
-            for (int ty = b.y / kTile; ty <= (b.bottom() - 1) / kTile; ++ty)
-                for (int tx = b.x / kTile; tx <= (b.right() - 1) / kTile; ++tx)
-                    if (const size_t i = size_t(ty * cols + tx);
-                        marked[i] && coversTile(ops[k], tileRect(tx, ty)))
-                        tileCover[i] = long(k);
-        }
-    std::vector<PixelRect> tiles;
-    std::vector<int> tileAt(marked.size(), -1);
-    for (int ty = 0; ty < rows; ++ty)
-        for (int tx = 0; tx < cols; ++tx)
-            if (const size_t i = size_t(ty * cols + tx); marked[i]) {
-                const PixelRect t = tileRect(tx, ty);
-                if (tx > 0 && marked[i - 1] && tileCover[i - 1] == tileCover[i] &&
-                    tiles.back().width < kTile * kRunTiles) {
-                    tiles.back().width += t.width;
-                } else {
-                    tiles.push_back(t);
-                }
-                tileAt[i] = int(tiles.size()) - 1;
-            }
-    // The ops touching each damaged run, in drawing order (binned: run i's are
-    // binOps[binStart[i], binStart[i + 1])).
-    std::vector<uint32_t> binStart(tiles.size() + 1, 0), binOps;
-    auto forTiles = [&](const Op& op, auto&& f) {
-        const PixelRect b = op.bounds.intersect(whole);
-        if (b.empty()) return;
-        for (int ty = b.y / kTile; ty <= (b.bottom() - 1) / kTile; ++ty) {
-            int last = -1;  // a run spans several tiles of the row: once per run
-            for (int tx = b.x / kTile; tx <= (b.right() - 1) / kTile; ++tx)
-                if (int i = tileAt[size_t(ty * cols + tx)]; i >= 0 && i != last) f(i), last = i;
-        }
-    };
-    for (const Op& op : ops) forTiles(op, [&](int i) { ++binStart[size_t(i) + 1]; });
-    for (size_t i = 0; i < tiles.size(); ++i) binStart[i + 1] += binStart[i];
-    binOps.resize(binStart.back());
-    {
-        std::vector<uint32_t> fill(binStart.begin(), binStart.end() - 1);
-        for (size_t k = 0; k < ops.size(); ++k)
-            forTiles(ops[k], [&](int i) { binOps[fill[size_t(i)]++] = uint32_t(k); });
-    }
-    // Where each op surely paints opaque pixels, as a pixel rectangle (axis-aligned ops only).
-    std::vector<PixelRect> solid(ops.size());
-    if (occlusion_)
-        for (size_t k = 0; k < ops.size(); ++k) solid[k] = opaquePixels(ops[k]);
-
-    auto drawTile = [&](int i) {
-        const PixelRect& r = tiles[size_t(i)];
-        const uint32_t* bin = binOps.data() + binStart[size_t(i)];
-        const size_t n = binStart[size_t(i) + 1] - binStart[size_t(i)];
-        size_t start = 0;
-        bool covered = false;
-        if (occlusion_) {
-            for (size_t k = n; k-- > 0;) {
-                if (coversTile(ops[bin[k]], r)) {
-                    start = k, covered = true;
-                    break;
-                }
-            }
-        }
-        if (!covered) frame_->clear(r, clearColor_);
-        Compositor comp(img);
-        comp.pushClip(r);
-        for (size_t k = start; k < n; ++k) {
-            const Op& op = ops[bin[k]];
-            // What the opaque pixels of the ops above leave of this one, as far as a rectangle shows it.
-            PixelRect vis = op.bounds.intersect(r);
-            if (occlusion_ && k > start) vis = visibleRect(vis, solid, bin + k + 1, n - k - 1);
-            if (vis.empty()) continue;
-            comp.pushClip(vis);
-            if (const RasterCache::Entry* e = raster[bin[k]])
-                runRaster(comp, e->rect, e->image);
-            else
-                runOp(comp, op, 0, 0);
-            comp.popClip();
-        }
-    };
-    if (tiles.size() > 1 && pool_)
-        pool_->run(int(tiles.size()), drawTile);
-    else
-        for (size_t i = 0; i < tiles.size(); ++i) drawTile(int(i));
+    const std::vector<PixelRect> tiles = drawTiles(*frame_, ops, marked, raster);
     // Reported as runs of tiles along each row.
     std::vector<PixelRect> runs;
     for (const PixelRect& r : tiles) {
@@ -994,8 +1067,9 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
             runs.push_back(r);
     }
 
+    if (fromPrepared) runs.assign(1, whole);
     lastDamage_ = std::move(runs);
-    lastFull_ = full;
+    lastFull_ = full || fromPrepared;
     previous_ = std::move(t->ops);
     havePrevious_ = true;
     // The previous frame is compared by texture id and version only; it must not keep textures alive.

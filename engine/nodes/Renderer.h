@@ -107,6 +107,15 @@ class Renderer {
     // Draws one frame of `scene`: with damage tracking on (the default) only what changed since
     // the previous frame, else everything after clearing the frame.
     void renderScene(Scene& scene);
+    // Drawing a scene before it shows (the loading scene's next one): prepare(node) records the
+    // node's picture as it stands and draws it into a frame of its own, a band of tile rows per call,
+    // and says whether all kPrepareBands are drawn. The next renderNode(node) starts from that
+    // picture (drawing any band still missing) and redraws only what changed since it was recorded;
+    // it reports the whole frame as damaged. A new view or invalidate() drops it. The textures it shows are
+    // held until its last band is drawn.
+    static constexpr int kPrepareBands = 4;
+    bool prepare(Node& node);
+    bool prepared(const Node& node) const;
     // Same for any subtree, drawn with `nodeToWorld` as its parent transform.
     void renderNode(Node& node, const AffineTransform& parentToWorld = {});
     // Installs renderScene as the director's render hook (until the Renderer is destroyed); the
@@ -188,8 +197,14 @@ class Renderer {
 
   private:
     struct Target;
+    struct Raster;
     struct RasterCache;
+    struct Prepared;
     void record(Op op);
+    std::vector<Op> recordFrame(Node& node, const AffineTransform& parentToWorld, Image& image);
+    std::vector<PixelRect> drawTiles(Surface& surface, const std::vector<Op>& ops,
+                                     const std::vector<char>& marked,
+                                     const std::vector<const Raster*>& raster);
     Target& top();
     void beginTarget(Image& image, const AffineTransform& mapping, std::shared_ptr<Texture> texture);
     void execute(Target& target, bool whole);
@@ -207,6 +222,7 @@ class Renderer {
     std::vector<PixelRect> lastDamage_;
     bool lastFull_ = true;
     std::unique_ptr<RasterCache> rasters_;
+    std::unique_ptr<Prepared> prepared_;
     size_t rasterBudget_ = kDefaultRasterBudget;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/ErrorBoundary.h"
 #include "engine/nodes/ProgressTimer.h"
+#include "engine/nodes/Renderer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/DeferredDecodes.h"
 #include "engine/render/TextureCache.h"
@@ -75,6 +76,7 @@ struct Loading : Layer {
     std::shared_ptr<engine::Scene> next;
     std::shared_ptr<engine::DeferredDecodes> decodes;
     engine::TimerId waitForPictures = 0;
+    engine::TimerId preparing = 0;
 
     SpriteLayer* background = nullptr;
     SpriteLayer* barFrame = nullptr;
@@ -112,6 +114,7 @@ struct Loading : Layer {
         finishing = true;
         unschedule(tick);
         buildNext();
+        if (next) preparing = schedule([this](float) { prepareNext(); });
         background->getSprite()->runAction(
             engine::Sequence::create(engine::DelayTime::create(kClosingTime),
                                      engine::CallFunc::create([this] { showNextOnceDecoded(); })));
@@ -128,6 +131,17 @@ struct Loading : Layer {
         engine::guarded([this] { next = nextSceneFactory(); });
     }
 
+    // Once its pictures are in, the next scene's first picture is drawn ahead while the bar fades, a
+    // band a frame: the frame it comes in with then draws only what its entering changes.
+    void prepareNext() {
+        if (!decodes->finished()) return;
+        decodes->settle();
+        engine::Renderer* renderer = engine::Renderer::current();
+        bool done = true;
+        engine::guarded([&] { done = !renderer || renderer->prepare(*next); });
+        if (done) unschedule(preparing), preparing = 0;
+    }
+
     // The next scene runs once its pictures are in: at the end of the closing when the decoding was
     // quicker (always, headless), else on the first frame after it is done.
     void showNextOnceDecoded() {
@@ -137,6 +151,7 @@ struct Loading : Layer {
             return;
         }
         if (waitForPictures) unschedule(waitForPictures);
+        if (preparing) unschedule(preparing);
         decodes->settle();
         engine::Director::shared().replaceScene(std::move(next));
     }

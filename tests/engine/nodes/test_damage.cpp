@@ -273,3 +273,67 @@ TEST_F(DamageTest, StillRastersAreBuiltOnlyWhereTheyPayWithinTheirBudgets) {
 }
 
 }  // namespace
+
+// A scene drawn ahead while another one shows: a band per call, then its first frame starts from that
+// picture. What changed in between is drawn again, and the frame equals a full redraw of the scene.
+TEST_F(DamageTest, AScenePreparedAheadShowsAsAFullRedrawWouldAfterItChanged) {
+    useFrame(320, 240, 160, 120);
+    HeadlessHost host;
+    Renderer reference(host.director().getView());
+    reference.setDamageTracking(false);
+    auto shown = Scene::create();
+    shown->addChild(ColorLayer::create({200, 200, 200, 255}, 160, 120));
+    host.director().runWithScene(shown);
+    host.step();
+
+    auto next = Scene::create();
+    next->addChild(ColorLayer::create({30, 60, 90, 255}, 160, 120), -10);
+    auto canvas = solidTexture(40, 40, {255, 120, 0, 255});
+    auto still = Sprite::createWithTexture(canvas);
+    still->setPosition(40, 60);
+    next->addChild(still);
+    auto moving = Sprite::createWithTexture(softTexture(24, 24, kWhite));
+    moving->setPosition(100, 30);
+    next->addChild(moving);
+    Renderer& renderer = host.renderer();
+    for (int band = 1; band < Renderer::kPrepareBands; ++band) EXPECT_FALSE(renderer.prepare(*next));
+    EXPECT_TRUE(renderer.prepare(*next));
+    EXPECT_TRUE(renderer.prepared(*next));
+    host.step();  // the shown scene is drawn on as before
+    EXPECT_TRUE(near(host.lastFrame().pixel(10, 10), {200, 200, 200, 255}));
+
+    moving->setPosition(120, 80);
+    // Pixels changed without a report are not seen: the still sprite comes from the prepared picture.
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) canvas->pixels().setPixel(x, y, {0, 0, 0, 255});
+    host.director().replaceScene(next);
+    ASSERT_EQ(host.step(), 1);
+    EXPECT_TRUE(renderer.lastFrameFull()) << "the whole frame is new";
+    EXPECT_TRUE(near(host.lastFrame().pixel(80, 120), {255, 120, 0, 255}));
+    Renderer::textureChanged(*canvas);
+    host.step();
+    reference.renderScene(*next);
+    EXPECT_EQ(firstDifference(host.lastFrame(), reference.frame()), -1);
+}
+
+// A picture prepared for a scene that went is not taken for another scene; invalidate() drops it.
+TEST_F(DamageTest, APreparedPictureBelongsToItsSceneOnly) {
+    useFrame(64, 64, 64, 64);
+    HeadlessHost host;
+    Renderer& renderer = host.renderer();
+    auto red = Scene::create();
+    red->addChild(ColorLayer::create({255, 0, 0, 255}, 64, 64));
+    while (!renderer.prepare(*red)) {
+    }
+    red.reset();
+    auto blue = Scene::create();
+    blue->addChild(ColorLayer::create({0, 0, 255, 255}, 64, 64));
+    EXPECT_FALSE(renderer.prepared(*blue));
+    while (!renderer.prepare(*blue)) {
+    }
+    renderer.invalidate();
+    EXPECT_FALSE(renderer.prepared(*blue));
+    host.director().runWithScene(blue);
+    host.step();
+    EXPECT_TRUE(near(host.lastFrame().pixel(32, 32), {0, 0, 255, 255}));
+}
