@@ -229,8 +229,12 @@ bool Director::runStep(double dt) {
         scheduler_.update(dt);
         actions_.update(dt);
     }
+    const Scene* before = running_.get();
     applySceneChange();
     inStep_ = false;
+    // A step that brought in another scene has run its entering (often a few milliseconds of building);
+    // its first picture is drawn in the next step, so that neither frame holds both.
+    if (running_.get() != before) return false;
     if (!renderHook_ || !running_ || !needsDraw()) return false;
     std::shared_ptr<Scene> scene = running_;
     guarded([&] { renderHook_(*scene); });

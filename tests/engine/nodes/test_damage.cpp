@@ -307,6 +307,7 @@ TEST_F(DamageTest, AScenePreparedAheadShowsAsAFullRedrawWouldAfterItChanged) {
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x) canvas->pixels().setPixel(x, y, {0, 0, 0, 255});
     host.director().replaceScene(next);
+    EXPECT_EQ(host.step(), 0) << "the step that brings a scene in runs its entering only";
     ASSERT_EQ(host.step(), 1);
     EXPECT_TRUE(renderer.lastFrameFull()) << "the whole frame is new";
     EXPECT_TRUE(near(host.lastFrame().pixel(80, 120), {255, 120, 0, 255}));
