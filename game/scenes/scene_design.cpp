@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
@@ -140,18 +141,22 @@ void DesignLayer::buildBoard() {
     // cloth itself cut out (its edge faded by its alpha); a little larger than the clip, so that the
     // clip's edge pixels lie under its opaque part.
     const float rim = 2;
+    // It is drawn on entering: the build reads no pixels, so that the loading scene can decode them
+    // on its workers meanwhile.
     auto surround = engine::RenderTexture::create(int(cloth_.width + 2 * rim), int(cloth_.height + 2 * rim));
-    auto cut = corner(engine::Sprite::createWithTexture(clothSprite_->getTexture()), {rim, rim});
-    cut->setBlendFunc(engine::BlendFunc::erase());
-    surround->begin();
-    for (const engine::Sprite::Ptr& piece : {backdrop, clothSprite_, shadow}) {
-        const Vec2 was = piece->getPosition();
-        piece->setPosition(was - at + Vec2{rim, rim});
-        surround->drawNode(*piece);
-        piece->setPosition(was);
-    }
-    surround->drawNode(*cut);
-    surround->end();
+    drawSurround_ = [this, surround, backdrop, shadow, at, rim, corner] {
+        auto cut = corner(engine::Sprite::createWithTexture(clothSprite_->getTexture()), {rim, rim});
+        cut->setBlendFunc(engine::BlendFunc::erase());
+        surround->begin();
+        for (const engine::Sprite::Ptr& piece : {backdrop, clothSprite_, shadow}) {
+            const Vec2 was = piece->getPosition();
+            piece->setPosition(was - at + Vec2{rim, rim});
+            surround->drawNode(*piece);
+            piece->setPosition(was);
+        }
+        surround->drawNode(*cut);
+        surround->end();
+    };
     surround->setPosition(at + Vec2{cloth_.width / 2, cloth_.height / 2});
     board_->addChild(surround, kSurroundZ);
 
@@ -261,6 +266,7 @@ void DesignLayer::buildBenchAndMenu() {
 
 void DesignLayer::onEnter() {
     Layer::onEnter();
+    if (drawSurround_) std::exchange(drawSurround_, nullptr)();
     // 1. The next and back buttons pulse for as long as the scene lives.
     for (const ButtonLayer::Ptr& b : {next_, back_})
         b->runAction(engine::RepeatForever::create(engine::Sequence::create(

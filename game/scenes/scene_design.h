@@ -35,6 +35,7 @@
 // The root reports to the driver's state: the drawing mode, the pen, the material (0 for none) and
 // the number of fills.
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -132,7 +133,8 @@ class DesignLayer : public Layer, public kit::Reporting {
     // Every way out goes through here, once.
     void go(const kit::Leave& how);
 
-    engine::Size cloth_;  // the cloth's size: the size of every drawing surface
+    engine::Size cloth_;                  // the cloth's size: the size of every drawing surface
+    std::function<void()> drawSurround_;  // until the scene enters
     Layer::Ptr board_;
     engine::Sprite::Ptr clothSprite_;
     SpriteLayer::Ptr colourLayer_, materialLayer_;
