@@ -348,6 +348,27 @@ PixelRect visibleRect(PixelRect vis, const std::vector<PixelRect>& solid, const 
 
 // Carries out ops on `target`, with pixel coordinates shifted by (-dx, -dy), within the
 // compositor's current clip.
+// For each marked tile of a frame, the topmost of the ops that `use` takes that covers it with opaque
+// pixels; -1 where none does.
+template <class Use>
+std::vector<long> topCovers(const std::vector<Renderer::Op>& ops, const std::vector<char>& marked,
+                            const PixelRect& whole, Use use) {
+    const int cols = (whole.width + kTile - 1) / kTile;
+    std::vector<long> cover(marked.size(), -1);
+    for (size_t k = 0; k < ops.size(); ++k) {
+        if (!use(k) || ops[k].opaque.size.width <= 0 || ops[k].opaque.size.height <= 0) continue;
+        const PixelRect b = ops[k].bounds.intersect(whole);
+        if (b.empty()) continue;
+        for (int ty = b.y / kTile; ty <= (b.bottom() - 1) / kTile; ++ty)
+            for (int tx = b.x / kTile; tx <= (b.right() - 1) / kTile; ++tx)
+                if (const size_t i = size_t(ty * cols + tx);
+                    marked[i] &&
+                    coversTile(ops[k], PixelRect{tx * kTile, ty * kTile, kTile, kTile}.intersect(whole)))
+                    cover[i] = long(k);
+    }
+    return cover;
+}
+
 void runOps(Compositor& comp, const std::vector<Renderer::Op>& ops, int dx, int dy);
 
 // Composites a still raster (an op's pixels over transparent, covering `rect`).
@@ -711,18 +732,9 @@ std::vector<PixelRect> Renderer::drawTiles(Surface& surface, const std::vector<O
     // same op is the topmost to cover each of them with opaque pixels (or none is): every op's rows
     // then start once per run instead of once per tile, and each run starts drawing where its tiles
     // would have.
-    std::vector<long> tileCover(marked.size(), -1);
-    if (occlusion_)
-        for (size_t k = 0; k < ops.size(); ++k) {
-            if (ops[k].opaque.size.width <= 0 || ops[k].opaque.size.height <= 0) continue;
-            const PixelRect b = ops[k].bounds.intersect(whole);
-            if (b.empty()) continue;
-            for (int ty = b.y / kTile; ty <= (b.bottom() - 1) / kTile; ++ty)
-                for (int tx = b.x / kTile; tx <= (b.right() - 1) / kTile; ++tx)
-                    if (const size_t i = size_t(ty * cols + tx);
-                        marked[i] && coversTile(ops[k], tileRect(tx, ty)))
-                        tileCover[i] = long(k);
-        }
+    const std::vector<long> tileCover = occlusion_
+                                            ? topCovers(ops, marked, whole, [](size_t) { return true; })
+                                            : std::vector<long>(marked.size(), -1);
     std::vector<PixelRect> tiles;
     std::vector<int> tileAt(marked.size(), -1);
     for (int ty = 0; ty < rows; ++ty)
@@ -980,17 +992,7 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
     if (!full && occlusion_) {
         // A tile where every change lies under an unchanged op that covered it then and covers it now
         // shows the same pixels: it is left as it is.
-        std::vector<long> cover(marked.size(), -1);
-        for (size_t k = 0; k < ops.size(); ++k) {
-            if (!keep[k] || ops[k].opaque.size.width <= 0 || ops[k].opaque.size.height <= 0) continue;
-            const PixelRect b = ops[k].bounds.intersect(whole);
-            if (b.empty()) continue;
-            for (int ty = b.y / kTile; ty <= (b.bottom() - 1) / kTile; ++ty)
-                for (int tx = b.x / kTile; tx <= (b.right() - 1) / kTile; ++tx)
-                    if (const size_t i = size_t(ty * cols + tx);
-                        marked[i] && coversTile(ops[k], tileRect(tx, ty)))
-                        cover[i] = long(k);
-        }
+        const std::vector<long> cover = topCovers(ops, marked, whole, [&](size_t k) { return keep[k] != 0; });
         for (size_t i = 0; i < marked.size(); ++i)
             if (marked[i] && cover[i] > topNow[i] && match[size_t(cover[i])] > topOld[i]) marked[i] = 0;
     }
