@@ -1195,9 +1195,9 @@ void wholeBoy(cairo_t* cr, int k) {
     const BoyLook& b = boy(k);
     const int* o = outfits[(k - 1) & 3];
     body(cr, b);
-    pants(cr, o[1]);
-    shirt(cr, o[0]);
-    shoes(cr, o[2]);
+    pants(cr, o[1], false);
+    shirt(cr, o[0], false);
+    shoes(cr, o[2], false);
     head(cr, b);
     shadow(cr);
 }
@@ -1476,13 +1476,14 @@ void addPeopleDrawers(DrawerTable& t) {
         inWorld(cr, a);
         iris(cr, itemColor(a.number, 11, 0.65, 0.9), a.number);
     };
+    // what the face wears carries no number (the choosers' icons do)
     t["close.hair"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        hair(cr, a.number);
+        hair(cr, a.number, false);
     };
     t["close.headwear"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        headwear(cr, a.number);
+        headwear(cr, a.number, false);
     };
     // girl figure parts
     t["girl.body"] = [](cairo_t* cr, const Asset& a) {

@@ -521,48 +521,48 @@ void addUiDrawers(DrawerTable& t) {
             std::string wname = what[k - 1];
             if (wname == "top") {
                 fitWorld(cr, 300, 445, 160, 180, m, 8, bw, bh);
-                figure::top(cr, 3, "front");
+                figure::top(cr, 3, "front", false);
             } else if (wname == "bottoms") {
                 fitWorld(cr, 296, 225, 168, 250, m, 8, bw, bh);
-                figure::bottoms(cr, 1);
+                figure::bottoms(cr, 1, false);
             } else if (wname == "dress") {
                 fitWorld(cr, 286, 220, 188, 400, m, 8, bw, bh);
-                figure::dress(cr, 2, "front");
+                figure::dress(cr, 2, "front", false);
             } else if (wname == "shoes") {
                 fitWorld(cr, 354, 160, 72, 60, m, 8, bw, bh);
-                figure::shoes(cr, 3);
+                figure::shoes(cr, 3, false);
             } else if (wname == "headwear") {
                 fitWorld(cr, 240, 720, 300, 160, m, 8, bw, bh);
                 closeup::headwear(cr, 7, false);
             } else {
                 fitWorld(cr, 258, 458, 90, 100, m, 8, bw, bh);
-                figure::bag(cr, 1);
+                figure::bag(cr, 1, false);
             }
         } else {
             switch (k) {
                 case 1:
                     fitWorld(cr, 224, 440, 252, 215, m, 8, bw, bh);
-                    boyfig::shirt(cr, 3);
+                    boyfig::shirt(cr, 3, false);
                     break;
                 case 2:
                     fitWorld(cr, 270, 240, 160, 240, m, 8, bw, bh);
-                    boyfig::pants(cr, 1);
+                    boyfig::pants(cr, 1, false);
                     break;
                 case 3:
                     fitWorld(cr, 230, 240, 240, 412, m, 8, bw, bh);
-                    boyfig::suit(cr, 2);
+                    boyfig::suit(cr, 2, false);
                     break;
                 case 4:
                     fitWorld(cr, 284, 170, 134, 62, m, 8, bw, bh);
-                    boyfig::shoes(cr, 3);
+                    boyfig::shoes(cr, 3, false);
                     break;
                 case 5:
                     fitWorld(cr, 254, 680, 192, 164, m, 8, bw, bh);
-                    boyfig::headwear(cr, 1);
+                    boyfig::headwear(cr, 1, false);
                     break;
                 default:
                     fitWorld(cr, 131, 282, 125, 165, m, 8, bw, bh);
-                    boyfig::bag(cr, 1);
+                    boyfig::bag(cr, 1, false);
                     break;
             }
         }
