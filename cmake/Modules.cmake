@@ -34,5 +34,11 @@ function(tv_test_dir name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE TV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              TV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # The tests' own files need no optimisation (what they drive is built as the preset says), and line
+  # tables are enough for a failure's stack: they then build in half the time, which on a 2-core CI
+  # machine is minutes. The debug preset keeps its full debug information.
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" OR TARVENNET_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0 -g1)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
