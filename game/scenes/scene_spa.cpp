@@ -39,7 +39,7 @@ std::string withGirl(const char* pattern) {
     return name;
 }
 
-struct ScratchSpec {
+struct ScratchPlace {
     int tag;
     std::string image;
     bool scratchOut;
@@ -256,7 +256,7 @@ void SpaLayer::onExit() {
 }
 
 void SpaLayer::makeScratchLayers() {
-    const std::vector<ScratchSpec> specs = {
+    const std::vector<ScratchPlace> places = {
         {kDirtTag, "spa/spa-dirty.png", true, {252, 390}, 10},
         {kAcneTag, "spa/spa-acne.png", true, {292, 446}, 11},
         {kStrayBrowsTag, withGirl("spa/%d/2.png"), true, {224, 574}, 12},
@@ -266,15 +266,15 @@ void SpaLayer::makeScratchLayers() {
         {kEyelidsTag, withGirl("spa/spa-closedeyes-suncream-%d.png"), false, {237, 487}, 76},
     };
     std::vector<SpaScratchLayer::Ptr> made;
-    for (const ScratchSpec& spec : specs) {
+    for (const ScratchPlace& place : places) {
         auto layer = SpaScratchLayer::create();
-        layer->scratchOut = spec.scratchOut;
-        layer->setImage(spec.image);
+        layer->scratchOut = place.scratchOut;
+        layer->setImage(place.image);
         layer->setupScratch();
         layer->reset();
         const engine::Size size = layer->getContentSize();
-        layer->setPosition(spec.lowerLeft + Vec2{size.width / 2, size.height / 2});
-        model_->addChild(layer, spec.z, spec.tag);
+        layer->setPosition(place.lowerLeft + Vec2{size.width / 2, size.height / 2});
+        model_->addChild(layer, place.z, place.tag);
         made.push_back(layer);
     }
     face_.dirt = made[0];
