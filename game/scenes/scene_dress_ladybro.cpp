@@ -244,13 +244,11 @@ Vec2 BoyDressLayer::listPanelPlace(bool in) const {
 }
 
 Vec2 BoyDressLayer::benchPanelPlace(bool in) const {
-    const float half = benchPanel_->getContentSize().height / 2;
-    return {G::canvasCenter.x, G::canvasOrigin.y + (in ? half : -half)};
+    return kit::bottomEdgePlace(*benchPanel_, in);
 }
 
 Vec2 BoyDressLayer::benchPlace(bool in) const {
-    const float half = bench_->getContentSize().height / 2;
-    return {G::canvasCenter.x, G::canvasOrigin.y + (in ? half : -half) - kBenchDrop};
+    return kit::bottomEdgePlace(*bench_, in, kBenchDrop);
 }
 
 // The panel, the list and the close button go together, to absolute places.

@@ -11,6 +11,7 @@
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/TextureCache.h"
+#include "game/base/DeviceProfile.h"
 #include "game/base/ErrorHandler.h"
 #include "game/base/OutfitState.h"
 #include "game/bridges/utils/Utils.h"
@@ -150,6 +151,11 @@ void shiftedScreenshot(MenuLayer& menu, engine::Node& scene, engine::Node& model
 bool isAt(const engine::Node& node, engine::Vec2 place, float tolerance) {
     const engine::Vec2 p = node.getPosition();
     return std::abs(p.x - place.x) <= tolerance && std::abs(p.y - place.y) <= tolerance;
+}
+
+engine::Vec2 bottomEdgePlace(const engine::Node& node, bool in, float drop) {
+    const float half = node.getContentSize().height / 2;
+    return {G::canvasCenter.x, G::canvasOrigin.y + (in ? half : -half) - drop};
 }
 
 bool slideTo(engine::Node& node, engine::Vec2 place, double duration, float tolerance) {

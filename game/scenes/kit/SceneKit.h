@@ -86,6 +86,9 @@ void shiftedScreenshot(MenuLayer& menu, engine::Node& scene, engine::Node& model
 // is. Returns whether it slides. (The item lists sliding in and out, the show's partner button.)
 inline constexpr int kSlideActionTag = 0x736c6964;
 bool slideTo(engine::Node& node, engine::Vec2 place, double duration, float tolerance = 0.5f);
+// Where a node stands on the canvas's middle line at its bottom edge: resting on it (in) or just
+// below it (out), lowered by `drop` (the dress-ups' benches and their panels).
+engine::Vec2 bottomEdgePlace(const engine::Node& node, bool in, float drop = 0);
 // Whether the node stands within `tolerance` of the place on both axes.
 bool isAt(const engine::Node& node, engine::Vec2 place, float tolerance = 0.5f);
 
