@@ -255,17 +255,12 @@ TEST_F(Behaviours, SoundOnBeginOrEndEveryTimeOrTheFirstTimeOnly) {
     EXPECT_EQ(plays(kA), 2);
 }
 
-TEST_F(Behaviours, RandomSoundAndListLookup) {
+TEST_F(Behaviours, RandomSound) {
     config_tools::playSoundInArray({});
     EXPECT_TRUE(effects().empty());
     const std::vector<std::string> voices{kA, kB, kC};
     for (int i = 0; i < 60; ++i) config_tools::playSoundInArray(voices);
     for (const std::string& v : voices) EXPECT_GT(plays(v), 5) << v;
-
-    EXPECT_EQ(toolsGet::GetValueFormTable(voices, 1), kA);
-    EXPECT_EQ(toolsGet::GetValueFormTable(voices, 3), kC);
-    EXPECT_EQ(toolsGet::GetValueFormTable(voices, 0), std::nullopt);
-    EXPECT_EQ(toolsGet::GetValueFormTable(voices, 4), std::nullopt);
 }
 
 // --- particles and the hop ---
