@@ -22,6 +22,8 @@
 #include "game/base/common.h"
 #include "game/config/config_bench.h"
 
+using namespace game;
+
 namespace {
 
 constexpr float kW = 640, kH = 1136;

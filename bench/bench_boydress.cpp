@@ -21,6 +21,8 @@
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/Sidebar.h"
 
+using namespace game;
+
 namespace {
 
 using namespace benchgame;

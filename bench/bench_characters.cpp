@@ -12,6 +12,8 @@
 #include "bench_game.h"
 #include "game/scenes/scene_characters.h"
 
+using namespace game;
+
 namespace {
 
 using namespace benchgame;

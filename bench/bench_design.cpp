@@ -19,6 +19,8 @@
 #include "engine/io/TempFolder.h"
 #include "game/scenes/scene_design.h"
 
+using namespace game;
+
 namespace {
 
 using namespace benchgame;

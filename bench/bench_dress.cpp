@@ -20,6 +20,8 @@
 #include "game/scenes/scene_dress.h"
 #include "game/widgets/Sidebar.h"
 
+using namespace game;
+
 namespace {
 
 using namespace benchgame;

@@ -21,6 +21,8 @@
 #include "engine/nodes/Renderer.h"
 #include "game/config/CharacterFigures.h"
 
+using namespace game;
+
 using namespace engine;
 using namespace benchgame;
 using CharacterFigures::Variant;

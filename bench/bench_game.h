@@ -28,6 +28,8 @@
 #include "game/config/stand_in_head.h"
 #include "game/loadings/scene_loading.h"
 
+using namespace game;
+
 namespace benchgame {
 
 // The device classes, and the view and device profile as start-up sets them for one (portrait).

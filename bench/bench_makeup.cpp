@@ -16,6 +16,8 @@
 #include "game/scenes/scene_makeup.h"
 #include "game/widgets/BenchLayer.h"
 
+using namespace game;
+
 namespace {
 
 using namespace benchgame;

@@ -42,6 +42,8 @@
 #include "engine/render/TexturePreloader.h"
 #include "game/app/AppMain.h"
 
+using namespace game;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 

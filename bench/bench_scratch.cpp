@@ -18,6 +18,8 @@
 #include "game/bridges/surface/DrawableSurface.h"
 #include "game/widgets/ScratchLayer.h"
 
+using namespace game;
+
 using namespace engine;
 
 namespace {

@@ -22,6 +22,8 @@
 #include "game/config/CharacterFigures.h"
 #include "game/scenes/scene_show.h"
 
+using namespace game;
+
 namespace {
 
 using namespace benchgame;

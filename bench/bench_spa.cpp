@@ -20,6 +20,8 @@
 #include "game/scenes/spa_treatments.h"
 #include "game/widgets/BenchLayer.h"
 
+using namespace game;
+
 namespace {
 
 using namespace benchgame;

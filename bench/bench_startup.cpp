@@ -39,6 +39,8 @@
 #include "engine/platform/GameLoop.h"
 #include "game/app/AppMain.h"
 
+using namespace game;
+
 using namespace engine;
 
 namespace {

@@ -31,6 +31,8 @@
 #include "game/widgets/ScratchLayer.h"
 #include "game/widgets/ToolLayer.h"
 
+using namespace game;
+
 using namespace engine;
 
 namespace {
@@ -53,7 +55,7 @@ Vec2 zigzag(int n) {
 // The scene: a full-screen background, the two layers, the tool; a stroke begun on the tool.
 struct Stroke {
     std::shared_ptr<Scene> scene;
-    std::shared_ptr<::Layer> root;
+    std::shared_ptr<game::Layer> root;
     ScratchLayer::Ptr painted, erased;
     ToolLayer::Ptr tool;
     std::unique_ptr<Renderer> renderer;
@@ -69,7 +71,7 @@ struct Stroke {
             renderer->installAsRenderHook();
         }
         scene = Scene::create();
-        root = ::Layer::create();
+        root = game::Layer::create();
         root->enableTouchDispatching(true);
         scene->addChild(root);
         auto background = makeSprite(benchscene::softSprite(kFrameW, kFrameH));

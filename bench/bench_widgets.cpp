@@ -14,6 +14,8 @@
 #include "engine/core/Scene.h"
 #include "game/widgets/Layer.h"
 
+using namespace game;
+
 namespace {
 
 enum class Mode { plain, subclassed };

@@ -16,6 +16,8 @@
 #include "game/base/ConfigCSV.h"
 #include "game/base/DeviceProfile.h"
 
+using namespace game;
+
 namespace {
 
 void runAs(uint8_t choice) {

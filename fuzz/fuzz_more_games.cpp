@@ -37,6 +37,8 @@
 #include "game/bridges/utils/UtilsRecording.h"
 #include "game/crosspromo/MoreGamesData.h"
 
+using namespace game;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -11,6 +11,8 @@
 
 #include "game/app/ScriptParser.h"
 
+using namespace game;
+
 using app::ScriptCommand;
 using Kind = ScriptCommand::Kind;
 

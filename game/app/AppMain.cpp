@@ -39,6 +39,8 @@
 #include "game/loadings/scene_loading.h"
 #include "game/widgets/ParentalGate.h"
 
+namespace game {
+
 namespace app {
 namespace fs = std::filesystem;
 
@@ -390,3 +392,5 @@ int runGame(int argc, char** argv) {
 }
 
 }  // namespace app
+
+}  // namespace game

@@ -38,6 +38,8 @@
 #include "game/app/ScriptDriver.h"
 #include "game/app/Startup.h"
 
+namespace game {
+
 namespace app {
 
 int runGame(int argc, char** argv);
@@ -55,3 +57,5 @@ std::optional<std::string> findDefaultResourceRoot();
 void shutdownGame();
 
 }  // namespace app
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "game/widgets/ParentalGate.h"
 #include "game/widgets/Popup.h"
 
+namespace game {
+
 namespace app {
 namespace {
 
@@ -43,3 +45,5 @@ bool backKey() {
 }
 
 }  // namespace app
+
+}  // namespace game

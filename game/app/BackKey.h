@@ -1,4 +1,6 @@
 #pragma once
+
+namespace game {
 // Escape (and the Back key) in the window, and the driver's `back` command: the player's "back".
 //
 // It closes what is open on top, the front-most first: an alert (its second button, "Cancel"), a
@@ -13,3 +15,5 @@ namespace app {
 bool backKey();
 
 }  // namespace app
+
+}  // namespace game

@@ -34,6 +34,8 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
+namespace game {
+
 namespace app {
 namespace {
 
@@ -357,3 +359,5 @@ MonkeyReport runMonkey(const MonkeyOptions& options, const std::function<void()>
 }
 
 }  // namespace app
+
+}  // namespace game

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace game {
+
 namespace app {
 
 struct MonkeyOptions {
@@ -64,3 +66,5 @@ MonkeyReport runMonkey(const MonkeyOptions& options, const std::function<void()>
 std::vector<std::string> monkeyReportLines(const MonkeyOptions& options, const MonkeyReport& report);
 
 }  // namespace app
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace game {
+
 namespace app {
 namespace {
 
@@ -263,3 +265,5 @@ const char* deviceName(Device device) {
 }
 
 }  // namespace app
+
+}  // namespace game

@@ -24,6 +24,8 @@
 #include "game/base/DeviceProfile.h"
 #include "game/bridges/ads/AdsPopupManagerSimulated.h"
 
+namespace game {
+
 namespace app {
 
 enum class Device { iphone4, iphone5, ipad };
@@ -77,3 +79,5 @@ engine::Size frameSizeFor(Device device, bool landscape);
 const char* deviceName(Device device);
 
 }  // namespace app
+
+}  // namespace game

@@ -30,6 +30,8 @@
 #include "game/widgets/ParentalGate.h"
 #include "game/widgets/Popup.h"
 
+namespace game {
+
 namespace app {
 namespace {
 
@@ -91,3 +93,5 @@ void setGameSeed(uint64_t seed) {
 }
 
 }  // namespace app
+
+}  // namespace game

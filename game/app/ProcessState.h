@@ -12,6 +12,8 @@
 // Main thread only.
 #include <cstdint>
 
+namespace game {
+
 namespace app {
 
 void resetProcessState();
@@ -21,3 +23,5 @@ uint64_t gameSeed();
 void setGameSeed(uint64_t seed);
 
 }  // namespace app
+
+}  // namespace game

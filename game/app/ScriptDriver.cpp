@@ -19,6 +19,8 @@
 #include "game/crosspromo/MoreGamesData.h"
 #include "game/scenes/kit/SceneKit.h"
 
+namespace game {
+
 namespace app {
 namespace {
 
@@ -281,3 +283,5 @@ bool ScriptDriver::execute(const ScriptCommand& c) {
 }
 
 }  // namespace app
+
+}  // namespace game

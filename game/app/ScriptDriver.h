@@ -54,6 +54,8 @@
 #include "engine/platform/HeadlessHost.h"
 #include "game/app/ScriptParser.h"
 
+namespace game {
+
 namespace app {
 
 // What the driver presses and sends through. Each answers false when there was nothing to act on
@@ -123,3 +125,5 @@ class ScriptDriver {
 };
 
 }  // namespace app
+
+}  // namespace game

@@ -8,6 +8,8 @@
 
 #include "engine/core/Log.h"
 
+namespace game {
+
 namespace app {
 namespace {
 
@@ -232,3 +234,5 @@ ScriptParse parseScript(std::string_view text) {
 }
 
 }  // namespace app
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace game {
+
 namespace app {
 
 struct ScriptCommand {
@@ -51,3 +53,5 @@ struct ScriptParse {
 ScriptParse parseScript(std::string_view text);
 
 }  // namespace app
+
+}  // namespace game

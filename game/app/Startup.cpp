@@ -31,6 +31,8 @@
 #include "game/scenes/scene_spa.h"
 #include "game/widgets/ParentalGate.h"
 
+namespace game {
+
 namespace app {
 namespace {
 
@@ -170,3 +172,5 @@ void resetStartup() {
 }
 
 }  // namespace app
+
+}  // namespace game

@@ -19,6 +19,8 @@
 #include "game/app/Options.h"
 #include "game/app/ScriptDriver.h"
 
+namespace game {
+
 namespace app {
 
 // Runs the start-up sequence for an engine view and device profile already set up. Any error stops
@@ -36,3 +38,5 @@ void registerDestinations();
 void resetStartup();
 
 }  // namespace app
+
+}  // namespace game

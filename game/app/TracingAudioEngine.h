@@ -9,6 +9,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 
+namespace game {
+
 namespace app {
 
 class TracingAudioEngine : public engine::AudioEngine {
@@ -92,3 +94,5 @@ class TracingAudioEngine : public engine::AudioEngine {
 };
 
 }  // namespace app
+
+}  // namespace game

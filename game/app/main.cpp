@@ -2,5 +2,5 @@
 #include "game/app/AppMain.h"
 
 int main(int argc, char** argv) {
-    return app::runGame(argc, argv);
+    return game::app::runGame(argc, argv);
 }

@@ -11,6 +11,8 @@
 #include "game/base/ErrorHandler.h"
 #include "game/base/ProcessorClock.h"
 
+namespace game {
+
 namespace {
 
 using Row = ConfigCSV::Row;
@@ -317,3 +319,5 @@ std::vector<ConfigCSV::StringCoord> ConfigCSV::stringCoordKeyContains(std::strin
     for (const Row& row : linesKeyContains(text)) out.push_back({select(row, 1), pointOf(select(row, 4))});
     return out;
 }
+
+}  // namespace game

@@ -25,6 +25,8 @@
 
 #include "engine/core/Geometry.h"
 
+namespace game {
+
 class ConfigCSV {
   public:
     using Row = std::vector<std::string>;
@@ -91,3 +93,5 @@ class ConfigCSV {
                            bool tolerant);
     const Row* find(std::string_view key) const;
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 
 #include "engine/core/Log.h"
 
+namespace game {
+
 namespace G {
 namespace {
 
@@ -115,3 +117,5 @@ void resetDeviceProfile() {
 }
 
 }  // namespace G
+
+}  // namespace game

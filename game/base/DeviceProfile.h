@@ -26,6 +26,8 @@
 
 #include "engine/core/Geometry.h"
 
+namespace game {
+
 namespace G {
 
 enum class TargetPlatform { desktop, ios, android };
@@ -195,3 +197,5 @@ auto iOSValue2(A iphone, B ipad) {
 }
 
 }  // namespace G
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include <execinfo.h>
 #endif
 
+namespace game {
+
 namespace G {
 namespace {
 
@@ -180,3 +182,5 @@ engine::ErrorHandler installErrorHandler() {
 }
 
 }  // namespace G
+
+}  // namespace game

@@ -21,6 +21,8 @@
 
 #include "engine/core/ErrorBoundary.h"
 
+namespace game {
+
 namespace G {
 
 inline constexpr const char* kErrorPrefix = "GAME LOGIC ERROR: ";
@@ -49,3 +51,5 @@ void errorHandler(const std::string& message, std::exception_ptr error = nullptr
 engine::ErrorHandler installErrorHandler();
 
 }  // namespace G
+
+}  // namespace game

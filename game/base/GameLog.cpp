@@ -6,6 +6,8 @@
 
 #include "engine/core/Log.h"
 
+namespace game {
+
 namespace G {
 
 void log(const char* fmt, ...) {
@@ -25,3 +27,5 @@ void log(const char* fmt, ...) {
 }
 
 }  // namespace G
+
+}  // namespace game

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace game {
 // The game's log function: printf-style, one line on the console per call (through the engine's
 // log, so that hosts and tests can redirect it).
 namespace G {
@@ -6,3 +8,5 @@ namespace G {
 void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace G
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/KeyValueStore.h"
 
+namespace game {
+
 namespace OutfitState {
 
 namespace {
@@ -185,3 +187,5 @@ void reset() {
 }
 
 }  // namespace OutfitState
+
+}  // namespace game

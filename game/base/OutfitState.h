@@ -37,6 +37,8 @@ namespace engine {
 class Node;
 }
 
+namespace game {
+
 namespace G {
 
 inline int characterId = 2;
@@ -174,3 +176,5 @@ nlohmann::ordered_json report();
 void reset();
 
 }  // namespace OutfitState
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+namespace game {
+
 namespace G {
 namespace {
 
@@ -24,3 +26,5 @@ ProcessorClock setProcessorClock(ProcessorClock clock) {
 }
 
 }  // namespace G
+
+}  // namespace game

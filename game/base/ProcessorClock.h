@@ -4,6 +4,8 @@
 // same every run.
 #include <functional>
 
+namespace game {
+
 namespace G {
 
 using ProcessorClock = std::function<double()>;
@@ -15,3 +17,5 @@ double processorSeconds();
 ProcessorClock setProcessorClock(ProcessorClock clock);
 
 }  // namespace G
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include <random>
 
+namespace game {
+
 namespace G {
 namespace {
 
@@ -26,3 +28,5 @@ void resetRandom() {
 }
 
 }  // namespace G
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace game {
+
 namespace G {
 
 // Starts the sequence anew from this seed.
@@ -16,3 +18,5 @@ size_t randomIndex(size_t n);
 void resetRandom();
 
 }  // namespace G
+
+}  // namespace game

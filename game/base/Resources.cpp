@@ -5,6 +5,8 @@
 #include "engine/render/TextureCache.h"
 #include "game/base/ProcessorClock.h"
 
+namespace game {
+
 namespace G {
 
 void loadResources(std::span<const std::string> images, std::span<const std::string> sounds,
@@ -22,3 +24,5 @@ void loadResources(std::span<const std::string> images, std::span<const std::str
 }
 
 }  // namespace G
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+namespace game {
+
 namespace G {
 
 // Preloads the lists (an absent list is an empty one), then logs
@@ -15,3 +17,5 @@ void loadResources(std::span<const std::string> images = {}, std::span<const std
                    std::span<const std::string> musics = {});
 
 }  // namespace G
+
+}  // namespace game

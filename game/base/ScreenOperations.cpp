@@ -8,6 +8,8 @@
 #include "engine/nodes/RenderTexture.h"
 #include "game/base/DeviceProfile.h"
 
+namespace game {
+
 namespace G {
 
 engine::Rect nodeRect(const engine::Node& node) {
@@ -71,3 +73,5 @@ std::optional<std::string> saveImageFile(engine::Node& node, const std::string& 
 }
 
 }  // namespace G
+
+}  // namespace game

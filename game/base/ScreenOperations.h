@@ -6,6 +6,8 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Node.h"
 
+namespace game {
+
 namespace G {
 
 // The rectangle of the node's content size centred on its position, in its parent's coordinates:
@@ -20,3 +22,5 @@ engine::Rect nodeRect(const engine::Node& node);
 std::optional<std::string> saveImageFile(engine::Node& node, const std::string& fileName);
 
 }  // namespace G
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "engine/audio/AudioEngine.h"
 
+namespace game {
+
 namespace G {
 
 void soundMute(bool mute) {
@@ -18,3 +20,5 @@ void resetSound() {
 }
 
 }  // namespace G
+
+}  // namespace game

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace game {
 // The game's sound volumes and mute state. The state is not stored: every launch starts with sound on.
 namespace G {
 
@@ -15,3 +17,5 @@ void soundMute(bool mute);
 void resetSound();
 
 }  // namespace G
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #include "game/base/common.h"
 
+namespace game {
+
 namespace G {
 
 void resetCommon() {
@@ -19,3 +21,5 @@ void resetCommon() {
 }
 
 }  // namespace G
+
+}  // namespace game

@@ -18,6 +18,8 @@
 #include "game/base/ScreenOperations.h"
 #include "game/base/Sound.h"
 
+namespace game {
+
 namespace G {
 
 // True from the host's background report until its foreground report.
@@ -43,3 +45,5 @@ inline std::function<void()> onApplicationDidEnterBackground;
 void resetCommon();
 
 }  // namespace G
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace game {
+
 namespace config_preload {
 
 const Triple* find(std::string_view name) {
@@ -22,3 +24,5 @@ const Triple* find(std::string_view name) {
 }
 
 }  // namespace config_preload
+
+}  // namespace game

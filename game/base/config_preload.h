@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace game {
+
 namespace config_preload {
 
 struct Triple {
@@ -26,3 +28,5 @@ inline const Triple dressLadybro{};
 const Triple* find(std::string_view name);
 
 }  // namespace config_preload
+
+}  // namespace game

@@ -11,6 +11,8 @@
 #include "game/config/FaceTags.h"
 #include "game/widgets/LayoutRecord.h"
 
+namespace game {
+
 namespace CharacterFigures {
 
 namespace {
@@ -353,3 +355,5 @@ Placement boyPlacement(Variant scene) {
 }
 
 }  // namespace CharacterFigures
+
+}  // namespace game

@@ -54,6 +54,8 @@
 #include "engine/core/Geometry.h"
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 namespace CharacterFigures {
 
 // The girl figure's variant: the dress-up's or the show's. They differ in two drawing depths (the
@@ -176,3 +178,5 @@ Placement girlPlacement(Variant scene);
 Placement boyPlacement(Variant scene);
 
 }  // namespace CharacterFigures
+
+}  // namespace game

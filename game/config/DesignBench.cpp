@@ -4,6 +4,8 @@
 #include "game/widgets/LayoutRecord.h"
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kCategoryClick = "sfx/common/menu-item-click.mp3";
@@ -156,3 +158,5 @@ bool DesignBench::onTouch(engine::TouchPhase phase, float x, float y) {
     if (phase == engine::TouchPhase::Began && ignoring_) return false;
     return Layer::onTouch(phase, x, y);
 }
+
+}  // namespace game

@@ -32,6 +32,8 @@
 #include "game/widgets/Layer.h"
 #include "game/widgets/ScrollLayer.h"
 
+namespace game {
+
 class DesignBench : public Layer {
   public:
     using Ptr = std::shared_ptr<DesignBench>;
@@ -80,3 +82,5 @@ class DesignBench : public Layer {
 
     bool ignoring_ = false;
 };
+
+}  // namespace game

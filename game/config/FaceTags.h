@@ -1,4 +1,6 @@
 #pragma once
+
+namespace game {
 // The tags of the face layer's parts. The makeup scene builds its face layer with these tags; when
 // it hands the face layer on as the made-up head (OutfitState::madeUpHead), the girl figures find
 // the head's parts by the same tags (CharacterFigures.h hides the head's hair and headwear, because
@@ -33,3 +35,5 @@ inline constexpr int makeupLayers[] = {brows,    lashes,         eyeliner, eyesh
                                        lipstick, starryLipstick, blusher,  starryBlusher};
 
 }  // namespace FaceTags
+
+}  // namespace game

@@ -11,6 +11,8 @@
 #include "game/crosspromo/MoreGamesUI.h"
 #include "game/loadings/scene_loading.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kMenuNormalKey = "menuButtonNormal";
@@ -358,3 +360,5 @@ Layer::Ptr MenuLayer::showPopup(const G::PopupFactory& factory) {
     if (!parent) throw G::GameError("MenuLayer: showPopup needs the menu in a widget layer");
     return G::showPopup(factory, *parent, needHideBannerAdOnPopup);
 }
+
+}  // namespace game

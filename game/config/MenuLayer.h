@@ -34,6 +34,8 @@
 #include "game/widgets/Layer.h"
 #include "game/widgets/Popup.h"
 
+namespace game {
+
 class MenuLayer;
 
 // Entries set on a new menu; absent ones keep the member's default.
@@ -180,3 +182,5 @@ class MenuLayer : public Layer {
                              const std::optional<std::string>& sound, std::optional<bool> closeMenuAfterClick,
                              bool isFixed);
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "game/base/DeviceProfile.h"
 #include "game/bridges/utils/Utils.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kScanKey = "WardrobeStrip.scan";
@@ -139,3 +141,5 @@ void WardrobeStrip::scanThroughAnimate(double delay, double duration) {
         },
         delay, kScanKey);
 }
+
+}  // namespace game

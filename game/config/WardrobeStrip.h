@@ -30,6 +30,8 @@
 #include "game/widgets/ScrollLayer.h"
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 // What the tiles and the button share: the click rule above.
 class WardrobeTap {
   public:
@@ -90,3 +92,5 @@ class WardrobeStrip : public ScrollLayer {
     // seconds back to (0, 0) over `duration` seconds.
     void scanThroughAnimate(double delay, double duration);
 };
+
+}  // namespace game

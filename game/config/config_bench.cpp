@@ -5,6 +5,8 @@
 #include "game/base/DeviceProfile.h"
 #include "game/widgets/Layer.h"
 
+namespace game {
+
 namespace config_bench {
 namespace {
 
@@ -320,3 +322,5 @@ DesignBench::Ptr createDesignBench() {
 }
 
 }  // namespace config_bench
+
+}  // namespace game

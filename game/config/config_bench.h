@@ -109,6 +109,8 @@
 #include "game/widgets/BenchLayer.h"
 #include "game/widgets/ToolLayer.h"
 
+namespace game {
+
 namespace config_bench {
 
 // The default touch sound of every button made while a bench is built.
@@ -168,3 +170,5 @@ WardrobeStrip::Ptr createDressGroomBench(float width, float height);
 DesignBench::Ptr createDesignBench();
 
 }  // namespace config_bench
+
+}  // namespace game

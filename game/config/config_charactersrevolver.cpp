@@ -9,6 +9,8 @@
 #include "game/base/common.h"
 #include "game/bridges/utils/Utils.h"
 
+namespace game {
+
 namespace config_charactersrevolver {
 namespace {
 
@@ -255,3 +257,5 @@ CharactersRevolver::Ptr createCharactersRevolver(CharactersRevolver::ChosenHandl
 }
 
 }  // namespace config_charactersrevolver
+
+}  // namespace game

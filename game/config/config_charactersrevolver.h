@@ -31,6 +31,8 @@
 #include "engine/nodes/Sprite.h"
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 namespace config_charactersrevolver {
 
 inline constexpr int kCount = 4;
@@ -168,3 +170,5 @@ CharactersRevolver::Ptr createCharactersRevolver(CharactersRevolver::ChosenHandl
                                                  std::optional<engine::Size> size = std::nullopt);
 
 }  // namespace config_charactersrevolver
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #include "game/config/config_menu.h"
 
+namespace game {
+
 namespace config_menu {
 namespace {
 
@@ -68,3 +70,5 @@ MenuLayer::Ptr createNoBannerMenu(const MenuLayer::Options& o) {
 }
 
 }  // namespace config_menu
+
+}  // namespace game

@@ -12,6 +12,8 @@
 // sound "sfx/common/menu-item-click.mp3").
 #include "game/config/MenuLayer.h"
 
+namespace game {
+
 namespace config_menu {
 
 MenuLayer::Ptr createSpaMenu(const MenuLayer::Options& options = {});
@@ -22,3 +24,5 @@ MenuLayer::Ptr createDesignMenu(const MenuLayer::Options& options = {});
 MenuLayer::Ptr createNoBannerMenu(const MenuLayer::Options& options = {});
 
 }  // namespace config_menu
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "game/bridges/ads/AdsPopupManager.h"
 #include "game/bridges/ads/SceneAdEventHandler.h"
 
+namespace game {
+
 namespace config_popup {
 namespace {
 
@@ -130,3 +132,5 @@ void createResumeLoading(const std::string& mode) {
 }
 
 }  // namespace config_popup
+
+}  // namespace game

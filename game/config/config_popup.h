@@ -9,6 +9,10 @@
 #include <string>
 
 #include "game/widgets/SpriteLayer.h"
+// The rest of the module: the rating and save-picture dialogs.
+#include "game/config/config_popup_dialogs.h"
+
+namespace game {
 
 namespace config_popup {
 
@@ -39,5 +43,4 @@ void createResumeLoading(const std::string& mode);
 
 }  // namespace config_popup
 
-// The rest of the module: the rating and save-picture dialogs.
-#include "game/config/config_popup_dialogs.h"
+}  // namespace game

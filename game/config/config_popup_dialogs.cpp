@@ -14,6 +14,8 @@
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/ParentalGate.h"
 
+namespace game {
+
 namespace config_popup {
 namespace {
 
@@ -186,3 +188,5 @@ Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose clo
 }
 
 }  // namespace config_popup
+
+}  // namespace game

@@ -24,6 +24,8 @@
 #include "game/widgets/Popup.h"
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 namespace config_popup {
 
 // Tags of the dialogs' parts (children of the backdrop unless said otherwise).
@@ -47,3 +49,5 @@ Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose clo
 std::string reviewPageURL();
 
 }  // namespace config_popup
+
+}  // namespace game

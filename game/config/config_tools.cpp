@@ -11,6 +11,8 @@
 #include "game/base/Random.h"
 #include "game/bridges/brush/BrushPainter.h"
 
+namespace game {
+
 namespace config_tools {
 namespace {
 
@@ -222,3 +224,5 @@ void playSoundOnBeginAndEnd(ToolLayer& tool, std::optional<std::string> beginSou
 }
 
 }  // namespace config_tools
+
+}  // namespace game

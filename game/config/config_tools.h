@@ -49,6 +49,8 @@
 #include "game/widgets/ScratchLayer.h"
 #include "game/widgets/ToolLayer.h"
 
+namespace game {
+
 namespace config_tools {
 
 // A brush sprite, or an operation that gives one (called at every touch began).
@@ -107,3 +109,5 @@ void playSoundOnBeginAndEnd(ToolLayer& tool, std::optional<std::string> beginSou
                             std::optional<std::string> endSound, bool firstTimeOnly = false);
 
 }  // namespace config_tools
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "engine/audio/AudioEngine.h"
 
+namespace game {
+
 namespace toolsGet {
 namespace {
 
@@ -26,3 +28,5 @@ void playSoundOnEnd(ToolLayer& tool, const std::string& sound, bool firstTimeOnl
 }
 
 }  // namespace toolsGet
+
+}  // namespace game

@@ -10,6 +10,8 @@
 
 #include "game/widgets/ToolLayer.h"
 
+namespace game {
+
 namespace toolsGet {
 
 // The sound at every touch began, or with firstTimeOnly at the first one only.
@@ -18,3 +20,5 @@ void playSoundOnBegin(ToolLayer& tool, const std::string& sound, bool firstTimeO
 void playSoundOnEnd(ToolLayer& tool, const std::string& sound, bool firstTimeOnly);
 
 }  // namespace toolsGet
+
+}  // namespace game

@@ -14,6 +14,8 @@
 #include "engine/render/TextureCache.h"
 #include "game/base/GameLog.h"
 
+namespace game {
+
 namespace {
 
 int hexDigit(char c) {
@@ -442,3 +444,5 @@ std::string MoreGamesData::convertUnicodeEscapes(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace game

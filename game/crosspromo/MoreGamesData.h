@@ -63,6 +63,8 @@ class Node;
 class Sprite;
 }  // namespace engine
 
+namespace game {
+
 class MoreGamesData;
 
 namespace G {
@@ -200,3 +202,5 @@ class MoreGamesData : public std::enable_shared_from_this<MoreGamesData> {
     std::map<std::string, Backoff> iconBackoff_;                 // by icon address, while failing
     double retryAt_ = 0;
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "game/crosspromo/MoreGamesData.h"
 #include "game/widgets/ParentalGate.h"
 
+namespace game {
+
 namespace MoreGamesUI {
 namespace {
 
@@ -138,3 +140,5 @@ SpriteLayer::Ptr createMoreGames(G::PopupClose close, const std::shared_ptr<More
 }
 
 }  // namespace MoreGamesUI
+
+}  // namespace game

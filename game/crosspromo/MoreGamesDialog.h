@@ -36,6 +36,8 @@
 #include "game/widgets/Sidebar.h"
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 class MoreGamesData;
 
 namespace MoreGamesUI {
@@ -55,3 +57,5 @@ inline constexpr int kMoreGamesRowGetTag = 14;
 SpriteLayer::Ptr createMoreGames(G::PopupClose close, const std::shared_ptr<MoreGamesData>& catalogue);
 
 }  // namespace MoreGamesUI
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "engine/core/Node.h"
 #include "game/base/GameLog.h"
 
+namespace game {
+
 MoreGamesIconCycle::MoreGamesIconCycle(std::shared_ptr<MoreGamesData> catalogue, ShowIcon showIcon,
                                        std::optional<double> checkInterval,
                                        std::optional<double> revolveInterval)
@@ -66,3 +68,5 @@ void MoreGamesIconCycle::stopRevolve() {
     if (revolveMoreGamesIconsAction) catalogue_->clockNode().unschedule(revolveMoreGamesIconsAction);
     revolveMoreGamesIconsAction = 0;
 }
+
+}  // namespace game

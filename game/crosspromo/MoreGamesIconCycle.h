@@ -24,6 +24,8 @@
 #include "engine/core/Scheduler.h"
 #include "game/crosspromo/MoreGamesData.h"
 
+namespace game {
+
 class MoreGamesIconCycle {
   public:
     using ShowIcon = std::function<void(const MoreGamesData::Entry* entry)>;
@@ -67,3 +69,5 @@ class MoreGamesIconCycle {
     engine::TimerId checkMoreGamesDataAction = 0;
     engine::TimerId revolveMoreGamesIconsAction = 0;
 };
+
+}  // namespace game

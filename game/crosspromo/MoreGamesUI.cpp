@@ -6,6 +6,8 @@
 #include "game/crosspromo/MoreGamesDialog.h"
 #include "game/widgets/Popup.h"
 
+namespace game {
+
 namespace MoreGamesUI {
 
 MoreGamesButton::MoreGamesButton(std::shared_ptr<MoreGamesData> data, std::optional<bool> hide,
@@ -114,3 +116,5 @@ void MoreGamesButton::onClick() {
 }
 
 }  // namespace MoreGamesUI
+
+}  // namespace game

@@ -24,6 +24,8 @@
 #include "game/crosspromo/MoreGamesIconCycle.h"
 #include "game/widgets/ButtonLayer.h"
 
+namespace game {
+
 class MoreGamesData;
 
 namespace MoreGamesUI {
@@ -82,3 +84,5 @@ MoreGamesButton::Ptr createButton(std::shared_ptr<MoreGamesData> catalogue,
 MoreGamesButton::Ptr createSharedButton(std::optional<bool> hideBanner = std::nullopt);
 
 }  // namespace MoreGamesUI
+
+}  // namespace game

@@ -17,6 +17,8 @@
 #include "game/widgets/LayoutRecord.h"
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 namespace scene_loading {
 namespace {
 
@@ -251,3 +253,5 @@ std::shared_ptr<engine::Scene> create(AssetList images, AssetList sounds, AssetL
 }
 
 }  // namespace scene_loading
+
+}  // namespace game

@@ -46,6 +46,8 @@
 #include "engine/core/Scene.h"
 #include "game/bridges/ads/AdWait.h"
 
+namespace game {
+
 namespace scene_loading {
 
 // The ad modes: a normal interstitial, or a cross-promotion interstitial. Any other mode, or
@@ -94,3 +96,5 @@ std::shared_ptr<engine::Scene> create(AssetList images, AssetList sounds, AssetL
 void reset();
 
 }  // namespace scene_loading
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "game/config/FaceTags.h"
 #include "game/widgets/LayoutRecord.h"
 
+namespace game {
+
 namespace makeup_face {
 namespace {
 
@@ -203,3 +205,5 @@ int FaceLayer::shown(int tag) const {
     if (tag == FaceTags::headwear) return headwearShown_;
     return 0;
 }
+
+}  // namespace game

@@ -21,6 +21,8 @@
 #include "game/widgets/ScratchLayer.h"
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 namespace makeup_face {
 
 // "%d" of an image name filled with n ("makeup/hair/%d.png" with 7 gives "makeup/hair/7.png").
@@ -93,3 +95,5 @@ class FaceLayer : public SpriteLayer {
   private:
     int hairShown_ = 0, pupilsShown_ = 0, headwearShown_ = 0;
 };
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "game/config/FaceTags.h"
 #include "game/config/toolsGet.h"
 
+namespace game {
+
 namespace makeup_tools {
 
 PaletteColours& paletteColours() {
@@ -381,3 +383,5 @@ void MakeupTools::wire() {
 }
 
 }  // namespace makeup_tools
+
+}  // namespace game

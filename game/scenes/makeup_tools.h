@@ -33,6 +33,8 @@
 #include "game/widgets/Sidebar.h"
 #include "game/widgets/ToolLayer.h"
 
+namespace game {
+
 namespace makeup_tools {
 
 // The number of the last colour picked on each palette; 1 at start.
@@ -96,3 +98,5 @@ class MakeupTools {
 };
 
 }  // namespace makeup_tools
+
+}  // namespace game

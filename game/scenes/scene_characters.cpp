@@ -13,6 +13,8 @@
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 namespace scene_characters {
 namespace {
 
@@ -125,3 +127,5 @@ std::shared_ptr<engine::Scene> create() {
 }
 
 }  // namespace scene_characters
+
+}  // namespace game

@@ -21,6 +21,8 @@
 
 #include "engine/core/Scene.h"
 
+namespace game {
+
 namespace scene_characters {
 
 inline constexpr const char* kModuleName = "scene_characters";
@@ -38,3 +40,5 @@ inline constexpr int kCarouselTag = 12;
 std::shared_ptr<engine::Scene> create();
 
 }  // namespace scene_characters
+
+}  // namespace game

@@ -32,6 +32,8 @@
 #include "game/widgets/SpriteLayer.h"
 #include "game/widgets/ToolLayer.h"
 
+namespace game {
+
 namespace scene_design {
 namespace {
 
@@ -504,3 +506,5 @@ std::shared_ptr<engine::Scene> create() {
 }
 
 }  // namespace scene_design
+
+}  // namespace game

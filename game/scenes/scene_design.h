@@ -53,6 +53,8 @@
 #include "game/widgets/SpriteLayer.h"
 #include "game/widgets/ToolLayer.h"
 
+namespace game {
+
 namespace scene_design {
 
 inline constexpr const char* kModuleName = "scene_design";
@@ -166,3 +168,5 @@ int nextSlot(int stored);
 std::optional<int> saveToNextSlot(const engine::Image& picture);
 
 }  // namespace scene_design
+
+}  // namespace game

@@ -22,6 +22,8 @@
 #include "game/widgets/Sidebar.h"
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 namespace scene_dress {
 namespace {
 
@@ -475,3 +477,5 @@ std::shared_ptr<engine::Scene> create() {
 }
 
 }  // namespace scene_dress
+
+}  // namespace game

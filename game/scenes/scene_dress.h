@@ -35,6 +35,8 @@
 
 #include "engine/core/Scene.h"
 
+namespace game {
+
 namespace scene_dress {
 
 inline constexpr const char* kModuleName = "scene_dress";
@@ -70,3 +72,5 @@ enum class Category : int { tops = 1, bottoms, dresses, shoes, headwear, bags };
 std::shared_ptr<engine::Scene> create();
 
 }  // namespace scene_dress
+
+}  // namespace game

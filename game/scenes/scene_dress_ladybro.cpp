@@ -24,6 +24,8 @@
 #include "game/widgets/Sidebar.h"
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 namespace scene_dress_ladybro {
 namespace {
 
@@ -438,3 +440,5 @@ std::shared_ptr<engine::Scene> create(int model) {
 }
 
 }  // namespace scene_dress_ladybro
+
+}  // namespace game

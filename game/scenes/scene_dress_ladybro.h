@@ -41,6 +41,8 @@
 
 #include "engine/core/Scene.h"
 
+namespace game {
+
 namespace scene_dress_ladybro {
 
 inline constexpr const char* kModuleName = "scene_dress_ladybro";
@@ -66,3 +68,5 @@ inline constexpr int kBoyTag = 20;
 std::shared_ptr<engine::Scene> create(int model);
 
 }  // namespace scene_dress_ladybro
+
+}  // namespace game

@@ -20,6 +20,8 @@
 #include "game/widgets/LayoutRecord.h"
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 namespace scene_home {
 namespace {
 
@@ -326,3 +328,5 @@ std::shared_ptr<engine::Scene> create() {
 }
 
 }  // namespace scene_home
+
+}  // namespace game

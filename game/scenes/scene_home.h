@@ -21,6 +21,8 @@
 #include "engine/core/Scene.h"
 #include "game/widgets/Layer.h"
 
+namespace game {
+
 namespace scene_home {
 
 inline constexpr const char* kModuleName = "scene_home";
@@ -41,3 +43,5 @@ inline constexpr int kBubbleTag = 30;
 std::shared_ptr<engine::Scene> create();
 
 }  // namespace scene_home
+
+}  // namespace game

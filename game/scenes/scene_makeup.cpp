@@ -20,6 +20,8 @@
 #include "game/widgets/Sidebar.h"
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 namespace scene_makeup {
 namespace {
 
@@ -348,3 +350,5 @@ void reset() {
 }
 
 }  // namespace scene_makeup
+
+}  // namespace game

@@ -32,6 +32,8 @@
 
 #include "engine/core/Scene.h"
 
+namespace game {
+
 namespace scene_makeup {
 
 inline constexpr const char* kModuleName = "scene_makeup";
@@ -59,3 +61,5 @@ std::shared_ptr<engine::Scene> create();
 void reset();
 
 }  // namespace scene_makeup
+
+}  // namespace game

@@ -21,6 +21,8 @@
 #include "game/widgets/LayoutRecord.h"
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 namespace scene_map {
 namespace {
 
@@ -261,3 +263,5 @@ std::shared_ptr<engine::Scene> create() {
 }
 
 }  // namespace scene_map
+
+}  // namespace game

@@ -22,6 +22,8 @@
 #include "engine/core/Scene.h"
 #include "game/widgets/Layer.h"
 
+namespace game {
+
 namespace scene_map {
 
 inline constexpr const char* kModuleName = "scene_map";
@@ -43,3 +45,5 @@ enum class Destination { spa, makeup, dress, showFirst, showThird, showSecond, c
 std::shared_ptr<engine::Scene> create();
 
 }  // namespace scene_map
+
+}  // namespace game

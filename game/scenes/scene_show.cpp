@@ -15,6 +15,8 @@
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 namespace scene_show {
 namespace {
 
@@ -288,3 +290,5 @@ std::shared_ptr<engine::Scene> create() {
 }
 
 }  // namespace scene_show
+
+}  // namespace game

@@ -47,6 +47,8 @@
 
 #include "engine/core/Scene.h"
 
+namespace game {
+
 namespace scene_show {
 
 inline constexpr const char* kModuleName = "scene_show";
@@ -78,3 +80,5 @@ inline constexpr int kBoyTag = 31;
 std::shared_ptr<engine::Scene> create();
 
 }  // namespace scene_show
+
+}  // namespace game

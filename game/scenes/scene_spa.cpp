@@ -19,6 +19,8 @@
 #include "game/widgets/LayoutRecord.h"
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 namespace scene_spa {
 namespace {
 
@@ -385,3 +387,5 @@ std::shared_ptr<engine::Scene> create() {
 }
 
 }  // namespace scene_spa
+
+}  // namespace game

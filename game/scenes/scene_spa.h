@@ -42,6 +42,8 @@
 
 #include "engine/core/Scene.h"
 
+namespace game {
+
 namespace scene_spa {
 
 inline constexpr const char* kModuleName = "scene_spa";
@@ -64,3 +66,5 @@ inline constexpr int kDirtTag = 40, kAcneTag = 41, kStrayBrowsTag = 42, kMaskTag
 std::shared_ptr<engine::Scene> create();
 
 }  // namespace scene_spa
+
+}  // namespace game

@@ -12,6 +12,8 @@
 #include "game/config/config_tools.h"
 #include "game/config/toolsGet.h"
 
+namespace game {
+
 // --- SpaScratchLayer ---
 
 SpaScratchLayer::Ptr SpaScratchLayer::create() {
@@ -419,3 +421,5 @@ void resetTools(Face& f) {
 }
 
 }  // namespace spa_treatments
+
+}  // namespace game

@@ -40,6 +40,8 @@
 #include "game/widgets/SpriteLayer.h"
 #include "game/widgets/ToolLayer.h"
 
+namespace game {
+
 // A scratch layer of the spa's face. When it leaves the stage it releases its image and logs
 // "cleanup the scratch layer (tag N) on exit"; should it come back, it makes its image again from
 // `image` (the file its scratchSprite shows, kept by setImage). With fingerPaint on, a touch on it paints its
@@ -119,3 +121,5 @@ void endFingerPainting(Face& face);
 void resetTools(Face& face);
 
 }  // namespace spa_treatments
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "engine/nodes/Sprite.h"
 #include "game/base/ErrorHandler.h"
 
+namespace game {
+
 namespace {
 
 // Puts the node's lower-left corner (of its unscaled content) at p in its parent.
@@ -86,3 +88,5 @@ bool BenchLayer::touchHit(float x, float y) {
         if (Layer::Ptr tool = weak.lock(); tool && tool->touchHit(x, y)) return true;
     return false;
 }
+
+}  // namespace game

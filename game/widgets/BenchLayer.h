@@ -20,6 +20,8 @@
 #include "game/widgets/ScrollLayer.h"
 #include "game/widgets/ToolLayer.h"
 
+namespace game {
+
 class BenchLayer : public ScrollLayer, public ToolBench {
   public:
     using Ptr = std::shared_ptr<BenchLayer>;
@@ -53,3 +55,5 @@ class BenchLayer : public ScrollLayer, public ToolBench {
     // The tools of each page, in the order added (pageTools[0] is page 1).
     std::vector<std::vector<std::weak_ptr<ToolLayer>>> pageTools;
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "game/bridges/utils/Utils.h"
 #include "game/widgets/LayoutRecord.h"
 
+namespace game {
+
 namespace {
 
 SpriteLayer::SpritePtr fromSource(const ButtonLayer::SpriteSource& source) {
@@ -133,3 +135,5 @@ void ButtonLayer::onTouchEnded(float x, float y) {
     if (doClickHandlerOnTouchEnded && clickHandler) clickHandler(*this);
     SpriteLayer::onTouchEnded(x, y);
 }
+
+}  // namespace game

@@ -17,6 +17,8 @@
 
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 class ButtonLayer : public SpriteLayer {
   public:
     using Ptr = std::shared_ptr<ButtonLayer>;
@@ -78,3 +80,5 @@ class ButtonLayer : public SpriteLayer {
 
     bool animating_ = false;
 };
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include "game/bridges/utils/Utils.h"
 #include "game/widgets/LayoutRecord.h"
 
+namespace game {
+
 Layer::Ptr Layer::create() {
     return engine::make<Layer>();
 }
@@ -306,3 +308,5 @@ engine::FiniteActionPtr Layer::runActionSafe(engine::FiniteActionPtr action) {
     runAction(sequence);
     return sequence;
 }
+
+}  // namespace game

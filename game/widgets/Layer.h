@@ -58,6 +58,8 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Touch.h"
 
+namespace game {
+
 struct LayoutRecord;
 
 class Layer : public engine::Layer {
@@ -176,3 +178,5 @@ class ScopedClassValue {
     T& value_;
     T saved_;
 };
+
+}  // namespace game

@@ -29,6 +29,8 @@
 #include "game/base/ErrorHandler.h"
 #include "game/widgets/Layer.h"
 
+namespace game {
+
 // A widget class for a layout record: how to make an element (its create() without arguments).
 struct WidgetClass {
     std::shared_ptr<Layer> (*create)() = nullptr;
@@ -67,3 +69,5 @@ std::function<void(Layer&)> attributes(std::function<void(W&)> set) {
         set(*w);
     };
 }
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include "game/widgets/Popup.h"
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 namespace {
 
 using namespace parental_gate;
@@ -178,3 +180,5 @@ void resetParentalGate() {
 }
 
 }  // namespace G
+
+}  // namespace game

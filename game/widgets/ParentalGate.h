@@ -21,6 +21,8 @@
 
 #include "game/widgets/Layer.h"
 
+namespace game {
+
 namespace G {
 
 inline bool parentalGateOn = true;
@@ -56,3 +58,5 @@ inline constexpr int kBarTag = 3;
 inline constexpr int kCloseTag = 4;
 
 }  // namespace parental_gate
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "game/base/common.h"
 #include "game/bridges/ads/AdsPopupManager.h"
 
+namespace game {
+
 namespace G {
 namespace {
 
@@ -114,3 +116,5 @@ SpriteLayer::Ptr createDimBackdrop() {
 }
 
 }  // namespace G
+
+}  // namespace game

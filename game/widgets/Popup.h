@@ -7,6 +7,8 @@
 #include "game/widgets/Layer.h"
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 namespace G {
 
 // Takes no meaningful argument; closes the popup it was handed to.
@@ -44,3 +46,5 @@ Layer& outermostLayer(Layer& widget);
 SpriteLayer::Ptr createDimBackdrop();
 
 }  // namespace G
+
+}  // namespace game

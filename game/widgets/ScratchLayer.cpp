@@ -11,6 +11,8 @@
 #include "engine/nodes/Renderer.h"
 #include "game/base/GameLog.h"
 
+namespace game {
+
 using engine::BlendFactor;
 using engine::BlendFunc;
 
@@ -240,3 +242,5 @@ void ScratchLayer::onExit() {
     brushTexture.reset();
     Layer::onExit();
 }
+
+}  // namespace game

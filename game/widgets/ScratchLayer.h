@@ -27,6 +27,8 @@
 #include "game/bridges/surface/DrawableSurface.h"
 #include "game/widgets/Layer.h"
 
+namespace game {
+
 class ScratchLayer : public Layer {
   public:
     using Ptr = std::shared_ptr<ScratchLayer>;
@@ -78,3 +80,5 @@ class ScratchLayer : public Layer {
                        const engine::PixelRect& cut);
     engine::Sprite::Ptr piece_;  // scratch in: the piece of the image under the brush
 };
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "game/bridges/utils/Utils.h"
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kSwipeLeftSound = "sfx/common/swipe left.mp3";
@@ -284,3 +286,5 @@ void ScrollLayer::cancelTouch(float x, float y) {
         container->onTouch(engine::TouchPhase::Cancelled, x, y);
     }
 }
+
+}  // namespace game

@@ -44,6 +44,8 @@
 #include "engine/nodes/ScrollView.h"
 #include "game/widgets/Layer.h"
 
+namespace game {
+
 using ScrollDirection = engine::ScrollView::Direction;
 
 // The scroll axis.
@@ -132,3 +134,5 @@ class ScrollLayer : public Layer {
     float travel_ = 0;     // total along-axis travel
     bool pickUp_ = false;  // the scroll's own touch is being ended by a pull-out
 };
+
+}  // namespace game

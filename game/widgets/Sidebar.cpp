@@ -7,6 +7,8 @@
 #include "game/base/ErrorHandler.h"
 #include "game/widgets/SpriteLayer.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kScanThroughKey = "Sidebar.scanThrough";
@@ -142,3 +144,5 @@ void Sidebar::scanThroughAnimate(double delay, double duration) {
         },
         delay, kScanThroughKey);
 }
+
+}  // namespace game

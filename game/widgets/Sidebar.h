@@ -24,6 +24,8 @@
 
 #include "game/widgets/ScrollLayer.h"
 
+namespace game {
+
 class Sidebar : public ScrollLayer {
   public:
     using Ptr = std::shared_ptr<Sidebar>;
@@ -66,3 +68,5 @@ class Sidebar : public ScrollLayer {
 
     float baseScale_ = 1;  // the items' scale; a selected item has 1.2 times it
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "game/base/ErrorHandler.h"
 #include "game/widgets/LayoutRecord.h"
 
+namespace game {
+
 SpriteLayer::Ptr SpriteLayer::create() {
     return engine::make<SpriteLayer>();
 }
@@ -117,3 +119,5 @@ void SpriteLayer::onTouchEnded(float x, float y) {
     if (moveOnTouch && restoreOnTouchEnded) runActionSafe(engine::MoveTo::create(0.2, restorePosition_));
     Layer::onTouchEnded(x, y);
 }
+
+}  // namespace game

@@ -12,6 +12,8 @@
 #include "engine/nodes/Sprite.h"
 #include "game/widgets/Layer.h"
 
+namespace game {
+
 class SpriteLayer : public Layer {
   public:
     using Ptr = std::shared_ptr<SpriteLayer>;
@@ -62,3 +64,5 @@ class SpriteLayer : public Layer {
     engine::Vec2 restorePosition_;
     engine::Vec2 grabOffset_;
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "engine/core/Actions.h"
 #include "game/base/ErrorHandler.h"
 
+namespace game {
+
 ToolLayer::Ptr ToolLayer::create(SpriteSource image, const Options& options) {
     if (std::holds_alternative<std::monostate>(image))
         throw G::GameError("ToolLayer: create without an image");
@@ -103,3 +105,5 @@ void ToolLayer::onTouchEnded(float x, float y) {
     runActions(touchEndedActions, x, y);
     ButtonLayer::onTouchEnded(x, y);
 }
+
+}  // namespace game

@@ -25,6 +25,8 @@
 #include "game/bridges/brush/BrushPainter.h"
 #include "game/widgets/ButtonLayer.h"
 
+namespace game {
+
 // The z-order of a tool while it is held.
 inline constexpr int TOOL_MAX_ZORDER = 100860;
 
@@ -106,3 +108,5 @@ class ToolLayer : public ButtonLayer {
     std::optional<int> savedZOrder_;
     engine::ActionPtr turn_;  // the pick-up turn, or the scale and turn back
 };
+
+}  // namespace game

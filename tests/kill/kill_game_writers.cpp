@@ -41,6 +41,8 @@
 #include "tests/kill/KillHarness.h"
 #include "tools/catalogue_server/CatalogueServer.h"
 
+using namespace game;
+
 namespace fs = std::filesystem;
 using kill_harness::readAll;
 using kill_harness::Writer;

@@ -11,6 +11,8 @@
 #include "game/bridges/utils/Alert.h"
 #include "game/bridges/utils/Utils.h"
 
+namespace game {
+
 namespace AdEventRouter {
 
 namespace {
@@ -71,3 +73,5 @@ void route(const std::string& event, const std::string&) {
 }
 
 }  // namespace AdEventRouter
+
+}  // namespace game

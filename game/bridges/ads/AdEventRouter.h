@@ -24,6 +24,8 @@ class Node;
 class Scene;
 }  // namespace engine
 
+namespace game {
+
 namespace AdEventRouter {
 
 using EventHandler = std::function<void(const std::string& event)>;  // a scene's AD_EVENT_HANDER
@@ -38,3 +40,5 @@ void route(const std::string& event, const std::string& value = {});
 void reset();
 
 }  // namespace AdEventRouter
+
+}  // namespace game

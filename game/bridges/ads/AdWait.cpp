@@ -2,6 +2,8 @@
 
 #include "game/bridges/ads/AdsPopupManager.h"
 
+namespace game {
+
 AdWait::Request AdWait::requestFor(const std::optional<std::string>& mode) {
     if (mode == kFullAd) return [] { AdsPopupManager::sharedManager()->showInterstitial(); };
     if (mode == kCrossPromote)
@@ -23,3 +25,5 @@ AdWait::Tick AdWait::tick() {
     ticksLeft_ = 0;
     return Tick::ranOut;
 }
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+namespace game {
+
 namespace G {
 
 // Set by the first ad wait in the process that runs out (loading scene or resume cover), which
@@ -60,3 +62,5 @@ class AdWait {
     bool adShown_ = false;
     int ticksLeft_ = kBudgetTicks;
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "engine/core/ErrorBoundary.h"
 #include "game/bridges/ads/AdsPopupManagerDesktop.h"
 
+namespace game {
+
 namespace {
 
 std::shared_ptr<AdsPopupManager>& installed() {
@@ -29,3 +31,5 @@ void AdsPopupManager::deliver(const std::string& event) {
     ScriptCallback callback = callback_;
     if (callback) engine::guarded([&] { callback(event, std::string()); });
 }
+
+}  // namespace game

@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 
+namespace game {
+
 class AdsPopupManager {
   public:
     using ScriptCallback = std::function<void(const std::string& event, const std::string& value)>;
@@ -51,3 +53,5 @@ class AdsPopupManager {
   protected:
     ScriptCallback callback_;
 };
+
+}  // namespace game

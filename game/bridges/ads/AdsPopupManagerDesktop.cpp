@@ -6,6 +6,8 @@
 #include "game/base/DeviceProfile.h"
 #include "game/bridges/utils/Alert.h"
 
+namespace game {
+
 namespace {
 
 // The running scene's root layer, when the scene has exactly one child (alerts left out).
@@ -34,3 +36,5 @@ void DesktopAdsPlaceholder::hideBannerAd() {
     if (!root) return;
     if (engine::NodePtr banner = root->getChildByTag(kBannerTag)) banner->setVisible(false);
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@
 // else does nothing; bannerIsShowing is false.
 #include "game/bridges/ads/AdsPopupManager.h"
 
+namespace game {
+
 class DesktopAdsPlaceholder : public AdsPopupManager {
   public:
     static constexpr int kBannerZOrder = 100000;
@@ -24,3 +26,5 @@ class DesktopAdsPlaceholder : public AdsPopupManager {
     void showInterstitialCrossPromote() override {}
     void showNewsBlast() override {}
 };
+
+}  // namespace game

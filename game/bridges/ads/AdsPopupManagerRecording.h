@@ -6,6 +6,8 @@
 
 #include "game/bridges/ads/AdsPopupManager.h"
 
+namespace game {
+
 class RecordingAdsPopupManager : public AdsPopupManager {
   public:
     std::vector<std::string> calls;
@@ -32,3 +34,5 @@ class RecordingAdsPopupManager : public AdsPopupManager {
     void showNewsBlast() override { calls.push_back("showNewsBlast"); }
     bool hasCallback() const { return bool(callback_); }
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "engine/core/Director.h"
 #include "engine/core/MainQueue.h"
 
+namespace game {
+
 namespace {
 
 std::optional<double> seconds(std::string_view text) {
@@ -158,3 +160,5 @@ void SimulatedAdService::pump() {
     }
     arm();
 }
+
+}  // namespace game

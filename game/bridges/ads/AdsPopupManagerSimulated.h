@@ -26,6 +26,8 @@
 
 #include "game/bridges/ads/AdsPopupManager.h"
 
+namespace game {
+
 struct AdMode {
     bool shows = false;
     double show = 0;     // seconds from the request to the show event
@@ -88,3 +90,5 @@ class SimulatedAdService : public AdsPopupManager {
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::weak_ptr<bool> pumpToken_;  // alive while a pump task waits in the main queue
 };
+
+}  // namespace game

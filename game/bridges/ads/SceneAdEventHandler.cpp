@@ -5,6 +5,8 @@
 
 #include "engine/core/Scene.h"
 
+namespace game {
+
 namespace SceneAdEventHandler {
 namespace {
 
@@ -53,3 +55,5 @@ void reset() {
 }
 
 }  // namespace SceneAdEventHandler
+
+}  // namespace game

@@ -14,6 +14,8 @@ namespace engine {
 class Scene;
 }
 
+namespace game {
+
 namespace SceneAdEventHandler {
 
 using Handler = std::function<void(const std::string& event)>;
@@ -29,3 +31,5 @@ Handler get(const engine::Scene& scene);
 void reset();
 
 }  // namespace SceneAdEventHandler
+
+}  // namespace game

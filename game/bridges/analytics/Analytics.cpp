@@ -2,6 +2,8 @@
 
 #include "game/base/GameLog.h"
 
+namespace game {
+
 namespace {
 
 std::shared_ptr<Analytics>& installed() {
@@ -28,3 +30,5 @@ void Analytics::startSession(const std::optional<std::string>& key) {
     started_ = true;
     G::log("analytics: session started with key %s (nothing is sent)", key ? key->c_str() : "(absent)");
 }
+
+}  // namespace game

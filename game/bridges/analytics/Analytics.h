@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace game {
+
 class Analytics {
   public:
     virtual ~Analytics() = default;
@@ -23,3 +25,5 @@ class Analytics {
   private:
     bool started_ = false;
 };
+
+}  // namespace game

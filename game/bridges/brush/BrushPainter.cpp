@@ -4,6 +4,8 @@
 
 #include "game/bridges/brush/BrushPainterDesktop.h"
 
+namespace game {
+
 namespace {
 BrushPainter::Factory& factory() {
     static BrushPainter::Factory f;
@@ -21,3 +23,5 @@ BrushPainter::Factory BrushPainter::install(Factory f) {
     std::swap(factory(), f);
     return f;
 }
+
+}  // namespace game

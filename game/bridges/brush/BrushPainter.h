@@ -21,6 +21,8 @@
 #include "engine/nodes/Sprite.h"
 #include "game/bridges/surface/DrawableSurface.h"
 
+namespace game {
+
 class BrushPainter {
   public:
     using Ptr = std::shared_ptr<BrushPainter>;
@@ -53,3 +55,5 @@ class BrushPainter {
     // Frees what the painter keeps (saved copies, the brush); later paints do nothing.
     virtual void free() = 0;
 };
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace game {
+
 namespace {
 
 // a * b / 255, rounded (a, b in 0..255).
@@ -280,3 +282,5 @@ void DesktopBrushPainter::stamp(engine::Image& dst, const Source& src, Stroke& s
         }
     }
 }
+
+}  // namespace game

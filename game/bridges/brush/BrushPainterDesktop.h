@@ -32,6 +32,8 @@
 
 #include "game/bridges/brush/BrushPainter.h"
 
+namespace game {
+
 class DesktopBrushPainter : public BrushPainter {
   public:
     // Stamp spacing as a fraction of the brush's smaller side.
@@ -84,3 +86,5 @@ class DesktopBrushPainter : public BrushPainter {
     uint64_t stamps_ = 0;
     engine::PixelRect touched_;  // what the stamps of the current paint wrote
 };
+
+}  // namespace game

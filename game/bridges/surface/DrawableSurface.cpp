@@ -2,6 +2,8 @@
 
 #include "game/bridges/surface/DrawableSurfaceDesktop.h"
 
+namespace game {
+
 namespace {
 DrawableSurface::Factory& factory() {
     static DrawableSurface::Factory f;
@@ -18,3 +20,5 @@ DrawableSurface::Factory DrawableSurface::install(Factory f) {
     std::swap(factory(), f);
     return f;
 }
+
+}  // namespace game

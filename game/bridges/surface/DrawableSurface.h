@@ -12,6 +12,8 @@
 
 #include "engine/nodes/RenderTexture.h"
 
+namespace game {
+
 class DrawableSurface : public engine::RenderTexture {
   public:
     using Ptr = std::shared_ptr<DrawableSurface>;
@@ -32,3 +34,5 @@ class DrawableSurface : public engine::RenderTexture {
     // drawing begun and not yet ended is not counted.
     virtual float getPercentageTransparent(float threshold = kDefaultThreshold) const = 0;
 };
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace game {
+
 DrawableSurface::Ptr DesktopDrawableSurface::create(int width, int height) {
     return engine::make<DesktopDrawableSurface>(width, height);
 }
@@ -53,3 +55,5 @@ float DesktopDrawableSurface::getPercentageTransparent(float threshold) const {
     int limit = int(std::floor(std::min(threshold, 1.0f) * 255.0f + 1e-4f));
     return float(double(countAlphaAtMost(image, limit)) / double(total));
 }
+
+}  // namespace game

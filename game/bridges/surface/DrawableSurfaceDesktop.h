@@ -4,6 +4,8 @@
 // pixels at a time with SSE2 (a plain loop elsewhere). Every pixel is examined.
 #include "game/bridges/surface/DrawableSurface.h"
 
+namespace game {
+
 class DesktopDrawableSurface : public DrawableSurface {
   public:
     static Ptr create(int width, int height);
@@ -14,3 +16,5 @@ class DesktopDrawableSurface : public DrawableSurface {
 
 // The count of pixels of `image` whose alpha is at most `limit` (0 to 255).
 size_t countAlphaAtMost(const engine::Image& image, int limit);
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "engine/nodes/ColorLayer.h"
 #include "engine/nodes/Label.h"
 
+namespace game {
+
 using engine::Color4B;
 using engine::Rect;
 using engine::Vec2;
@@ -245,3 +247,5 @@ void AlertStack::closeAll() {
     open.swap(open_);
     for (auto& e : open) e.overlay->dismiss();
 }
+
+}  // namespace game

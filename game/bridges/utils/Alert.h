@@ -20,6 +20,8 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Node.h"
 
+namespace game {
+
 class AlertOverlay : public engine::Node {
   public:
     static constexpr int kZOrder = 1 << 30;
@@ -94,3 +96,5 @@ class AlertStack {
     void prune() const;
     mutable std::vector<Entry> open_;
 };
+
+}  // namespace game

@@ -11,6 +11,8 @@
 #include "engine/io/FileUtils.h"
 #include "game/base/GameLog.h"
 
+namespace game {
+
 namespace PicturesFolder {
 
 namespace {
@@ -116,3 +118,5 @@ std::optional<std::string> saveUnique(const std::string& folder, std::span<const
 }
 
 }  // namespace PicturesFolder
+
+}  // namespace game

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace game {
+
 namespace PicturesFolder {
 
 // The XDG_PICTURES_DIR value of a user-dirs.dirs text, with $HOME replaced by home. Absent when the
@@ -36,3 +38,5 @@ std::optional<std::string> saveUnique(const std::string& folder, std::span<const
                                       std::string_view stem, std::string_view extension);
 
 }  // namespace PicturesFolder
+
+}  // namespace game

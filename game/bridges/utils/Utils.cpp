@@ -2,6 +2,8 @@
 
 #include "game/bridges/utils/UtilsDesktop.h"
 
+namespace game {
+
 namespace {
 
 std::shared_ptr<Utils>& installed() {
@@ -70,3 +72,5 @@ void Utils::pauseGame() {
 void Utils::resumeGame() {
     sharedUtils()->doResumeGame();
 }
+
+}  // namespace game

@@ -29,6 +29,8 @@ namespace engine {
 class Node;
 }
 
+namespace game {
+
 class Utils {
   public:
     // A result word: "alertViewYes" / "alertViewNo", "messageBoxClosed",
@@ -132,3 +134,5 @@ class Utils {
     virtual void doPauseGame() = 0;
     virtual void doResumeGame() = 0;
 };
+
+}  // namespace game

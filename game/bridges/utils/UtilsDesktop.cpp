@@ -16,6 +16,8 @@
 #include "game/base/GameLog.h"
 #include "game/bridges/utils/PicturesFolder.h"
 
+namespace game {
+
 namespace {
 
 // The address as it can be shown on one log line.
@@ -275,3 +277,5 @@ void DesktopUtils::doResumeGame() {
     trace("resumeGame");
     engine::Director::shared().resume();
 }
+
+}  // namespace game

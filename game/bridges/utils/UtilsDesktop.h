@@ -29,6 +29,8 @@
 #include "game/bridges/utils/Alert.h"
 #include "game/bridges/utils/Utils.h"
 
+namespace game {
+
 class DesktopUtils : public Utils {
   public:
     // Opens a web address outside the game; false when it could not.
@@ -105,3 +107,5 @@ class DesktopUtils : public Utils {
     AlertStack alerts_;
     std::unordered_map<const engine::Node*, Dimmed> dimmed_;
 };
+
+}  // namespace game

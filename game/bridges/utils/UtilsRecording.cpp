@@ -3,6 +3,8 @@
 #include "engine/core/ErrorBoundary.h"
 #include "engine/core/MainQueue.h"
 
+namespace game {
+
 namespace {
 
 class RecordingRequest : public Utils::HttpRequest {
@@ -131,3 +133,5 @@ void RecordingUtils::doResumeGame() {
     calls.push_back("resumeGame");
     paused = false;
 }
+
+}  // namespace game

@@ -10,6 +10,8 @@
 
 #include "game/bridges/utils/Utils.h"
 
+namespace game {
+
 class RecordingUtils : public Utils {
   public:
     struct HttpAnswer {
@@ -63,3 +65,5 @@ class RecordingUtils : public Utils {
   private:
     bool pressFront(bool isAlert, const char* word);
 };
+
+}  // namespace game

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace game {
 // One-shot hand-over flags between scenes: one scene sets a flag on its way out and the next reads
 // and clears it; they decide whether a scene restarts its music.
 //
@@ -21,3 +23,5 @@ inline void resetHandOverFlags() {
     dressFromMap = false;
     characterSceneFromMap = false;
 }
+
+}  // namespace game

@@ -18,6 +18,8 @@
 #include "game/config/MenuLayer.h"
 #include "game/widgets/ScratchLayer.h"
 
+namespace game {
+
 namespace kit {
 namespace {
 
@@ -209,3 +211,5 @@ void reset() {
 }
 
 }  // namespace kit
+
+}  // namespace game

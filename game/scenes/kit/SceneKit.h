@@ -29,6 +29,8 @@
 #include "game/loadings/scene_loading.h"
 #include "game/widgets/Layer.h"
 
+namespace game {
+
 class MenuLayer;
 
 namespace kit {
@@ -128,3 +130,5 @@ std::optional<nlohmann::ordered_json> sceneStateOf(const engine::Scene& scene);
 void reset();
 
 }  // namespace kit
+
+}  // namespace game

@@ -21,6 +21,8 @@
 #include "game/bridges/ads/AdsPopupManagerSimulated.h"
 #include "game/bridges/utils/UtilsDesktop.h"
 
+using namespace game;
+
 namespace {
 
 using app::ScriptCommand;

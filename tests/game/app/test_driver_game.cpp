@@ -15,6 +15,8 @@
 #include "game/app/AppMain.h"
 #include "game/base/AppTestSupport.h"
 
+using namespace game;
+
 namespace {
 
 using testing_app::Lines;

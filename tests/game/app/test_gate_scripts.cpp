@@ -13,6 +13,8 @@
 #include "game/base/AppTestSupport.h"
 #include "tools/catalogue_server/CatalogueServer.h"
 
+using namespace game;
+
 namespace {
 
 using testing_app::Lines;

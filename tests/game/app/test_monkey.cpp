@@ -15,6 +15,8 @@
 #include "game/base/AppTestSupport.h"
 #include "game/base/ErrorHandler.h"
 
+using namespace game;
+
 namespace {
 
 using testing::HasSubstr;

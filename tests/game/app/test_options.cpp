@@ -7,6 +7,8 @@
 #include "game/app/AppMain.h"
 #include "game/app/Options.h"
 
+using namespace game;
+
 namespace {
 
 using Args = std::vector<std::string>;

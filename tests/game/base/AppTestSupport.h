@@ -12,6 +12,8 @@
 #include "game/base/DeviceClass.h"
 #include "game/base/common.h"
 
+using namespace game;
+
 namespace testing_app {
 
 // Every process-wide value at its start before and after each test, through the game's one reset.

@@ -6,6 +6,8 @@
 #include "engine/core/View.h"
 #include "game/base/DeviceProfile.h"
 
+using namespace game;
+
 namespace testing_app {
 
 enum class Device { iphone4, iphone5, ipad, android };

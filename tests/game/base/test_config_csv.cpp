@@ -12,6 +12,8 @@
 #include "game/base/ConfigCSV.h"
 #include "game/base/common.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Size;

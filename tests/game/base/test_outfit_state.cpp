@@ -16,6 +16,8 @@
 #include "game/base/common.h"
 #include "game/bridges/utils/UtilsRecording.h"
 
+using namespace game;
+
 namespace {
 
 using OutfitState::BoyOutfit;

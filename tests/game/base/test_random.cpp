@@ -7,6 +7,8 @@
 #include "game/base/AppTestSupport.h"
 #include "game/base/Random.h"
 
+using namespace game;
+
 namespace {
 
 class Random : public testing_app::GameTest {};

@@ -7,6 +7,8 @@
 #include "game/base/AppTestSupport.h"
 #include "game/base/common.h"
 
+using namespace game;
+
 namespace {
 
 using testing_app::Device;

@@ -14,6 +14,8 @@
 #include "game/base/common.h"
 #include "game/base/config_preload.h"
 
+using namespace game;
+
 namespace {
 
 using testing_app::Lines;

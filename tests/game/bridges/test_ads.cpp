@@ -16,6 +16,8 @@
 #include "game/bridges/ads/AdsPopupManagerSimulated.h"
 #include "game/bridges/utils/UtilsDesktop.h"
 
+using namespace game;
+
 namespace {
 
 using testing_app::Lines;

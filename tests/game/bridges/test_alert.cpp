@@ -11,6 +11,8 @@
 #include "game/base/AppTestSupport.h"
 #include "game/bridges/utils/UtilsDesktop.h"
 
+using namespace game;
+
 namespace {
 
 using testing_app::Lines;

@@ -9,6 +9,8 @@
 #include "game/bridges/brush/BrushPainterDesktop.h"
 #include "game/bridges/surface/DrawableSurface.h"
 
+using namespace game;
+
 using namespace engine;
 using namespace nodetest;
 

@@ -8,6 +8,8 @@
 #include "engine/platform/HeadlessHost.h"
 #include "game/bridges/surface/DrawableSurfaceDesktop.h"
 
+using namespace game;
+
 using namespace engine;
 using namespace nodetest;
 

@@ -14,6 +14,8 @@
 #include "game/bridges/utils/Alert.h"
 #include "game/bridges/utils/UtilsRecording.h"
 
+using namespace game;
+
 namespace {
 
 using testing_app::Lines;

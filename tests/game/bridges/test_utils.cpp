@@ -20,6 +20,8 @@
 #include "game/bridges/utils/PicturesFolder.h"
 #include "game/bridges/utils/UtilsDesktop.h"
 
+using namespace game;
+
 namespace {
 
 using testing_app::Lines;

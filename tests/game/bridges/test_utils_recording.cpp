@@ -8,6 +8,8 @@
 #include "game/bridges/ads/AdsPopupManagerRecording.h"
 #include "game/bridges/utils/UtilsRecording.h"
 
+using namespace game;
+
 namespace {
 
 using Lines = std::vector<std::string>;

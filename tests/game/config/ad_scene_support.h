@@ -30,6 +30,8 @@
 #include "game/loadings/scene_loading.h"
 #include "game/widgets/Layer.h"
 
+using namespace game;
+
 namespace adtest {
 
 using Lines = std::vector<std::string>;

@@ -11,6 +11,8 @@
 #include "game/bridges/brush/BrushPainter.h"
 #include "game/widgets/widgets_support.h"
 
+using namespace game;
+
 namespace benchtest {
 
 using testing_app::Device;

@@ -20,6 +20,8 @@
 #include "game/config/stand_in_head.h"
 #include "game/widgets/SpriteLayer.h"
 
+using namespace game;
+
 namespace figuretest {
 
 using testing_app::Device;

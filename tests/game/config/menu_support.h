@@ -12,6 +12,8 @@
 #include "game/loadings/scene_loading.h"
 #include "game/widgets/widgets_support.h"
 
+using namespace game;
+
 namespace menutest {
 
 using testing_app::Device;

@@ -7,6 +7,8 @@
 #include "game/widgets/LayoutRecord.h"
 #include "game/widgets/SpriteLayer.h"
 
+using namespace game;
+
 namespace figuretest {
 
 // A stand-in for the makeup scene's face layer of girl k: a SpriteLayer without image, anchored at

@@ -12,6 +12,8 @@
 #include "engine/nodes/Sprite.h"
 #include "game/config/config_bench.h"
 
+using namespace game;
+
 namespace {
 
 using benchtest::Device;

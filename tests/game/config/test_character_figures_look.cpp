@@ -10,6 +10,8 @@
 #include "game/base/OutfitState.h"
 #include "game/config/figure_support.h"
 
+using namespace game;
+
 namespace {
 
 using CharacterFigures::BoyPart;

@@ -9,6 +9,8 @@
 #include "game/config/config_charactersrevolver.h"
 #include "game/scenes/SceneTestSupport.h"
 
+using namespace game;
+
 namespace {
 
 namespace carousel = config_charactersrevolver;

@@ -19,6 +19,8 @@
 #include "game/base/ErrorHandler.h"
 #include "game/config/config_bench.h"
 
+using namespace game;
+
 namespace {
 
 using benchtest::Device;

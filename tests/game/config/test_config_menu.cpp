@@ -6,6 +6,8 @@
 #include "game/config/config_menu.h"
 #include "game/config/menu_support.h"
 
+using namespace game;
+
 namespace {
 
 using menutest::MenuTest;

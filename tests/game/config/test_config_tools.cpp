@@ -14,6 +14,8 @@
 #include "game/widgets/BenchLayer.h"
 #include "game/widgets/ScratchLayer.h"
 
+using namespace game;
+
 namespace {
 
 using namespace widgettest;

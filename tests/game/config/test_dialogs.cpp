@@ -14,6 +14,8 @@
 #include "game/config/menu_support.h"
 #include "game/widgets/ParentalGate.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Vec2;

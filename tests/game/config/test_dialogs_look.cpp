@@ -11,6 +11,8 @@
 #include "game/config/config_popup_dialogs.h"
 #include "game/config/menu_support.h"
 
+using namespace game;
+
 namespace {
 
 using menutest::Device;

@@ -5,6 +5,8 @@
 #include "engine/core/Director.h"
 #include "game/config/menu_support.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Vec2;

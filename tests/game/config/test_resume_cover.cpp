@@ -9,6 +9,8 @@
 #include "game/widgets/Popup.h"
 #include "game/widgets/SpriteLayer.h"
 
+using namespace game;
+
 namespace {
 
 using adtest::AdSceneTest;

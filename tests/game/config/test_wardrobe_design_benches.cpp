@@ -9,6 +9,8 @@
 #include "engine/render/TextureCache.h"
 #include "game/config/config_bench.h"
 
+using namespace game;
+
 namespace {
 
 using benchtest::Device;

@@ -24,6 +24,8 @@
 #include "game/crosspromo/MoreGamesData.h"
 #include "tools/catalogue_server/CatalogueServer.h"
 
+using namespace game;
+
 namespace testing_mg {
 
 using namespace std::chrono_literals;

@@ -21,6 +21,8 @@
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/Layer.h"
 
+using namespace game;
+
 namespace testing_mg {
 
 inline const std::string kPack = TV_BINARY_DIR "/res/assets/iPhone";

@@ -8,6 +8,8 @@
 #include "game/bridges/utils/UtilsRecording.h"
 #include "game/crosspromo/MoreGamesIconCycle.h"
 
+using namespace game;
+
 namespace {
 
 using testing::ElementsAre;

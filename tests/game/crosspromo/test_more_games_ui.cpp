@@ -12,6 +12,8 @@
 #include "game/crosspromo/MoreGamesDialog.h"
 #include "game/crosspromo/MoreGamesUI.h"
 
+using namespace game;
+
 namespace {
 
 using MoreGamesUI::MoreGamesButton;

@@ -11,6 +11,8 @@
 #include "game/crosspromo/MoreGamesDialog.h"
 #include "game/crosspromo/MoreGamesUI.h"
 
+using namespace game;
+
 namespace {
 
 using testing_mg::appEntry;

@@ -22,6 +22,8 @@
 #include "game/loadings/scene_loading.h"
 #include "game/widgets/SpriteLayer.h"
 
+using namespace game;
+
 namespace {
 
 using adtest::AdSceneTest;

@@ -14,6 +14,8 @@
 #include "game/bridges/ads/SceneAdEventHandler.h"
 #include "game/loadings/scene_loading.h"
 
+using namespace game;
+
 namespace {
 
 using testing_app::Lines;

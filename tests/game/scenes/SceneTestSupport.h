@@ -25,6 +25,8 @@
 #include "game/scenes/kit/HandOverFlags.h"
 #include "game/widgets/ButtonLayer.h"
 
+using namespace game;
+
 namespace scenetest {
 
 // A bare scene that carries a module name: what a test puts behind a destination it leads to but

@@ -19,6 +19,8 @@
 #include "game/scenes/scene_dress.h"
 #include "game/widgets/Sidebar.h"
 
+using namespace game;
+
 namespace dresstest {
 
 using engine::Vec2;

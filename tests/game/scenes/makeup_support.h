@@ -23,6 +23,8 @@
 #include "game/widgets/BenchLayer.h"
 #include "game/widgets/Sidebar.h"
 
+using namespace game;
+
 namespace makeuptest {
 
 using engine::Vec2;

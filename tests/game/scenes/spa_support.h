@@ -15,6 +15,8 @@
 #include "game/scenes/spa_treatments.h"
 #include "game/widgets/BenchLayer.h"
 
+using namespace game;
+
 namespace spatest {
 
 using engine::Vec2;

@@ -10,6 +10,8 @@
 #include "game/widgets/ParentalGate.h"
 #include "game/widgets/Popup.h"
 
+using namespace game;
+
 namespace {
 
 class BackKey : public scenetest::SceneTest {

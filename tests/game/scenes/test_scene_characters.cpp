@@ -12,6 +12,8 @@
 #include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/scene_characters.h"
 
+using namespace game;
+
 namespace {
 
 namespace carousel = config_charactersrevolver;

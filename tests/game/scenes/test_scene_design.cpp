@@ -19,6 +19,8 @@
 #include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/scene_design.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Vec2;

@@ -14,6 +14,8 @@
 #include "game/app/ScriptDriver.h"
 #include "game/config/FaceTags.h"
 
+using namespace game;
+
 namespace {
 
 using CharacterFigures::GirlPart;

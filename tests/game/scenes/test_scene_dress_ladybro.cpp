@@ -18,6 +18,8 @@
 #include "game/scenes/scene_dress_ladybro.h"
 #include "game/widgets/Sidebar.h"
 
+using namespace game;
+
 namespace {
 
 namespace boydress = scene_dress_ladybro;

@@ -14,6 +14,8 @@
 #include "game/config/WardrobeStrip.h"
 #include "game/scenes/scene_dress_ladybro.h"
 
+using namespace game;
+
 namespace {
 
 namespace boydress = scene_dress_ladybro;

@@ -29,6 +29,8 @@
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/SpriteLayer.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Vec2;

@@ -18,6 +18,8 @@
 #include "game/widgets/ScratchLayer.h"
 #include "game/widgets/SpriteLayer.h"
 
+using namespace game;
+
 namespace {
 
 using kit::Destination;

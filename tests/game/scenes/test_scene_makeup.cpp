@@ -13,6 +13,8 @@
 #include "game/scenes/makeup_tools.h"
 #include "makeup_support.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Vec2;

@@ -14,6 +14,8 @@
 #include "game/config/config_popup_dialogs.h"
 #include "makeup_support.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Rect;

@@ -25,6 +25,8 @@
 #include "game/scenes/scene_map.h"
 #include "game/widgets/ButtonLayer.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Vec2;

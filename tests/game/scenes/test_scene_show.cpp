@@ -20,6 +20,8 @@
 #include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/scene_show.h"
 
+using namespace game;
+
 namespace {
 
 using CharacterFigures::BoyPart;

@@ -18,6 +18,8 @@
 #include "game/config/figure_support.h"
 #include "game/scenes/scene_show.h"
 
+using namespace game;
+
 namespace {
 
 using CharacterFigures::BoyPart;

@@ -7,6 +7,8 @@
 #include "game/app/ScriptDriver.h"
 #include "spa_support.h"
 
+using namespace game;
+
 namespace {
 
 using namespace spatest;

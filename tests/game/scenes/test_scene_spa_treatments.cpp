@@ -9,6 +9,8 @@
 #include "game/bridges/brush/BrushPainter.h"
 #include "spa_support.h"
 
+using namespace game;
+
 namespace {
 
 using namespace spatest;

@@ -5,6 +5,8 @@
 #include "game/widgets/BenchLayer.h"
 #include "test_scroll_support.h"
 
+using namespace game;
+
 namespace {
 
 using namespace scrolltest;

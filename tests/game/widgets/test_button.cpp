@@ -7,6 +7,8 @@
 #include "game/widgets/ButtonLayer.h"
 #include "widgets_support.h"
 
+using namespace game;
+
 namespace {
 
 using namespace widgettest;

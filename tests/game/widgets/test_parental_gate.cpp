@@ -9,6 +9,8 @@
 #include "game/widgets/ParentalGate.h"
 #include "widgets_support.h"
 
+using namespace game;
+
 namespace {
 
 using namespace widgettest;

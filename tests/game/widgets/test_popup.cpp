@@ -4,6 +4,8 @@
 #include "game/widgets/Popup.h"
 #include "widgets_support.h"
 
+using namespace game;
+
 namespace {
 
 using widgettest::WidgetTest;

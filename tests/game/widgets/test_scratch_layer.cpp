@@ -8,6 +8,8 @@
 #include "game/bridges/brush/BrushPainter.h"
 #include "game/widgets/ScratchLayer.h"
 
+using namespace game;
+
 using namespace engine;
 using namespace nodetest;
 
@@ -22,7 +24,7 @@ class ScratchLayerTest : public testing_app::GameTest {
         useFrame(200, 200, 200, 200);
         host = std::make_unique<HeadlessHost>();
         scene = Scene::create();
-        root = ::Layer::create();
+        root = game::Layer::create();
         root->enableTouchDispatching(true);
         scene->addChild(root);
         layer = ScratchLayer::create();
@@ -49,7 +51,7 @@ class ScratchLayerTest : public testing_app::GameTest {
     testing_app::LogCapture quiet;
     std::unique_ptr<HeadlessHost> host;
     std::shared_ptr<Scene> scene;
-    ::Layer::Ptr root;
+    game::Layer::Ptr root;
     ScratchLayer::Ptr layer;
 };
 

@@ -7,6 +7,8 @@
 #include "game/widgets/ScrollLayer.h"
 #include "test_scroll_support.h"
 
+using namespace game;
+
 namespace {
 
 using namespace scrolltest;

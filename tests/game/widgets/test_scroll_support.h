@@ -15,6 +15,8 @@
 #include "game/widgets/ToolLayer.h"
 #include "widgets_support.h"
 
+using namespace game;
+
 namespace scrolltest {
 
 using namespace widgettest;

@@ -9,6 +9,8 @@
 #include "game/widgets/SpriteLayer.h"
 #include "game/widgets/widgets_support.h"
 
+using namespace game;
+
 namespace {
 
 using namespace widgettest;

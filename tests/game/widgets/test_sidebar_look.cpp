@@ -13,6 +13,8 @@
 #include "game/widgets/Sidebar.h"
 #include "game/widgets/widgets_support.h"
 
+using namespace game;
+
 namespace {
 
 using namespace widgettest;

@@ -6,6 +6,8 @@
 #include "game/widgets/SpriteLayer.h"
 #include "widgets_support.h"
 
+using namespace game;
+
 namespace {
 
 using namespace widgettest;

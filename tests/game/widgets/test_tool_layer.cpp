@@ -13,6 +13,8 @@
 #include "game/base/ErrorHandler.h"
 #include "game/widgets/ToolLayer.h"
 
+using namespace game;
+
 using namespace engine;
 using namespace nodetest;
 
@@ -34,7 +36,7 @@ class ToolLayerTest : public testing_app::GameTest {
         useFrame(200, 200, 200, 200);
         host = std::make_unique<HeadlessHost>();
         scene = Scene::create();
-        root = ::Layer::create();
+        root = game::Layer::create();
         root->enableTouchDispatching(true);
         scene->addChild(root);
         host->director().runWithScene(scene);
@@ -59,7 +61,7 @@ class ToolLayerTest : public testing_app::GameTest {
 
     std::unique_ptr<HeadlessHost> host;
     std::shared_ptr<Scene> scene;
-    ::Layer::Ptr root;
+    game::Layer::Ptr root;
 };
 
 TEST_F(ToolLayerTest, DefaultsAndCreation) {
@@ -133,11 +135,11 @@ TEST_F(ToolLayerTest, OrderOfEverythingAtEachEvent) {
     tool->setStateSprite(Sprite::createWithTexture(solidTexture(20, 60, kGreen)), "selected");
     tool->benchParent = bench;
     tool->clickHandler = [&](ButtonLayer&) { log.push_back("click"); };
-    tool->touchBeganHandler = [&](::Layer&, float, float) -> std::optional<bool> {
+    tool->touchBeganHandler = [&](game::Layer&, float, float) -> std::optional<bool> {
         log.push_back("began handler");
         return true;
     };
-    tool->touchEndedHandler = [&](::Layer&, float, float) { log.push_back("ended handler"); };
+    tool->touchEndedHandler = [&](game::Layer&, float, float) { log.push_back("ended handler"); };
     auto note = [&](const char* what) {
         return [&log, what](ToolLayer& t, float x, float y) {
             log.push_back(std::string(what) + " z " + std::to_string(t.getLocalZOrder()) + " state " +

@@ -24,6 +24,8 @@
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/Layer.h"
 
+using namespace game;
+
 namespace widgettest {
 
 using engine::Vec2;
