@@ -20,7 +20,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "game/base/common.h"
-#include "game/config/config_bench.h"
+#include "game/benches/config_bench.h"
 
 using namespace game;
 

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "bench_game.h"
-#include "game/config/WardrobeStrip.h"
+#include "game/benches/WardrobeStrip.h"
 #include "game/scenes/scene_dress_ladybro.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/Sidebar.h"

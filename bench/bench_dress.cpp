@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench_game.h"
-#include "game/config/WardrobeStrip.h"
+#include "game/benches/WardrobeStrip.h"
 #include "game/scenes/scene_dress.h"
 #include "game/widgets/Sidebar.h"
 

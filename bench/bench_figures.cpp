@@ -19,7 +19,7 @@
 
 #include "bench_game.h"
 #include "engine/nodes/Renderer.h"
-#include "game/config/CharacterFigures.h"
+#include "game/figures/CharacterFigures.h"
 
 using namespace game;
 

@@ -25,7 +25,7 @@
 #include "game/base/common.h"
 #include "game/bridges/ads/AdsPopupManagerRecording.h"
 #include "game/bridges/utils/UtilsDesktop.h"
-#include "game/config/stand_in_head.h"
+#include "game/figures/stand_in_head.h"
 #include "game/loadings/scene_loading.h"
 
 using namespace game;

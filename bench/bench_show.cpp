@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench_game.h"
-#include "game/config/CharacterFigures.h"
+#include "game/figures/CharacterFigures.h"
 #include "game/scenes/scene_show.h"
 
 using namespace game;

@@ -26,7 +26,7 @@
 #include "engine/nodes/Renderer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Texture.h"
-#include "game/config/config_tools.h"
+#include "game/benches/config_tools.h"
 #include "game/widgets/Layer.h"
 #include "game/widgets/ScratchLayer.h"
 #include "game/widgets/ToolLayer.h"

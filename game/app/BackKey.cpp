@@ -4,7 +4,7 @@
 #include "engine/core/Scene.h"
 #include "game/app/ScriptDriver.h"
 #include "game/bridges/utils/Utils.h"
-#include "game/config/MenuLayer.h"
+#include "game/menus/MenuLayer.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/ParentalGate.h"
 #include "game/widgets/Popup.h"

@@ -6,7 +6,7 @@
 #include "game/base/ErrorHandler.h"
 #include "game/base/GameLog.h"
 #include "game/base/OutfitState.h"
-#include "game/config/FaceTags.h"
+#include "game/figures/FaceTags.h"
 #include "game/widgets/LayoutRecord.h"
 
 namespace game {

@@ -7,8 +7,8 @@
 #include "game/base/ErrorHandler.h"
 #include "game/base/GameLog.h"
 #include "game/base/OutfitState.h"
-#include "game/config/FaceTags.h"
-#include "game/config/toolsGet.h"
+#include "game/benches/toolsGet.h"
+#include "game/figures/FaceTags.h"
 
 namespace game {
 

@@ -27,7 +27,7 @@
 #include <optional>
 #include <string>
 
-#include "game/config/config_tools.h"
+#include "game/benches/config_tools.h"
 #include "game/scenes/makeup_face.h"
 #include "game/widgets/BenchLayer.h"
 #include "game/widgets/Sidebar.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "game/base/common.h"
+#include "game/benches/config_charactersrevolver.h"
 #include "game/bridges/ads/AdsPopupManager.h"
-#include "game/config/config_charactersrevolver.h"
 #include "game/crosspromo/MoreGamesUI.h"
 #include "game/loadings/scene_loading.h"
 #include "game/scenes/kit/HandOverFlags.h"

@@ -9,8 +9,8 @@
 #include "engine/nodes/ParticleSystem.h"
 #include "game/base/GameLog.h"
 #include "game/base/common.h"
-#include "game/config/config_tools.h"
-#include "game/config/toolsGet.h"
+#include "game/benches/config_tools.h"
+#include "game/benches/toolsGet.h"
 
 namespace game {
 

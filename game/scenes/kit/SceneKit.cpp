@@ -15,7 +15,7 @@
 #include "game/base/ErrorHandler.h"
 #include "game/base/OutfitState.h"
 #include "game/bridges/utils/Utils.h"
-#include "game/config/MenuLayer.h"
+#include "game/menus/MenuLayer.h"
 #include "game/widgets/ScratchLayer.h"
 
 namespace game {

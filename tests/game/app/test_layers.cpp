@@ -1,6 +1,6 @@
 // The game's folders are floors, and a file includes only from its own floor or those below:
-//   app > scenes > config > crosspromo, loadings > widgets > bridges > base > engine
-// (crosspromo and loadings stand side by side and use neither the other).
+//   app > scenes > menus, figures, benches > crosspromo, loadings > widgets > bridges > base > engine
+// (the folders of one floor stand side by side and use none of the others).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,8 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::map<std::string, int> kFloors = {
-    {"base", 1},     {"bridges", 2}, {"widgets", 3}, {"crosspromo", 4},
-    {"loadings", 4}, {"config", 5},  {"scenes", 6},  {"app", 7},
+    {"base", 1},  {"bridges", 2}, {"widgets", 3}, {"crosspromo", 4}, {"loadings", 4},
+    {"menus", 5}, {"figures", 5}, {"benches", 5}, {"scenes", 6},     {"app", 7},
 };
 
 // The floor folder of a path under game/ ("game/scenes/kit/SceneKit.h" -> "scenes").

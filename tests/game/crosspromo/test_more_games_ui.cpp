@@ -8,9 +8,9 @@
 #include "MoreGamesUiFixture.h"
 #include "engine/nodes/Label.h"
 #include "game/bridges/ads/AdsPopupManagerRecording.h"
-#include "game/config/config_popup.h"
 #include "game/crosspromo/MoreGamesDialog.h"
 #include "game/crosspromo/MoreGamesUI.h"
+#include "game/menus/config_popup.h"
 
 using namespace game;
 

@@ -17,9 +17,9 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Placeholder.h"
 #include "engine/render/TexturePreloader.h"
-#include "game/config/ad_scene_support.h"
-#include "game/config/config_popup.h"
 #include "game/loadings/scene_loading.h"
+#include "game/menus/ad_scene_support.h"
+#include "game/menus/config_popup.h"
 #include "game/widgets/SpriteLayer.h"
 
 using namespace game;

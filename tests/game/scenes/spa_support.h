@@ -9,7 +9,7 @@
 #include <string>
 
 #include "SceneTestSupport.h"
-#include "game/config/MenuLayer.h"
+#include "game/menus/MenuLayer.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/scene_spa.h"
 #include "game/scenes/spa_treatments.h"

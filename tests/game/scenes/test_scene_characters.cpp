@@ -7,7 +7,7 @@
 
 #include "SceneTestSupport.h"
 #include "game/app/ScriptDriver.h"
-#include "game/config/config_charactersrevolver.h"
+#include "game/benches/config_charactersrevolver.h"
 #include "game/crosspromo/MoreGamesData.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/scene_characters.h"

@@ -12,7 +12,7 @@
 #include "engine/io/TempFolder.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "game/app/ScriptDriver.h"
-#include "game/config/FaceTags.h"
+#include "game/figures/FaceTags.h"
 
 using namespace game;
 

@@ -10,8 +10,8 @@
 #include "SceneTestSupport.h"
 #include "game/app/ScriptDriver.h"
 #include "game/base/OutfitState.h"
-#include "game/config/CharacterFigures.h"
-#include "game/config/WardrobeStrip.h"
+#include "game/benches/WardrobeStrip.h"
+#include "game/figures/CharacterFigures.h"
 #include "game/scenes/scene_dress_ladybro.h"
 
 using namespace game;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/bridges/utils/Utils.h"
-#include "game/config/CharacterFigures.h"
+#include "game/figures/CharacterFigures.h"
 #include "game/scenes/kit/HandOverFlags.h"
 #include "game/scenes/makeup_tools.h"
 #include "makeup_support.h"

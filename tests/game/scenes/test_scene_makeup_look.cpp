@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/io/FileUtils.h"
-#include "game/config/CharacterFigures.h"
-#include "game/config/config_popup_dialogs.h"
+#include "game/figures/CharacterFigures.h"
+#include "game/menus/config_popup_dialogs.h"
 #include "makeup_support.h"
 
 using namespace game;

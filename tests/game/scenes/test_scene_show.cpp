@@ -14,9 +14,9 @@
 #include "engine/render/Image.h"
 #include "game/app/ScriptDriver.h"
 #include "game/base/OutfitState.h"
-#include "game/config/CharacterFigures.h"
-#include "game/config/MenuLayer.h"
-#include "game/config/figure_support.h"
+#include "game/figures/CharacterFigures.h"
+#include "game/figures/figure_support.h"
+#include "game/menus/MenuLayer.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/scene_show.h"
 

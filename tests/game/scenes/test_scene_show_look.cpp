@@ -12,10 +12,10 @@
 #include "engine/io/TempFolder.h"
 #include "engine/render/Image.h"
 #include "game/base/OutfitState.h"
-#include "game/config/CharacterFigures.h"
-#include "game/config/MenuLayer.h"
-#include "game/config/config_popup_dialogs.h"
-#include "game/config/figure_support.h"
+#include "game/figures/CharacterFigures.h"
+#include "game/figures/figure_support.h"
+#include "game/menus/MenuLayer.h"
+#include "game/menus/config_popup_dialogs.h"
 #include "game/scenes/scene_show.h"
 
 using namespace game;

@@ -1,0 +1,145 @@
+#include "game/benches/WardrobeStrip.h"
+
+#include <cmath>
+
+#include "game/base/DeviceProfile.h"
+#include "game/bridges/utils/Utils.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kScanKey = "WardrobeStrip.scan";
+constexpr float kCellWidth = 165, kCellHeight = 97;
+
+engine::Vec2 firstTileCorner() {
+    return G::iOSValue2(engine::Vec2{14, 140}, engine::Vec2{17, 117});
+}
+float gap() {
+    return G::iOSValue2(14.0f, 17.0f);
+}
+
+}  // namespace
+
+// --- the click rule ---
+
+float WardrobeTap::tapThreshold() {
+    return G::iOSValue2(20.0f, 40.0f);
+}
+
+void WardrobeTap::tapBegan(Layer& item, float x, float y) {
+    Utils::sharedUtils()->setColorDim(&item, true);
+    movedDistance = 0;
+    lastTouch = {x, y};
+}
+
+void WardrobeTap::tapMoved(float x, float y) {
+    movedDistance += std::abs(x - lastTouch.x);
+    lastTouch = {x, y};
+}
+
+void WardrobeTap::tapEnded(Layer& item) {
+    Utils::sharedUtils()->setColorDim(&item, false);
+    // More than the threshold: the finger was scrolling.
+    if (movedDistance > tapThreshold()) return;
+    if (onClick) onClick();
+}
+
+WardrobeTile::Ptr WardrobeTile::create(const std::string& image) {
+    Ptr tile = engine::make<WardrobeTile>();
+    tile->setSprite(image);
+    return tile;
+}
+
+bool WardrobeTile::onTouchBegan(float x, float y) {
+    tapBegan(*this, x, y);
+    return SpriteLayer::onTouchBegan(x, y);
+}
+
+void WardrobeTile::onTouchMoved(float x, float y) {
+    tapMoved(x, y);
+    SpriteLayer::onTouchMoved(x, y);
+}
+
+void WardrobeTile::onTouchEnded(float x, float y) {
+    SpriteLayer::onTouchEnded(x, y);
+    auto keep = shared_from_this();  // the click may take the strip down
+    tapEnded(*this);
+}
+
+WardrobeButton::Ptr WardrobeButton::create(const std::string& image) {
+    Ptr button = engine::make<WardrobeButton>();
+    button->setStateSprite(image, "normal");
+    button->setState("normal");
+    return button;
+}
+
+bool WardrobeButton::onTouchBegan(float x, float y) {
+    tapBegan(*this, x, y);
+    return ButtonLayer::onTouchBegan(x, y);
+}
+
+void WardrobeButton::onTouchMoved(float x, float y) {
+    tapMoved(x, y);
+    ButtonLayer::onTouchMoved(x, y);
+}
+
+void WardrobeButton::onTouchEnded(float x, float y) {
+    ButtonLayer::onTouchEnded(x, y);
+    auto keep = shared_from_this();
+    tapEnded(*this);
+}
+
+// --- the strip ---
+
+WardrobeStrip::WardrobeStrip() {
+    direction = SCROLL_DIRECTION_HORIZONTAL;
+    paginated = false;
+}
+
+WardrobeStrip::Ptr WardrobeStrip::create(float width, float height,
+                                         const std::vector<std::string>& tileImages) {
+    Ptr strip = engine::make<WardrobeStrip>();
+    strip->setContentSize({width, height});
+    strip->setupScroll();
+    const float step = kCellWidth + gap();
+    const engine::Vec2 corner = firstTileCorner();
+    strip->setContainerSize({float(kTiles + 1) * step, height});
+
+    const Layer::Ptr& c = strip->container;
+    for (size_t n = 0; n < tileImages.size(); ++n) {
+        WardrobeTile::Ptr tile = WardrobeTile::create(tileImages[n]);
+        tile->setPosition(corner.x + kCellWidth / 2 + float(n) * step, corner.y + kCellHeight / 2);
+        c->addChild(tile, 1, int(n) + 1);
+        c->addToTouchResponders(tile);
+    }
+    WardrobeButton::Ptr button = WardrobeButton::create(kNextButtonImage);
+    button->minClickInterval = 2;
+    const engine::Size b = button->getContentSize();
+    button->setPosition(corner.x + b.width / 2 + float(kTiles - 1) * step + kCellWidth,
+                        corner.y + kCellHeight / 2 - b.height / 4);
+    c->addChild(button, 1, kNextButtonTag);
+    c->addToTouchResponders(button);
+    return strip;
+}
+
+WardrobeTile::Ptr WardrobeStrip::tile(int n) const {
+    if (n < 1 || n > kTiles || !container) return nullptr;
+    return std::dynamic_pointer_cast<WardrobeTile>(container->getChildByTag(n));
+}
+
+WardrobeButton::Ptr WardrobeStrip::nextButton() const {
+    if (!container) return nullptr;
+    return std::dynamic_pointer_cast<WardrobeButton>(container->getChildByTag(kNextButtonTag));
+}
+
+void WardrobeStrip::scanThroughAnimate(double delay, double duration) {
+    scrollView->setContentOffset({getContentSize().width - container->getContentSize().width, 0});
+    scheduleOnce(
+        [this, duration] {
+            scrollView->setContentOffsetInDuration({0, 0}, duration);
+        },
+        delay, kScanKey);
+}
+
+}  // namespace game

@@ -1,0 +1,192 @@
+#include "game/menus/config_popup_dialogs.h"
+
+#include "game/menus/config_popup.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/core/Actions.h"
+#include "engine/nodes/ColorLayer.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/Texture.h"
+#include "game/base/common.h"
+#include "game/bridges/utils/Utils.h"
+#include "game/widgets/ButtonLayer.h"
+#include "game/widgets/ParentalGate.h"
+
+namespace game {
+
+namespace config_popup {
+namespace {
+
+constexpr const char* kCloseSound = "sfx/common/share close.mp3";
+constexpr const char* kButtonSound = "sfx/common/bottom icon click.mp3";
+constexpr double kRateDelay = 0.2;
+constexpr double kCloseAfterMessage = 0.2;
+
+// hitX, hitY: the hit box against the art, larger for the small close buttons so that a child's
+// finger finds them.
+ButtonLayer::Ptr dialogButton(const std::string& image, const char* sound, float hitX, float hitY) {
+    ButtonLayer::Ptr b = ButtonLayer::create(image);
+    b->touchHitScaleX = hitX;
+    b->touchHitScaleY = hitY;
+    b->touchSound = sound;
+    b->setTouchPriority(1);
+    return b;
+}
+
+}  // namespace
+
+std::string reviewPageURL() {
+    return "https://apps.apple.com/app/id" + G::AppStoreID + "?action=write-review";
+}
+
+Layer::Ptr createRateUs(G::PopupClose close) {
+    SpriteLayer::Ptr backdrop = G::createDimBackdrop();
+    const engine::Size canvas = backdrop->getContentSize();
+    const std::string dir = std::string("menu/rateus/") + G::brandCode() + "/";
+    const bool landscape = G::isOrientationLandscape;
+
+    SpriteLayer::Ptr panel = SpriteLayer::create(dir + (landscape ? "Lbg.png" : "bg.png"));
+    panel->setPosition(canvas.width / 2, canvas.height / 2);
+    backdrop->addChild(panel, 2, kPanelTag);
+    backdrop->addToTouchResponders(panel);
+    const engine::Size p = panel->getContentSize();
+
+    // Lower-left corners in panel coordinates.
+    ButtonLayer::Ptr closeButton = dialogButton(dir + "close.png", kCloseSound, 1.4f, 1.4f);
+    const engine::Size cs = closeButton->getContentSize();
+    const engine::Vec2 closeCorner = landscape ? engine::Vec2{-20, 458} : engine::Vec2{-20, 620};
+    closeButton->setPosition(closeCorner.x + cs.width / 2, closeCorner.y + cs.height / 2);
+    closeButton->clickHandler = [close](ButtonLayer&) {
+        if (close) close();
+    };
+    panel->addChild(closeButton, 2, kCloseTag);
+    panel->addToTouchResponders(closeButton);
+
+    ButtonLayer::Ptr rate = dialogButton(dir + "rate.png", kButtonSound, 1.1f, 1.25f);
+    const engine::Size rs = rate->getContentSize();
+    // Portrait (140, 30); in landscape centred across the panel, as high above its bottom.
+    const engine::Vec2 rateCorner =
+        landscape ? engine::Vec2{(p.width - rs.width) / 2, 30} : engine::Vec2{140, 30};
+    rate->setPosition(rateCorner.x + rs.width / 2, rateCorner.y + rs.height / 2);
+    SpriteLayer* root = backdrop.get();
+    rate->clickHandler = [root](ButtonLayer&) {
+        // The store's page is a way out of the game: a grown-up opens it.
+        G::behindParentalGate(*root, [root] {
+            root->scheduleOnce(
+                [] {
+                    if (G::isAndroid)
+                        Utils::rateUsGP();
+                    else
+                        Utils::sharedUtils()->openURL(reviewPageURL());
+                },
+                kRateDelay);
+        });
+    };
+    panel->addChild(rate, 3, kRateTag);
+    panel->addToTouchResponders(rate);
+    return backdrop;
+}
+
+Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose close) {
+    if (!picture) throw G::GameError("createSaveImage: no picture");
+    SpriteLayer::Ptr backdrop = G::createDimBackdrop();
+    const engine::Size canvas = backdrop->getContentSize();
+    const bool landscape = G::isOrientationLandscape;
+
+    // The composition: the picture, centred, and the stamp near its bottom-right.
+    SpriteLayer::Ptr composition = SpriteLayer::create(canvas.width, canvas.height);
+    picture->getTexture()->setSampling(engine::Sampling::Bilinear);
+    picture->setPosition(canvas.width / 2, canvas.height / 2);
+    composition->addChild(picture, 1, kPictureTag);
+
+    auto stamp = engine::Sprite::create("menu/share/3.png");
+    if (!stamp) throw G::GameError("createSaveImage: no stamp image");
+    stamp->setScale(1.5f);
+    const engine::Size ss = stamp->getContentSize();
+    float stampX = G::iOSValue2(250.0f, 370.0f) + 165 + ss.width / 2;
+    // In landscape the stamp keeps its distance from the picture's right edge.
+    if (landscape) stampX = canvas.width - (G::iOSValue2(640.0f, 768.0f) - stampX);
+    const float stampY = G::iOSValue(18.0f, 12.0f, 19.0f) + ss.height / 2;
+    stamp->setPosition(stampX, stampY);
+    composition->addChild(stamp, 2, kStampTag);
+
+    // The preview: the composition in a scaled holder, its centre 20.5 above the canvas centre.
+    const float scale = G::iOSValue(0.84375f, 0.7453125f, 0.84375f);
+    const engine::Vec2 previewCentre{canvas.width / 2, canvas.height / 2 + 20.5f};
+    SpriteLayer::Ptr preview = SpriteLayer::create(canvas.width, canvas.height);
+    composition->setPosition(canvas.width / 2, canvas.height / 2);
+    preview->addChild(composition, 0, kCompositionTag);
+    preview->setScale(scale);
+    preview->setPosition(previewCentre);
+    backdrop->addChild(preview, 10, kPreviewTag);
+
+    // The frame round the preview; a portrait frame turned a quarter round in landscape.
+    SpriteLayer::Ptr frame =
+        SpriteLayer::create(G::iOSValue("menu/share/i4.png", "menu/share/i5.png", "menu/share/ipad.png"));
+    frame->setPosition(previewCentre);
+    engine::Size fs = frame->getContentSize();
+    if (landscape) {
+        frame->setRotation(90);
+        std::swap(fs.width, fs.height);
+    }
+    backdrop->addChild(frame, 1, kFrameTag);
+    const float frameLeft = previewCentre.x - fs.width / 2, frameTop = previewCentre.y + fs.height / 2;
+    const float frameBottom = previewCentre.y - fs.height / 2;
+
+    // Close at the frame's top-left corner, save under the frame; both kept on the canvas.
+    constexpr float kMargin = 4;
+    ButtonLayer::Ptr closeButton = dialogButton("menu/share/1.png", kCloseSound, 1.4f, 1.4f);
+    const engine::Size cs = closeButton->getContentSize();
+    closeButton->setPosition(std::max(frameLeft, cs.width / 2 + kMargin),
+                             std::min(frameTop, canvas.height - cs.height / 2 - kMargin));
+    closeButton->clickHandler = [close](ButtonLayer&) {
+        if (close) close();
+    };
+    backdrop->addChild(closeButton, 2, kCloseTag);
+    backdrop->addToTouchResponders(closeButton);
+
+    ButtonLayer::Ptr save = dialogButton("menu/share/2.png", kButtonSound, 1.1f, 1.25f);
+    const engine::Size bs = save->getContentSize();
+    save->setPosition(canvas.width / 2, std::max(frameBottom / 2, bs.height / 2 + kMargin));
+    backdrop->addChild(save, 2, kSaveTag);
+    backdrop->addToTouchResponders(save);
+
+    // One save at a time: a second press while the album copy or the message box is under way
+    // does nothing.
+    struct SaveState {
+        bool busy = false;
+    };
+    auto state = std::make_shared<SaveState>();
+    std::weak_ptr<SpriteLayer> weakRoot = backdrop;
+    std::weak_ptr<SpriteLayer> weakComposition = composition;
+    save->clickHandler = [state, weakRoot, weakComposition, close](ButtonLayer&) {
+        auto comp = weakComposition.lock();
+        if (!comp || state->busy) return;
+        std::optional<std::string> path = G::saveImageFile(*comp, "screenshot.jpg");
+        if (!path) return;
+        state->busy = true;
+        Utils::sharedUtils()->saveToPhotosAlbum(*path, [state, weakRoot, close](const std::string& result) {
+            if (result != Utils::kSaveToPhotosAlbumSuccess) {
+                state->busy = false;
+                return;
+            }
+            Utils::sharedUtils()->messageBox("Photo Saved!", "Your image was saved to your Camera Roll!",
+                                             "Ok", [weakRoot, close](const std::string&) {
+                                                 auto root = weakRoot.lock();
+                                                 if (!root) return;
+                                                 root->scheduleOnce(
+                                                     [close] {
+                                                         if (close) close();
+                                                     },
+                                                     kCloseAfterMessage);
+                                             });
+        });
+    };
+    return backdrop;
+}
+
+}  // namespace config_popup
+
+}  // namespace game
