@@ -61,9 +61,9 @@ SpriteLayer::Ptr boy() {
 // The show's first stage with both figures where the show puts them (or its backdrop alone).
 std::shared_ptr<Scene> stage(bool figures = true) {
     auto scene = Scene::create();
-    auto backdrop =
-        SpriteLayer::create(G::iOSValue("backgrounds/background-5-3.png", "backgrounds/background-5-2.png",
-                                        "backgrounds/background-5-1.png"));
+    auto backdrop = SpriteLayer::create(G::byDeviceClass("backgrounds/background-5-3.png",
+                                                         "backgrounds/background-5-2.png",
+                                                         "backgrounds/background-5-1.png"));
     backdrop->setPosition(G::canvasCenter);
     scene->addChild(backdrop, -1000);
     if (!figures) return scene;

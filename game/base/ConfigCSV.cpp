@@ -101,7 +101,7 @@ std::optional<std::string> cell(const Row& row, size_t index) {
 // or missing.
 std::optional<std::string> select(const Row& row, size_t first) {
     std::optional<std::string> chosen =
-        G::iOSValue(cell(row, first), cell(row, first + 1), cell(row, first + 2));
+        G::byDeviceClass(cell(row, first), cell(row, first + 1), cell(row, first + 2));
     if (!chosen || chosen->empty()) return cell(row, first);
     return chosen;
 }

@@ -61,9 +61,9 @@ void detectDevice(const DeviceReport& report) {
 
 engine::Size designResolution() {
     if (isOrientationLandscape) {
-        return iOSValue(engine::Size(960, 640), engine::Size(1136, 640), engine::Size(1024, 768));
+        return byDeviceClass(engine::Size(960, 640), engine::Size(1136, 640), engine::Size(1024, 768));
     }
-    return iOSValue(engine::Size(640, 960), engine::Size(640, 1136), engine::Size(768, 1024));
+    return byDeviceClass(engine::Size(640, 960), engine::Size(640, 1136), engine::Size(768, 1024));
 }
 
 void setDesignResolutionSize(float w, float h) {
@@ -90,7 +90,7 @@ void logDeviceProfile() {
     engine::logLine("canvas size: %.2f, %.2f", canvasSize.width, canvasSize.height);
     engine::logLine("canvas scale factor: %.2f", canvasScaleFactor);
     engine::logLine("%s", kRule30);
-    const char* className = iOSValue("iphone4", "iphone5", "ipad");
+    const char* className = byDeviceClass("iphone4", "iphone5", "ipad");
     if (isAndroid) {
         engine::logLine("Android device, using %s size graphics", className);
     } else {

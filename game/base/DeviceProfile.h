@@ -5,9 +5,9 @@
 // Device classes: iPhone 4-class (the default), iPhone 5-class and iPad-class. Every per-device value
 // (an image name, a coordinate, a size) is picked with the selectors:
 //
-//     float y = G::iOSValue(400, 480, 560);            // iPhone 4, iPhone 5, iPad
-//     std::string bg = G::iOSValue("bg-1.png", "bg-2.png", "bg-3.png");
-//     int h = G::iOSValue2(100, 90);                    // iPhone-class, iPad-class
+//     float y = G::byDeviceClass(400, 480, 560);            // iPhone 4, iPhone 5, iPad
+//     std::string bg = G::byDeviceClass("bg-1.png", "bg-2.png", "bg-3.png");
+//     int h = G::phoneOrTablet(100, 90);                    // iPhone-class, iPad-class
 //
 // A value may be absent (std::nullopt or an empty std::optional); an absent value falls through to
 // the next test, so an absent iPad value gives the iPhone 5 or iPhone 4 value. When any argument is
@@ -156,10 +156,10 @@ std::optional<V> lift(A&& a) {
 // The value for the running device class: iPad-class gives ipad, else iPhone 5-class gives iphone5,
 // else iphone4; an absent value falls through to the next test. On Android: always iphone5.
 template <class A, class B, class C>
-auto iOSValue(A iphone4, B iphone5, C ipad) {
+auto byDeviceClass(A iphone4, B iphone5, C ipad) {
     using S = detail::Selection<A, B, C>;
     using V = typename S::value;
-    static_assert(!std::is_void_v<V>, "iOSValue needs at least one value");
+    static_assert(!std::is_void_v<V>, "byDeviceClass needs at least one value");
     if constexpr (!S::optional) {
         if (isAndroid) return V(std::move(iphone5));
         if (isIPAD) return V(std::move(ipad));
@@ -180,10 +180,10 @@ auto iOSValue(A iphone4, B iphone5, C ipad) {
 // The iPad value on iPad-class (an absent one falls through), else the iPhone value. On Android:
 // always iphone.
 template <class A, class B>
-auto iOSValue2(A iphone, B ipad) {
+auto phoneOrTablet(A iphone, B ipad) {
     using S = detail::Selection<A, B>;
     using V = typename S::value;
-    static_assert(!std::is_void_v<V>, "iOSValue2 needs at least one value");
+    static_assert(!std::is_void_v<V>, "phoneOrTablet needs at least one value");
     if constexpr (!S::optional) {
         if (isIPAD && !isAndroid) return V(std::move(ipad));
         return V(std::move(iphone));

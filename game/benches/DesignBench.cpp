@@ -63,7 +63,7 @@ void DesignBench::build() {
     categoryStrip->paginated = false;
     categoryStrip->setupScroll();
     categoryStrip->scrollView->setBounceable(false);
-    categoryStrip->setPosition(G::iOSValue2(450.0f, 500.0f), 180);
+    categoryStrip->setPosition(G::phoneOrTablet(450.0f, 500.0f), 180);
     toolbar->addChild(categoryStrip, 11, kStripTag);
     toolbar->addToTouchResponders(categoryStrip);
 
@@ -74,7 +74,7 @@ void DesignBench::build() {
         button->defaultTouchSound = kCategoryClick;
         button->setState("normal");
         button->setAnchorPoint({0, 0});
-        button->setPosition(G::iOSValue2(float(k - 1) * 150, float(k - 1) * 145 + 10), 0);
+        button->setPosition(G::phoneOrTablet(float(k - 1) * 150, float(k - 1) * 145 + 10), 0);
         button->setTouchPriority(10);
         categoryStrip->container->addChild(button, 10, itemTagBase + k);
         categoryStrip->container->addToTouchResponders(button);
@@ -89,7 +89,7 @@ void DesignBench::build() {
     subItemArea->setPosition(G::canvasSize.width / 2, 290);
     addChild(subItemArea, 10, kRowTag);
     subItemRow = ScrollLayer::create();
-    subItemRow->setContentSize({G::iOSValue2(500.0f, 600.0f), 200});
+    subItemRow->setContentSize({G::phoneOrTablet(500.0f, 600.0f), 200});
     subItemRow->direction = SCROLL_DIRECTION_HORIZONTAL;
     subItemRow->paginated = false;
     subItemRow->setupScroll();

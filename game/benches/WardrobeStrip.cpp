@@ -13,10 +13,10 @@ constexpr const char* kScanKey = "WardrobeStrip.scan";
 constexpr float kCellWidth = 165, kCellHeight = 97;
 
 engine::Vec2 firstTileCorner() {
-    return G::iOSValue2(engine::Vec2{14, 140}, engine::Vec2{17, 117});
+    return G::phoneOrTablet(engine::Vec2{14, 140}, engine::Vec2{17, 117});
 }
 float gap() {
-    return G::iOSValue2(14.0f, 17.0f);
+    return G::phoneOrTablet(14.0f, 17.0f);
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ float gap() {
 // --- the click rule ---
 
 float WardrobeTap::tapThreshold() {
-    return G::iOSValue2(20.0f, 40.0f);
+    return G::phoneOrTablet(20.0f, 40.0f);
 }
 
 void WardrobeTap::tapBegan(Layer& item, float x, float y) {

@@ -19,13 +19,13 @@ constexpr const char* kSliceSound = "sfx/common/menu-item-click.mp3";
 
 // A value for iPhone-class and one for iPad-class screens.
 float at(float iphone, float ipad) {
-    return G::iOSValue2(iphone, ipad);
+    return G::phoneOrTablet(iphone, ipad);
 }
 
 // The spa and the makeup scene show the banner along the bottom of the screen (100 high on
 // iPhone-class, 90 on iPad-class screens): their tools stand above it, all but `except`.
 void standAboveBanner(std::vector<BenchToolRecord>& records, std::string_view except = {}) {
-    const float banner = G::iOSValue2(100.0f, 90.0f);
+    const float banner = G::phoneOrTablet(100.0f, 90.0f);
     for (BenchToolRecord& record : records)
         if (record.image != except) record.y += banner;
 }
@@ -68,8 +68,8 @@ BenchToolRecord shower(int tag, int page) {
                             .scaleOnPickUp = 1.1f,
                             .toolPointLocal = engine::Vec2{84, 934},
                             .defaultTouchSound = "",
-                            .moveBounds = G::iOSValue2(engine::Rect{0, -900, 740, 2 * 888},
-                                                       engine::Rect{0, -2033, 768, 2 * 1450})}};
+                            .moveBounds = G::phoneOrTablet(engine::Rect{0, -900, 740, 2 * 888},
+                                                           engine::Rect{0, -2033, 768, 2 * 1450})}};
 }
 
 BenchToolRecord cleanser(int tag, int page, float x, float y) {

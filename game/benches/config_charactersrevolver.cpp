@@ -34,12 +34,12 @@ float wrapAngle(float degrees) {
 Circle Circle::forDevice(float width) {
     Circle c;
     c.width = width;
-    c.spread = G::iOSValue(150.0f, 170.0f, 200.0f);
+    c.spread = G::byDeviceClass(150.0f, 170.0f, 200.0f);
     c.radius = c.spread / sinDegrees(kStep);
-    c.frontScale = G::iOSValue(1.0f, 1.1f, 1.1f);
+    c.frontScale = G::byDeviceClass(1.0f, 1.1f, 1.1f);
     c.backScale = 0.74f;
-    c.frontY = G::iOSValue(410.0f, 490.0f, 470.0f);
-    c.backY = c.frontY + G::iOSValue(150.0f, 160.0f, 150.0f);
+    c.frontY = G::byDeviceClass(410.0f, 490.0f, 470.0f);
+    c.backY = c.frontY + G::byDeviceClass(150.0f, 160.0f, 150.0f);
     return c;
 }
 

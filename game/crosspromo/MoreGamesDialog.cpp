@@ -26,12 +26,12 @@ constexpr float kRowSpacing = 30;
 std::string artFolder() {
     std::string folder = "moregames/" + G::brandCode() + "/";
     if (G::isOrientationLandscape) folder += "landscape/";
-    return folder + G::iOSValue2("iphone/", "ipad/");
+    return folder + G::phoneOrTablet("iphone/", "ipad/");
 }
 
 engine::Size listSize() {
-    if (G::isOrientationLandscape) return G::iOSValue2(engine::Size{883, 430}, engine::Size{794, 500});
-    return G::iOSValue2(engine::Size{520, 700}, engine::Size{588, 830});
+    if (G::isOrientationLandscape) return G::phoneOrTablet(engine::Size{883, 430}, engine::Size{794, 500});
+    return G::phoneOrTablet(engine::Size{520, 700}, engine::Size{588, 830});
 }
 
 // A tap on the row, passed to its get button when the release point lies on it.
@@ -119,7 +119,7 @@ SpriteLayer::Ptr createMoreGames(G::PopupClose close, const std::shared_ptr<More
     const std::vector<MoreGamesData::Entry> entries =
         catalogue ? catalogue->entries() : std::vector<MoreGamesData::Entry>{};
     if (entries.empty()) {
-        auto label = engine::Label::create(kComingSoon, "Marker Felt", G::iOSValue2(70.0f, 90.0f));
+        auto label = engine::Label::create(kComingSoon, "Marker Felt", G::phoneOrTablet(70.0f, 90.0f));
         label->setTextColor({255, 255, 255, 255});
         label->setPosition(p.width / 2, p.height / 2);
         panel->addChild(label, kCloseZ, kMoreGamesComingSoonTag);

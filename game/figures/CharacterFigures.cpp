@@ -168,7 +168,7 @@ SpriteLayer::Ptr createGirlFigure(Variant variant) {
     }
     // The plain face: as large as the figure, centred where the bare face belongs.
     const engine::Size window = figureSize();
-    const float cx = G::iOSValue(320.f, 320.f, 384.f), cy = G::iOSValue(480.f, 570.f, 513.f);
+    const float cx = G::byDeviceClass(320.f, 320.f, 384.f), cy = G::byDeviceClass(480.f, 570.f, 513.f);
     LayoutRecord face{.class_ = widget<SpriteLayer>,
                       .x = cx - window.width / 2,
                       .y = cy - window.height / 2,
@@ -245,7 +245,7 @@ void attachHead(SpriteLayer& girl) {
     head->removeFromParent(false);
     head->setScale(kHeadScale);
     head->setAnchorPoint({0, 0});
-    head->setPosition(girl.getContentSize().width / 2 - G::iOSValue2(105.f, 170.f), 498);
+    head->setPosition(girl.getContentSize().width / 2 - G::phoneOrTablet(105.f, 170.f), 498);
     for (int tag : {FaceTags::hair, FaceTags::headwear})
         if (auto child = head->getChildByTag(tag)) child->setVisible(false);
     girl.addChild(head, kHeadZ);
@@ -334,22 +334,22 @@ void setDressVisible(SpriteLayer& girl, bool visible) {
 // --- placement ---
 
 Placement girlPlacement(Variant scene) {
-    const float scale = G::iOSValue(1.2f, 1.4f, 1.3f);
+    const float scale = G::byDeviceClass(1.2f, 1.4f, 1.3f);
     if (scene == Variant::show)
-        return {{G::iOSValue(140.f, 130.f, 240.f), G::iOSValue(480.f, 685.f, 550.f)}, scale, 22};
+        return {{G::byDeviceClass(140.f, 130.f, 240.f), G::byDeviceClass(480.f, 685.f, 550.f)}, scale, 22};
     const engine::Size window = engine::Director::shared().getWinSize();
-    return {{window.width / 2 - G::iOSValue(80.f, 80.f, 0.f),
-             G::canvasOrigin.y + G::canvasSize.height / 2 + G::iOSValue(20.f, 150.f, 40.f)},
+    return {{window.width / 2 - G::byDeviceClass(80.f, 80.f, 0.f),
+             G::canvasOrigin.y + G::canvasSize.height / 2 + G::byDeviceClass(20.f, 150.f, 40.f)},
             scale,
             1000};
 }
 
 Placement boyPlacement(Variant scene) {
-    const float scale = G::iOSValue(1.2f, 1.4f, 1.3f);
+    const float scale = G::byDeviceClass(1.2f, 1.4f, 1.3f);
     if (scene == Variant::show)
-        return {{G::iOSValue(400.f, 400.f, 560.f), G::iOSValue(480.f, 680.f, 550.f)}, scale, 21};
-    return {{G::canvasOrigin.x + G::canvasSize.width / 2 - G::iOSValue(100.f, 100.f, 0.f),
-             G::canvasOrigin.y + G::canvasSize.height / 2 + G::iOSValue(30.f, 120.f, 30.f)},
+        return {{G::byDeviceClass(400.f, 400.f, 560.f), G::byDeviceClass(480.f, 680.f, 550.f)}, scale, 21};
+    return {{G::canvasOrigin.x + G::canvasSize.width / 2 - G::byDeviceClass(100.f, 100.f, 0.f),
+             G::canvasOrigin.y + G::canvasSize.height / 2 + G::byDeviceClass(30.f, 120.f, 30.f)},
             scale,
             1000};
 }

@@ -36,16 +36,18 @@ const Brand kBrands[] = {
      .barFrameCorner =
          [] {
              if (G::isOrientationLandscape)
-                 return G::iOSValue(engine::Vec2{268, 140}, engine::Vec2{356, 140}, engine::Vec2{300, 174});
-             return G::iOSValue(engine::Vec2{108, 224}, engine::Vec2{108, 269}, engine::Vec2{172, 240});
+                 return G::byDeviceClass(engine::Vec2{268, 140}, engine::Vec2{356, 140},
+                                         engine::Vec2{300, 174});
+             return G::byDeviceClass(engine::Vec2{108, 224}, engine::Vec2{108, 269}, engine::Vec2{172, 240});
          }},
     {.name = "TAZ",
      .logsMode = false,
      .barFrameCorner =
          [] {
              if (G::isOrientationLandscape)
-                 return G::iOSValue(engine::Vec2{268, 153}, engine::Vec2{356, 153}, engine::Vec2{300, 189});
-             return G::iOSValue(engine::Vec2{108, 243}, engine::Vec2{108, 292}, engine::Vec2{172, 261});
+                 return G::byDeviceClass(engine::Vec2{268, 153}, engine::Vec2{356, 153},
+                                         engine::Vec2{300, 189});
+             return G::byDeviceClass(engine::Vec2{108, 243}, engine::Vec2{108, 292}, engine::Vec2{172, 261});
          }},
 };
 
@@ -179,7 +181,7 @@ void reset() {
 }
 
 std::string backgroundImage(const Brand& brand) {
-    return artFolder(brand) + G::iOSValue("640x960.png", "640x1136.png", "768x1024.png");
+    return artFolder(brand) + G::byDeviceClass("640x960.png", "640x1136.png", "768x1024.png");
 }
 
 std::string barFillImage(const Brand& brand) {

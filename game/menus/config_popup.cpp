@@ -24,9 +24,9 @@ constexpr double kCoverRequestDelay = 0.5;
 
 const char* coverImage() {
     if (G::isAndroid)
-        return G::iOSValue("loadings/TAZ/portrait/640x960.png", "loadings/TAZ/portrait/640x1136.png",
-                           "loadings/TAZ/portrait/768x1024.png");
-    return G::iOSValue("menu/loadingbg/i4.png", "menu/loadingbg/i5.png", "menu/loadingbg/ipad.png");
+        return G::byDeviceClass("loadings/TAZ/portrait/640x960.png", "loadings/TAZ/portrait/640x1136.png",
+                                "loadings/TAZ/portrait/768x1024.png");
+    return G::byDeviceClass("menu/loadingbg/i4.png", "menu/loadingbg/i5.png", "menu/loadingbg/ipad.png");
 }
 
 // One cover. Its timers belong to the scene it covers and hold it; it knows the scene and its

@@ -105,15 +105,15 @@ Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose clo
     if (!stamp) throw G::GameError("createSaveImage: no stamp image");
     stamp->setScale(1.5f);
     const engine::Size ss = stamp->getContentSize();
-    float stampX = G::iOSValue2(250.0f, 370.0f) + 165 + ss.width / 2;
+    float stampX = G::phoneOrTablet(250.0f, 370.0f) + 165 + ss.width / 2;
     // In landscape the stamp keeps its distance from the picture's right edge.
-    if (landscape) stampX = canvas.width - (G::iOSValue2(640.0f, 768.0f) - stampX);
-    const float stampY = G::iOSValue(18.0f, 12.0f, 19.0f) + ss.height / 2;
+    if (landscape) stampX = canvas.width - (G::phoneOrTablet(640.0f, 768.0f) - stampX);
+    const float stampY = G::byDeviceClass(18.0f, 12.0f, 19.0f) + ss.height / 2;
     stamp->setPosition(stampX, stampY);
     composition->addChild(stamp, 2, kStampTag);
 
     // The preview: the composition in a scaled holder, its centre 20.5 above the canvas centre.
-    const float scale = G::iOSValue(0.84375f, 0.7453125f, 0.84375f);
+    const float scale = G::byDeviceClass(0.84375f, 0.7453125f, 0.84375f);
     const engine::Vec2 previewCentre{canvas.width / 2, canvas.height / 2 + 20.5f};
     SpriteLayer::Ptr preview = SpriteLayer::create(canvas.width, canvas.height);
     composition->setPosition(canvas.width / 2, canvas.height / 2);
@@ -123,8 +123,8 @@ Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose clo
     backdrop->addChild(preview, 10, kPreviewTag);
 
     // The frame round the preview; a portrait frame turned a quarter round in landscape.
-    SpriteLayer::Ptr frame =
-        SpriteLayer::create(G::iOSValue("menu/share/i4.png", "menu/share/i5.png", "menu/share/ipad.png"));
+    SpriteLayer::Ptr frame = SpriteLayer::create(
+        G::byDeviceClass("menu/share/i4.png", "menu/share/i5.png", "menu/share/ipad.png"));
     frame->setPosition(previewCentre);
     engine::Size fs = frame->getContentSize();
     if (landscape) {

@@ -71,7 +71,7 @@ void CharactersLayer::build() {
     carousel_ = config_charactersrevolver::createCharactersRevolver(
         [this](CharacterFigure& figure) { onChosen(figure); },
         engine::Size{G::canvasSize.width / scale, G::canvasSize.height / scale});
-    const float lower = G::iOSValue2(0.0f, 20.0f);
+    const float lower = G::phoneOrTablet(0.0f, 20.0f);
     carousel_->setPosition(convertToNodeSpace(G::canvasCenter) - engine::Vec2{0, lower});
     addChild(carousel_, kCarouselZ, kCarouselTag);
     carousel_->setTouchPriority(kCarouselPriority);
@@ -112,7 +112,7 @@ std::shared_ptr<engine::Scene> create() {
     scene->setName(kModuleName);
 
     auto layer = engine::make<CharactersLayer>();
-    layer->setSprite(G::iOSValue("characters/i4.png", "characters/i5.png", "characters/ip.png"));
+    layer->setSprite(G::byDeviceClass("characters/i4.png", "characters/i5.png", "characters/ip.png"));
     // Centred on the canvas; a canvas smaller than the picture (landscape) shows all of it, smaller.
     const engine::Size size = layer->getContentSize();
     layer->setPosition(G::canvasCenter);

@@ -102,8 +102,8 @@ void DesignLayer::buildBoard() {
     board_->setTouchPriority(kBoardPriority);
     addToTouchResponders(board_);
 
-    const char* device = G::iOSValue("i4", "i5", "ip");
-    const Vec2 at = G::iOSValue(Vec2{78, 476}, Vec2{78, 572}, Vec2{150, 522});
+    const char* device = G::byDeviceClass("i4", "i5", "ip");
+    const Vec2 at = G::byDeviceClass(Vec2{78, 476}, Vec2{78, 572}, Vec2{150, 522});
     auto corner = [](const engine::Sprite::Ptr& sprite, Vec2 place) {
         sprite->setAnchorPoint({0, 0});
         sprite->setPosition(place);
@@ -192,9 +192,9 @@ void DesignLayer::buildBoard() {
 
 void DesignLayer::buildButtons() {
     // The buttons stand between the bench's item row and the cloth as it is shown after entry.
-    const float scale = G::iOSValue(1.0f, 1.1f, 1.0f), shift = G::iOSValue(20.0f, -20.0f, 0.0f);
+    const float scale = G::byDeviceClass(1.0f, 1.1f, 1.0f), shift = G::byDeviceClass(20.0f, -20.0f, 0.0f);
     const float middle = board_->getContentSize().height / 2;
-    const float clothY = G::iOSValue(476.0f, 572.0f, 522.0f);
+    const float clothY = G::byDeviceClass(476.0f, 572.0f, 522.0f);
     const float clothBottom = middle + (clothY - middle) * scale + shift;
     const float y = (kRowTop + clothBottom) / 2;
     const float margin = 10;
@@ -227,7 +227,8 @@ void DesignLayer::buildButtons() {
         y);
     map_->clickHandler = [this](ButtonLayer&) { go({.to = kit::Destination::map}); };
 
-    auto frame = engine::Sprite::createOrPlaceholder(G::iOSValue2("design/iPhone.png", "design/iPad.png"));
+    auto frame =
+        engine::Sprite::createOrPlaceholder(G::phoneOrTablet("design/iPhone.png", "design/iPad.png"));
     frame->setPosition(G::canvasSize.width / 2, G::canvasSize.height / 2);
     addChild(frame, 2);
     auto toolbar = engine::Sprite::createOrPlaceholder("design/bg.png");
@@ -278,8 +279,8 @@ void DesignLayer::onEnter() {
     kit::restartMusic(kMusic);
     engine::AudioEngine::shared().playEffect(kGreeting, false);
     // 5. The board.
-    board_->setScale(G::iOSValue(1.0f, 1.1f, 1.0f));
-    board_->setPosition(board_->getPosition() + Vec2{0, G::iOSValue(20.0f, -20.0f, 0.0f)});
+    board_->setScale(G::byDeviceClass(1.0f, 1.1f, 1.0f));
+    board_->setPosition(board_->getPosition() + Vec2{0, G::byDeviceClass(20.0f, -20.0f, 0.0f)});
 }
 
 // --- the bench ---

@@ -142,9 +142,9 @@ class DressLayer : public Layer, public kit::Reporting {
 void DressLayer::build() {
     // The background layer: the boutique and the girl; what the menu bar photographs.
     background_ = Layer::create();
-    auto picture =
-        SpriteLayer::create(G::iOSValue("backgrounds/background-2-3.png", "backgrounds/background-2-2.png",
-                                        "backgrounds/background-2-1.png"));
+    auto picture = SpriteLayer::create(G::byDeviceClass("backgrounds/background-2-3.png",
+                                                        "backgrounds/background-2-2.png",
+                                                        "backgrounds/background-2-1.png"));
     picture->setPosition(G::canvasCenter);
     background_->addChild(picture, 0);
     figure_ = CharacterFigures::createGirlFigure(CharacterFigures::Variant::dressUp);
@@ -156,7 +156,7 @@ void DressLayer::build() {
     addChild(background_, kBackgroundZ, kBackgroundTag);
 
     // The panels behind the bench and the list.
-    benchPanel_ = SpriteLayer::create(G::iOSValue2("menu/3.png", "menu/3-ipad.png"));
+    benchPanel_ = SpriteLayer::create(G::phoneOrTablet("menu/3.png", "menu/3-ipad.png"));
     benchPanel_->setPosition(benchPanelPlace(true));
     addChild(benchPanel_, kPanelZ, kBenchPanelTag);
     listPanel_ = SpriteLayer::create("menu/1.png");
@@ -186,7 +186,7 @@ void DressLayer::build() {
 
     // The sparkle, made once and stopped; each pick restarts it in place.
     sparkle_ = engine::ParticleSystem::create(
-        G::iOSValue2("particles/dressblink.plist", "particles/dressblink-ipad.plist"));
+        G::phoneOrTablet("particles/dressblink.plist", "particles/dressblink-ipad.plist"));
     if (sparkle_) {
         sparkle_->stop();
         sparkle_->setPosition(G::canvasCenter);
@@ -207,7 +207,7 @@ void DressLayer::build() {
     addToTouchResponders(menu_);
 
     // The bench: the six tiles and the next-activity button.
-    bench_ = config_bench::createDressBench(G::canvasSize.width, G::iOSValue2(238.0f, 231.0f));
+    bench_ = config_bench::createDressBench(G::canvasSize.width, G::phoneOrTablet(238.0f, 231.0f));
     bench_->setPosition(benchPlace(true));
     addChild(bench_, kBenchZ, kBenchTag);
     bench_->setTouchPriority(kBenchPriority);
@@ -224,7 +224,7 @@ void DressLayer::build() {
 Vec2 DressLayer::listPanelPlace(bool in) const {
     const engine::Size p = listPanel_->getContentSize();
     const float right = G::canvasOrigin.x + G::canvasSize.width;
-    const float bottom = G::canvasOrigin.y + G::iOSValue(210.0f, 360.0f, 250.0f);
+    const float bottom = G::canvasOrigin.y + G::byDeviceClass(210.0f, 360.0f, 250.0f);
     return {in ? right - p.width / 2 : right + p.width / 2, bottom + p.height / 2};
 }
 

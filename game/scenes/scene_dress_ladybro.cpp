@@ -150,8 +150,8 @@ class BoyDressLayer : public Layer, public kit::Reporting {
 void BoyDressLayer::build() {
     // The background: the show's first stage, on the canvas.
     background_ = SpriteLayer::create(
-        std::string(G::iOSValue("backgrounds/background-5-3.png", "backgrounds/background-5-2.png",
-                                "backgrounds/background-5-1.png")));
+        std::string(G::byDeviceClass("backgrounds/background-5-3.png", "backgrounds/background-5-2.png",
+                                     "backgrounds/background-5-1.png")));
     background_->setPosition(G::canvasCenter);
     addChild(background_, kBackgroundZ, kBackgroundTag);
 
@@ -163,8 +163,8 @@ void BoyDressLayer::build() {
     background_->addChild(boy_, at.z, kBoyTag);
 
     // The panels and the close button.
-    benchPanel_ =
-        SpriteLayer::create(std::string(G::iOSValue2("menu/secondMod/2.png", "menu/secondMod/2-ipad.png")));
+    benchPanel_ = SpriteLayer::create(
+        std::string(G::phoneOrTablet("menu/secondMod/2.png", "menu/secondMod/2-ipad.png")));
     benchPanel_->setPosition(benchPanelPlace(true));
     addChild(benchPanel_, kPanelZ, kBenchPanelTag);
     listPanel_ = SpriteLayer::create(kListPanelImage);
@@ -180,7 +180,7 @@ void BoyDressLayer::build() {
 
     // The sparkle, stopped.
     sparkle_ = engine::ParticleSystem::create(
-        G::iOSValue2("particles/dressblink.plist", "particles/dressblink-ipad.plist"));
+        G::phoneOrTablet("particles/dressblink.plist", "particles/dressblink-ipad.plist"));
     if (sparkle_) {
         sparkle_->stop();
         sparkle_->setPosition(G::canvasCenter);
@@ -199,7 +199,7 @@ void BoyDressLayer::build() {
     addToTouchResponders(menu_);
 
     // The bench: the six tiles and the next-activity button.
-    bench_ = config_bench::createDressGroomBench(G::canvasSize.width, G::iOSValue2(238.0f, 231.0f));
+    bench_ = config_bench::createDressGroomBench(G::canvasSize.width, G::phoneOrTablet(238.0f, 231.0f));
     bench_->setPosition(benchPlace(true));
     for (int n = 1; n <= kCategories; ++n)
         if (WardrobeTile::Ptr tile = bench_->tile(n)) tile->onClick = [this, n] { openCategory(n); };

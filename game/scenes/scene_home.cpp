@@ -68,9 +68,9 @@ struct Placement {
 Placement placement(engine::Size layer) {
     const float w = layer.width, h = layer.height;
     // Centres of the four places from left to right, and the two rows' feet.
-    const float step = G::iOSValue(140.0f, 140.0f, 160.0f);
-    const float front = G::iOSValue(-10.0f, 20.0f, 0.0f);
-    const float back = G::iOSValue(100.0f, 200.0f, 115.0f);
+    const float step = G::byDeviceClass(140.0f, 140.0f, 160.0f);
+    const float front = G::byDeviceClass(-10.0f, 20.0f, 0.0f);
+    const float back = G::byDeviceClass(100.0f, 200.0f, 115.0f);
     auto place = [&](int slot, float y) {
         const float centre = w / 2 + (float(slot) - 1.5f) * step;
         return engine::Vec2{centre - kGirlWidth / 2, y};
@@ -80,12 +80,12 @@ Placement placement(engine::Size layer) {
     p.girl[1] = place(1, back);   // girl 2
     p.girl[0] = place(2, front);  // girl 1
     p.girl[3] = place(3, back);   // girl 4
-    p.titleScale = G::iOSValue2(0.8f, 1.0f);
-    p.title = {w / 2, h - G::iOSValue(108.0f, 120.0f, 135.0f)};
+    p.titleScale = G::phoneOrTablet(0.8f, 1.0f);
+    p.title = {w / 2, h - G::byDeviceClass(108.0f, 120.0f, 135.0f)};
     const float margin = 10;
     p.soundToggle = {margin, h - margin - kButtonSize};
     p.moreGames = {margin, h - 2 * (margin + kButtonSize)};
-    p.sparkleHeight = G::iOSValue(836.0f, 1050.0f, 900.0f);
+    p.sparkleHeight = G::byDeviceClass(836.0f, 1050.0f, 900.0f);
     return p;
 }
 
@@ -311,7 +311,7 @@ std::shared_ptr<engine::Scene> create() {
     scene->setName(kModuleName);
 
     auto layer = engine::make<HomeLayer>();
-    layer->setSprite(G::iOSValue("home/bgi4.png", "home/bgi5.png", "home/bgipad.png"));
+    layer->setSprite(G::byDeviceClass("home/bgi4.png", "home/bgi5.png", "home/bgipad.png"));
     // Centred on the canvas; a canvas smaller than the picture (landscape, a short Android screen)
     // shows all of it, smaller.
     const engine::Size size = layer->getContentSize();

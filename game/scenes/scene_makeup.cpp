@@ -111,9 +111,9 @@ void MakeupRoot::build() {
 
     // The scene layer: the background and the model layer.
     sceneLayer_ = Layer::create();
-    auto background =
-        SpriteLayer::create(G::iOSValue("backgrounds/background-4-3.png", "backgrounds/background-4-2.png",
-                                        "backgrounds/background-4-1.png"));
+    auto background = SpriteLayer::create(G::byDeviceClass("backgrounds/background-4-3.png",
+                                                           "backgrounds/background-4-2.png",
+                                                           "backgrounds/background-4-1.png"));
     background->setPosition(G::canvasCenter);
     sceneLayer_->addChild(background, 0, kBackgroundTag);
 
@@ -169,7 +169,7 @@ void MakeupRoot::build() {
                            }});
     };
     menu_->screenshotHandler = [this](MenuLayer& menu) {
-        kit::shiftedScreenshot(menu, *sceneLayer_, *model_, {0, -G::iOSValue(0.0f, 100.0f, 50.0f)});
+        kit::shiftedScreenshot(menu, *sceneLayer_, *model_, {0, -G::byDeviceClass(0.0f, 100.0f, 50.0f)});
     };
     menu_->resetHandler = [this](MenuLayer&) { kit::confirmReset(*this, 0.5, [this] { resetMakeup(); }); };
 
@@ -180,14 +180,15 @@ void MakeupRoot::build() {
 
     sidebar_ = Sidebar::create(204, 420, 25, 30);
     sidebar_->setPosition(
-        G::iOSValue(engine::Vec2{770, 522}, engine::Vec2{770, 682}, engine::Vec2{771, 566}));
+        G::byDeviceClass(engine::Vec2{770, 522}, engine::Vec2{770, 682}, engine::Vec2{771, 566}));
 
     // 4. The root.
-    auto backdrop = SpriteLayer::create(G::iOSValue2("menu/2.png", "menu/2-ipad.png"));
+    auto backdrop = SpriteLayer::create(G::phoneOrTablet("menu/2.png", "menu/2-ipad.png"));
     placeCorner(*backdrop, G::canvasOrigin);
     addChild(backdrop, 1, kBackdropTag);
     panel_ = SpriteLayer::create("menu/1.png");
-    placeCorner(*panel_, G::iOSValue(engine::Vec2{603, 210}, engine::Vec2{603, 360}, engine::Vec2{634, 250}));
+    placeCorner(*panel_,
+                G::byDeviceClass(engine::Vec2{603, 210}, engine::Vec2{603, 360}, engine::Vec2{634, 250}));
     addChild(panel_, 1, kPanelTag);
     sidebarFromPanel_ = sidebar_->getPositionX() - panel_->getPositionX();
 
@@ -213,8 +214,8 @@ void MakeupRoot::onEnter() {
     mediumBrush_ = engine::Sprite::create("dot-medium.png");
     smallBrush_ = engine::Sprite::create("dot-small.png");
     model_->setScale(1.4f);
-    model_->setPosition(modelBuiltAt_ + G::iOSValue(engine::Vec2{-210, -230}, engine::Vec2{-210, -120},
-                                                    engine::Vec2{-150, -180}));
+    model_->setPosition(modelBuiltAt_ + G::byDeviceClass(engine::Vec2{-210, -230}, engine::Vec2{-210, -120},
+                                                         engine::Vec2{-150, -180}));
     kit::musicOnEntry(makeupFromMap, kMusic);
     engine::AudioEngine::shared().playEffect(kEntryVoice, false);
     if (!headWasHeld_) face_->createMakeupLayers();

@@ -73,11 +73,11 @@ const std::array<Building, 8> kBuildings = {{
 std::array<engine::Vec2, 8> buildingCentres() {
     using V = engine::Vec2;
     using A = std::array<V, 8>;
-    if (G::iOSValue(0, 1, 2) == 2)
+    if (G::byDeviceClass(0, 1, 2) == 2)
         return A{V{134, 790}, V{384, 790}, V{634, 790}, V{134, 520},
                  V{634, 520}, V{384, 520}, V{259, 250}, V{509, 250}};
-    const float r0 = G::iOSValue(745.0f, 880.0f, 0.0f), r1 = G::iOSValue(535.0f, 645.0f, 0.0f);
-    const float r2 = G::iOSValue(325.0f, 410.0f, 0.0f), r3 = G::iOSValue(125.0f, 175.0f, 0.0f);
+    const float r0 = G::byDeviceClass(745.0f, 880.0f, 0.0f), r1 = G::byDeviceClass(535.0f, 645.0f, 0.0f);
+    const float r2 = G::byDeviceClass(325.0f, 410.0f, 0.0f), r3 = G::byDeviceClass(125.0f, 175.0f, 0.0f);
     return A{V{170, r0}, V{450, r0}, V{190, r1}, V{170, r2}, V{190, r3}, V{450, r2}, V{470, r3}, V{470, r1}};
 }
 
@@ -116,7 +116,8 @@ class MapLayer : public SpriteLayer, public kit::BackAction {
 void MapLayer::build() {
     const engine::Size size = getContentSize();
     const std::array<engine::Vec2, 8> centres = buildingCentres();
-    const std::string hotSpotImage = std::string("map/button/") + G::iOSValue("i4.png", "i5.png", "ip.png");
+    const std::string hotSpotImage =
+        std::string("map/button/") + G::byDeviceClass("i4.png", "i5.png", "ip.png");
 
     // Elements are placed by their centre in the attributes (the records' corners would need each
     // image's size).
@@ -246,7 +247,7 @@ std::shared_ptr<engine::Scene> create() {
 
     auto layer = engine::make<MapLayer>();
     layer->setSprite(
-        G::iOSValue("map/background-6-3.png", "map/background-6-2.png", "map/background-6-1.png"));
+        G::byDeviceClass("map/background-6-3.png", "map/background-6-2.png", "map/background-6-1.png"));
     // Centred on the canvas; a canvas smaller than the picture (landscape, a short Android screen)
     // shows all of it, smaller.
     const engine::Size size = layer->getContentSize();

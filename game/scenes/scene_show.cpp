@@ -57,7 +57,7 @@ constexpr float kMargin = 14;
 
 // The band at the bottom of the canvas that the banner covers.
 float bannerHeight() {
-    return G::iOSValue2(100.f, 90.f);
+    return G::phoneOrTablet(100.f, 90.f);
 }
 
 class ShowLayer : public Layer, public kit::Reporting {
@@ -108,7 +108,7 @@ void ShowLayer::build() {
     }
     for (int k = 0; k < 3; ++k) {
         const Stage& s = kStages[k];
-        auto backdrop = SpriteLayer::create(G::iOSValue(s.backdrop[0], s.backdrop[1], s.backdrop[2]));
+        auto backdrop = SpriteLayer::create(G::byDeviceClass(s.backdrop[0], s.backdrop[1], s.backdrop[2]));
         backdrop->setPosition(backdropAt);
         backdrop->setVisible(k == kThirdStage);
         stage_->addChild(backdrop, 0, kBackdropTag + k);
@@ -134,7 +134,7 @@ void ShowLayer::build() {
 
     // One column at the right, above the banner: next stage, then the toggle, then the partner
     // button one gap higher, which is where it goes out to.
-    const float gap = G::iOSValue2(104.f, 109.f);
+    const float gap = G::phoneOrTablet(104.f, 109.f);
     const engine::Size button = SpriteLayer::create(kNextStageImage)->getContentSize();
     const float x = G::canvasOrigin.x + G::canvasSize.width - kMargin - button.width / 2;
     const float lowest = G::canvasOrigin.y + bannerHeight() + 20 + button.height / 2;

@@ -84,7 +84,7 @@ void SpaLayer::build() {
     buildMenu();
     buildBench();
 
-    auto backdrop = SpriteLayer::create(G::iOSValue2("menu/2.png", "menu/2-ipad.png"));
+    auto backdrop = SpriteLayer::create(G::phoneOrTablet("menu/2.png", "menu/2-ipad.png"));
     const engine::Size b = backdrop->getContentSize();
     backdrop->setPosition(G::canvasOrigin + Vec2{b.width / 2, b.height / 2});
     addChild(backdrop, kBackdropZ, kBackdropTag);
@@ -105,9 +105,9 @@ void SpaLayer::buildSceneLayer() {
     sceneLayer_ = Layer::create();
     sceneLayer_->touchThroughTransparent = true;
 
-    auto background =
-        SpriteLayer::create(G::iOSValue("backgrounds/background-4-3.png", "backgrounds/background-4-2.png",
-                                        "backgrounds/background-4-1.png"));
+    auto background = SpriteLayer::create(G::byDeviceClass("backgrounds/background-4-3.png",
+                                                           "backgrounds/background-4-2.png",
+                                                           "backgrounds/background-4-1.png"));
     background->setPosition(G::canvasCenter);
     sceneLayer_->addChild(background, 0, kBackgroundTag);
 
@@ -126,16 +126,16 @@ void SpaLayer::buildSceneLayer() {
                 .touch = touch};
     };
     sceneLayer_->layout({
-        hint(spa_treatments::kDabImage, G::iOSValue2(Vec2{506, 310}, Vec2{596, 305}), kDabTag, 1),
-        hint("spa/tools/14d.png", G::iOSValue2(Vec2{480, 400}, Vec2{566, 395}), kRubHintTag, -1),
-        hint("spa/tools/14e.png", G::iOSValue2(Vec2{398, 303}, Vec2{468, 303}), kFingerHintTag, -1),
+        hint(spa_treatments::kDabImage, G::phoneOrTablet(Vec2{506, 310}, Vec2{596, 305}), kDabTag, 1),
+        hint("spa/tools/14d.png", G::phoneOrTablet(Vec2{480, 400}, Vec2{566, 395}), kRubHintTag, -1),
+        hint("spa/tools/14e.png", G::phoneOrTablet(Vec2{398, 303}, Vec2{468, 303}), kFingerHintTag, -1),
     });
 
     // The model layer: the screen's size, scaled about its centre; hit only where a responder is.
     model_ = Layer::create();
     model_->touchThroughTransparent = true;
     model_->setScale(kModelScale);
-    model_->setPosition(G::canvasOrigin + G::iOSValue(Vec2{-100, -50}, Vec2{-100, 100}, Vec2{0, 50}));
+    model_->setPosition(G::canvasOrigin + G::byDeviceClass(Vec2{-100, -50}, Vec2{-100, 100}, Vec2{0, 50}));
     auto part = [](std::string image, float x, float y, int z, int tag, bool visible = true,
                    int touch = -1) -> LayoutRecord {
         return {.class_ = widget<SpriteLayer>,
@@ -173,7 +173,7 @@ void SpaLayer::buildMenu() {
                                         .homeSceneCreateFunc = kit::factoryOf(kit::Destination::home),
                                         .previousSceneCreateFunc = kit::factoryOf(kit::Destination::home)});
     menu_->screenshotHandler = [this](MenuLayer& menu) {
-        kit::shiftedScreenshot(menu, *sceneLayer_, *model_, {0, -G::iOSValue(0.0f, 100.0f, 50.0f)});
+        kit::shiftedScreenshot(menu, *sceneLayer_, *model_, {0, -G::byDeviceClass(0.0f, 100.0f, 50.0f)});
     };
     menu_->forwardHandler = [this](MenuLayer&) {
         kit::leave(*this,

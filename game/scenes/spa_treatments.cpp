@@ -100,8 +100,8 @@ void play(const char* sound) {
 }
 
 std::string particles(const char* name) {
-    return G::iOSValue2(std::string("particles/") + name + ".plist",
-                        std::string("particles/") + name + "-ipad.plist");
+    return G::phoneOrTablet(std::string("particles/") + name + ".plist",
+                            std::string("particles/") + name + "-ipad.plist");
 }
 
 ToolLayer& tool(const Face& face, int page, int slot) {

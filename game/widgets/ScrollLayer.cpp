@@ -27,7 +27,7 @@ Layer::Ptr firstHit(const Layer& layer, engine::Vec2 p) {
 }  // namespace
 
 float SCROLL_STATIC_TOOL_CLICK_MOVE_THRESHOLD() {
-    return G::iOSValue2(20.0f, 30.0f);
+    return G::phoneOrTablet(20.0f, 30.0f);
 }
 
 ScrollLayer::Ptr ScrollLayer::create() {

@@ -94,7 +94,7 @@ void Sidebar::addSubLayer(const Layer::Ptr& layer, int tag, TapHandler onTap, At
     layer->touchEndedHandler = [touch, weakSelf, onTap = std::move(onTap),
                                 own = std::move(layer->touchEndedHandler)](Layer& item, float x, float y) {
         // More than the threshold: the finger was scrolling.
-        if (touch->moved <= G::iOSValue2(20.0f, 40.0f))
+        if (touch->moved <= G::phoneOrTablet(20.0f, 40.0f))
             if (auto sidebar = weakSelf.lock())
                 sidebar->itemTapped(std::static_pointer_cast<Layer>(item.shared_from_this()), onTap, x, y);
         if (own) own(item, x, y);

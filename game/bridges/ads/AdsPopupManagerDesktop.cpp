@@ -26,7 +26,7 @@ void DesktopAdsPlaceholder::showBannerAd() {
         return;
     }
     auto banner =
-        engine::ColorLayer::create({255, 0, 0, 255}, G::canvasSize.width, G::iOSValue2(100.0f, 90.0f));
+        engine::ColorLayer::create({255, 0, 0, 255}, G::canvasSize.width, G::phoneOrTablet(100.0f, 90.0f));
     banner->setPosition(0, 0);
     root->addChild(banner, kBannerZOrder, kBannerTag);
 }

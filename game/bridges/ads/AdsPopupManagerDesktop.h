@@ -4,7 +4,7 @@
 //
 // showBannerAd: when the running scene has exactly one child (its root layer; an alert overlay does
 // not count), that root gets a red (255, 0, 0, opaque) rectangle the canvas width wide and
-// G::iOSValue2(100, 90) high, lower-left corner at (0, 0), z-order kBannerZOrder, tag kBannerTag;
+// G::phoneOrTablet(100, 90) high, lower-left corner at (0, 0), z-order kBannerZOrder, tag kBannerTag;
 // if the root has it already, it is shown again. hideBannerAd hides it under the same condition. Everything
 // else does nothing; bannerIsShowing is false.
 #include "game/bridges/ads/AdsPopupManager.h"

@@ -18,15 +18,15 @@ using testing_app::Lines;
 using testing_app::LogCapture;
 
 // The selectors' result types: plain when every value is given, optional when any may be absent.
-static_assert(std::is_same_v<decltype(G::iOSValue(1, 2, 3)), int>);
-static_assert(std::is_same_v<decltype(G::iOSValue(1, 2.5, 3)), double>);
-static_assert(std::is_same_v<decltype(G::iOSValue("a.png", "bb.png", "c.png")), const char*>);
-static_assert(std::is_same_v<decltype(G::iOSValue(std::string("a"), "b", "c")), std::string>);
-static_assert(std::is_same_v<decltype(G::iOSValue(1, 2, std::nullopt)), std::optional<int>>);
-static_assert(std::is_same_v<decltype(G::iOSValue(std::optional<std::string>(), "b", "c")),
+static_assert(std::is_same_v<decltype(G::byDeviceClass(1, 2, 3)), int>);
+static_assert(std::is_same_v<decltype(G::byDeviceClass(1, 2.5, 3)), double>);
+static_assert(std::is_same_v<decltype(G::byDeviceClass("a.png", "bb.png", "c.png")), const char*>);
+static_assert(std::is_same_v<decltype(G::byDeviceClass(std::string("a"), "b", "c")), std::string>);
+static_assert(std::is_same_v<decltype(G::byDeviceClass(1, 2, std::nullopt)), std::optional<int>>);
+static_assert(std::is_same_v<decltype(G::byDeviceClass(std::optional<std::string>(), "b", "c")),
                              std::optional<std::string>>);
-static_assert(std::is_same_v<decltype(G::iOSValue2(100, 90)), int>);
-static_assert(std::is_same_v<decltype(G::iOSValue2(100, std::nullopt)), std::optional<int>>);
+static_assert(std::is_same_v<decltype(G::phoneOrTablet(100, 90)), int>);
+static_assert(std::is_same_v<decltype(G::phoneOrTablet(100, std::nullopt)), std::optional<int>>);
 
 class DeviceProfileTest : public testing_app::GameTest {
   protected:
@@ -39,7 +39,7 @@ struct DetectCase {
     const char* model;
     Size frame;
     bool landscape, ipad, iphone, iphone5;
-    const char* className;  // what iOSValue("iphone4", "iphone5", "ipad") gives
+    const char* className;  // what byDeviceClass("iphone4", "iphone5", "ipad") gives
     Size design;
 };
 
@@ -84,7 +84,7 @@ TEST_F(DeviceProfileTest, DetectsClassOrientationAndDesignResolution) {
         EXPECT_EQ(G::isIPHONE5, c.iphone5);
         EXPECT_EQ(G::isAndroid, c.platform == android);
         EXPECT_EQ(G::isDesktopPreview, c.platform == desktop);
-        EXPECT_STREQ(G::iOSValue("iphone4", "iphone5", "ipad"), c.className);
+        EXPECT_STREQ(G::byDeviceClass("iphone4", "iphone5", "ipad"), c.className);
         EXPECT_EQ(G::designResolution(), c.design);
     }
 }
@@ -105,14 +105,14 @@ struct SelectCase {
 std::optional<int> select(const char* call) {
     using std::nullopt;
     std::string c = call;
-    if (c == "(1,2,3)") return G::iOSValue(1, 2, 3);
-    if (c == "(1,2,-)") return G::iOSValue(1, 2, nullopt);
-    if (c == "(1,-,3)") return G::iOSValue(1, nullopt, 3);
-    if (c == "(-,2,3)") return G::iOSValue(nullopt, 2, 3);
-    if (c == "(1,-,-)") return G::iOSValue(1, nullopt, nullopt);
-    if (c == "2(10,20)") return G::iOSValue2(10, 20);
-    if (c == "2(10,-)") return G::iOSValue2(10, nullopt);
-    if (c == "2(-,20)") return G::iOSValue2(nullopt, 20);
+    if (c == "(1,2,3)") return G::byDeviceClass(1, 2, 3);
+    if (c == "(1,2,-)") return G::byDeviceClass(1, 2, nullopt);
+    if (c == "(1,-,3)") return G::byDeviceClass(1, nullopt, 3);
+    if (c == "(-,2,3)") return G::byDeviceClass(nullopt, 2, 3);
+    if (c == "(1,-,-)") return G::byDeviceClass(1, nullopt, nullopt);
+    if (c == "2(10,20)") return G::phoneOrTablet(10, 20);
+    if (c == "2(10,-)") return G::phoneOrTablet(10, nullopt);
+    if (c == "2(-,20)") return G::phoneOrTablet(nullopt, 20);
     ADD_FAILURE() << "no such call " << c;
     return nullopt;
 }
@@ -144,12 +144,12 @@ TEST_F(DeviceProfileTest, SelectorsFallThroughAbsentValues) {
 
 TEST_F(DeviceProfileTest, SelectorsKeepTheValueType) {
     testing_app::runAs(Device::ipad);
-    EXPECT_EQ(std::string(G::iOSValue("a.png", "b.png", "c.png")), "c.png");
-    EXPECT_EQ(G::iOSValue(std::string("a"), "b", "c"), "c");
-    EXPECT_EQ(G::iOSValue(std::optional<std::string>("a"), std::optional<std::string>("b"),
-                          std::optional<std::string>()),
+    EXPECT_EQ(std::string(G::byDeviceClass("a.png", "b.png", "c.png")), "c.png");
+    EXPECT_EQ(G::byDeviceClass(std::string("a"), "b", "c"), "c");
+    EXPECT_EQ(G::byDeviceClass(std::optional<std::string>("a"), std::optional<std::string>("b"),
+                               std::optional<std::string>()),
               std::optional<std::string>("a"));
-    EXPECT_EQ(G::iOSValue2(Size(1, 1), Size(2, 2)), Size(2, 2));
+    EXPECT_EQ(G::phoneOrTablet(Size(1, 1), Size(2, 2)), Size(2, 2));
 }
 
 TEST_F(DeviceProfileTest, CanvasForTallerAndShorterScreens) {
@@ -234,7 +234,7 @@ TEST_F(DeviceProfileTest, ResetRestoresEveryStartValue) {
     EXPECT_FALSE(G::ADLoadingCall);
     EXPECT_FALSE(G::ADLoadingCallFunc);
     EXPECT_FALSE(G::onApplicationDidEnterBackground);
-    EXPECT_EQ(G::iOSValue(1, 2, 3), 1);  // the selectors answer for the default class again
+    EXPECT_EQ(G::byDeviceClass(1, 2, 3), 1);  // the selectors answer for the default class again
 }
 
 }  // namespace

@@ -36,14 +36,14 @@ class BenchLook : public benchtest::BenchTest, public testing::WithParamInterfac
 
     // The spa's background and girl, as the spa scene places her, behind everything.
     void spaGirl() {
-        auto bg = engine::Sprite::create(G::iOSValue("backgrounds/background-4-3.png",
-                                                     "backgrounds/background-4-2.png",
-                                                     "backgrounds/background-4-1.png"));
+        auto bg = engine::Sprite::create(G::byDeviceClass("backgrounds/background-4-3.png",
+                                                          "backgrounds/background-4-2.png",
+                                                          "backgrounds/background-4-1.png"));
         bg->setAnchorPoint({0, 0});
         root->addChild(bg, -1001);
         auto model = engine::Layer::create();
         model->setScale(1.4f);
-        model->setPosition(G::iOSValue(Vec2{-100, -50}, Vec2{-100, 100}, Vec2{0, 50}));
+        model->setPosition(G::byDeviceClass(Vec2{-100, -50}, Vec2{-100, 100}, Vec2{0, 50}));
         for (auto [image, x, y] :
              {std::tuple{"spa/model-1.png", 149, 0}, {"spa/spa-cleanser.png", 188, 337}}) {
             auto s = engine::Sprite::create(image);
@@ -56,7 +56,7 @@ class BenchLook : public benchtest::BenchTest, public testing::WithParamInterfac
 
     // A tool bench at the bottom of the canvas over its backdrop.
     BenchLayer::Ptr placeToolBench(BenchLayer::Ptr bench) {
-        auto backdrop = engine::Sprite::create(G::iOSValue2("menu/2.png", "menu/2-ipad.png"));
+        auto backdrop = engine::Sprite::create(G::phoneOrTablet("menu/2.png", "menu/2-ipad.png"));
         backdrop->setAnchorPoint({0, 0});
         root->addChild(backdrop, 1);
         bench->setPosition(G::canvasSize.width / 2, bench->getContentSize().height / 2);
@@ -105,16 +105,16 @@ TEST_P(BenchLook, MakeupBenchPages) {
 }
 
 TEST_P(BenchLook, WardrobeStripsAtBothEnds) {
-    const float h = G::iOSValue2(238.0f, 231.0f);
+    const float h = G::phoneOrTablet(238.0f, 231.0f);
     const struct {
         const char* name;
         WardrobeStrip::Ptr strip;
         const char* panel;
     } strips[] = {
         {"dress", config_bench::createDressBench(G::canvasSize.width, h),
-         G::iOSValue2("menu/3.png", "menu/3-ipad.png")},
+         G::phoneOrTablet("menu/3.png", "menu/3-ipad.png")},
         {"groom", config_bench::createDressGroomBench(G::canvasSize.width, h),
-         G::iOSValue2("menu/secondMod/2.png", "menu/secondMod/2-ipad.png")},
+         G::phoneOrTablet("menu/secondMod/2.png", "menu/secondMod/2-ipad.png")},
     };
     for (const auto& s : strips) {
         auto panel = engine::Sprite::create(s.panel);

@@ -170,8 +170,8 @@ TEST_F(Benches, EveryPageAndSlotHoldsWhatTheScenesWireUp) {
                 EXPECT_EQ(t->moveBounds.has_value(), shower);
                 if (shower) {
                     EXPECT_TRUE(shows(*t, "spa/tools/1b.png", "pickup"));
-                    EXPECT_EQ(*t->moveBounds, G::iOSValue2(engine::Rect{0, -900, 740, 1776},
-                                                           engine::Rect{0, -2033, 768, 2900}));
+                    EXPECT_EQ(*t->moveBounds, G::phoneOrTablet(engine::Rect{0, -900, 740, 1776},
+                                                               engine::Rect{0, -2033, 768, 2900}));
                 }
             }
         }
@@ -294,7 +294,8 @@ TEST_P(BenchLayout, ToolsStandInOrderBesideTheirPartnersInsideTheCanvasWithoutOv
 float faceMaskTop() {
     auto model = engine::Layer::create();
     model->setScale(1.4f);
-    model->setPosition(G::iOSValue(engine::Vec2{-100, -50}, engine::Vec2{-100, 100}, engine::Vec2{0, 50}));
+    model->setPosition(
+        G::byDeviceClass(engine::Vec2{-100, -50}, engine::Vec2{-100, 100}, engine::Vec2{0, 50}));
     auto mask = engine::Sprite::create("spa/spa-cleanser.png");
     const engine::Image& image = mask->getTexture()->image();
     int top = 0;  // the highest row (from the top) with any paint

@@ -26,7 +26,7 @@ class Wardrobe : public benchtest::BenchTest {
   protected:
     WardrobeStrip::Ptr strip(Device d, bool groom = false) {
         useScreen(d);
-        const float h = G::iOSValue2(238.0f, 231.0f);
+        const float h = G::phoneOrTablet(238.0f, 231.0f);
         WardrobeStrip::Ptr s = groom ? config_bench::createDressGroomBench(G::canvasSize.width, h)
                                      : config_bench::createDressBench(G::canvasSize.width, h);
         s->setPosition(G::canvasSize.width / 2, h / 2);  // lower-left at the origin

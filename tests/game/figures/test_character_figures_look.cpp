@@ -33,7 +33,7 @@ class FigureLook : public figuretest::FigureTest, public ::testing::WithParamInt
 
     // The backdrop of a scene: "backgrounds/background-<n>-<3|2|1>.png" over the canvas.
     void backdrop(int n) {
-        const char* cls = G::iOSValue("3", "2", "1");
+        const char* cls = G::byDeviceClass("3", "2", "1");
         auto bg = SpriteLayer::create("backgrounds/background-" + std::to_string(n) + "-" + cls + ".png");
         bg->setPosition(G::canvasCenter);
         root->addChild(bg, -1000);

@@ -142,9 +142,9 @@ TEST_P(MakeupLook, EachBenchPageInUseTheSavedPictureAndTheHeadOnAFigure) {
     // The head on the dress-up's girl figure.
     leave();
     auto scene = engine::Scene::create();
-    auto bg =
-        SpriteLayer::create(G::iOSValue("backgrounds/background-2-3.png", "backgrounds/background-2-2.png",
-                                        "backgrounds/background-2-1.png"));
+    auto bg = SpriteLayer::create(G::byDeviceClass("backgrounds/background-2-3.png",
+                                                   "backgrounds/background-2-2.png",
+                                                   "backgrounds/background-2-1.png"));
     bg->setPosition(G::canvasCenter);
     scene->addChild(bg);
     SpriteLayer::Ptr girl = CharacterFigures::createGirlFigure(CharacterFigures::Variant::dressUp);

@@ -84,7 +84,7 @@ class ShowLook : public scenetest::SceneTest, public ::testing::WithParamInterfa
     // inside the canvas, apart from each other and from the menu bar's column.
     void layoutHolds() {
         const engine::Rect canvas{G::canvasOrigin, G::canvasSize};
-        const float banner = G::canvasOrigin.y + G::iOSValue2(100.f, 90.f);
+        const float banner = G::canvasOrigin.y + G::phoneOrTablet(100.f, 90.f);
         for (auto [tag, body] : {std::pair{scene_show::kGirlTag, int(GirlPart::body)},
                                  std::pair{scene_show::kBoyTag, int(BoyPart::body)}}) {
             SCOPED_TRACE(tag);
