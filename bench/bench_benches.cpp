@@ -34,10 +34,10 @@ void useIPhone5() {
     d.getView().setFrameSize({kW, kH});
     d.getView().setDesignResolutionSize({kW, kH}, engine::ResolutionPolicy::ExactFit);
     engine::FileUtils::shared().addSearchPath(TV_BINARY_DIR "/res/assets/iPhone");
-    G::isIPHONE = G::isIPHONE5 = true;
-    G::designResolutionSize = G::visibleSize = G::canvasSize = {kW, kH};
-    G::canvasCenter = {kW / 2, kH / 2};
-    G::canvasScaleFactor = 1;
+    G::device.isIPHONE = G::device.isIPHONE5 = true;
+    G::device.designResolutionSize = G::device.visibleSize = G::device.canvasSize = {kW, kH};
+    G::device.canvasCenter = {kW / 2, kH / 2};
+    G::device.canvasScaleFactor = 1;
 }
 
 void BM_Build(benchmark::State& state, std::function<engine::NodePtr()> build, bool cold) {

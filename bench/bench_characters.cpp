@@ -30,7 +30,8 @@ void Drag(benchmark::State& state, Device device) {
     auto host = setUp(device);
     host->director().runWithScene(scene_characters::create());
     host->advance(2.5);  // the entry turn and the plate's pause are over
-    const float cx = G::canvasCenter.x, y = G::canvasOrigin.y + 500, reach = G::canvasSize.width * 0.35f;
+    const float cx = G::device.canvasCenter.x, y = G::device.canvasOrigin.y + 500,
+                reach = G::device.canvasSize.width * 0.35f;
     host->touchBegan({cx, y});
     double slowest = 0;
     int frame = 0;

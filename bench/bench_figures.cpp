@@ -64,7 +64,7 @@ std::shared_ptr<Scene> stage(bool figures = true) {
     auto backdrop = SpriteLayer::create(G::byDeviceClass("backgrounds/background-5-3.png",
                                                          "backgrounds/background-5-2.png",
                                                          "backgrounds/background-5-1.png"));
-    backdrop->setPosition(G::canvasCenter);
+    backdrop->setPosition(G::device.canvasCenter);
     scene->addChild(backdrop, -1000);
     if (!figures) return scene;
     for (auto [figure, at] : {std::pair{girl(), CharacterFigures::girlPlacement(Variant::show)},

@@ -78,7 +78,7 @@ void Drag(benchmark::State& state, Device device, int who) {
         tearDown(host);
         return;
     }
-    const float reach = G::canvasSize.width * 0.3f;
+    const float reach = G::device.canvasSize.width * 0.3f;
     double slowest = 0;
     std::vector<double> frames;
     int frame = 0;

@@ -67,7 +67,7 @@ void Drag(benchmark::State& state, Device device, Tool which) {
     // Taken at its working point (the sponge) or by its hose (the shower); pulled out upwards.
     const engine::Vec2 tip = tool.convertToWorldSpace(tool.toolPointLocal);
     const engine::Vec2 grab =
-        which == Tool::sponge ? tip : engine::Vec2{tip.x, float(G::canvasOrigin.y + 300)};
+        which == Tool::sponge ? tip : engine::Vec2{tip.x, float(G::device.canvasOrigin.y + 300)};
     host->touchBegan(grab);
     host->step();
     host->touchMoved(grab + engine::Vec2{0, 40});

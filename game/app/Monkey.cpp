@@ -207,7 +207,8 @@ class Monkey {
     }
 
     engine::Rect visibleRect() const {
-        return {G::visibleOrigin.x, G::visibleOrigin.y, G::visibleSize.width, G::visibleSize.height};
+        return {G::device.visibleOrigin.x, G::device.visibleOrigin.y, G::device.visibleSize.width,
+                G::device.visibleSize.height};
     }
 
     engine::Vec2 anywhere() {

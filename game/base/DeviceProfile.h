@@ -17,8 +17,8 @@
 // On Android the selectors always answer the iPhone 5 value (three-way) and the iPhone value
 // (two-way), absent or not, whatever the screen.
 //
-// The values are process-wide and main-thread only. detectDevice() sets them from what the host
-// reports; resetDeviceProfile() puts them back to their start values (zero, false).
+// The profile is one process-wide record, G::device, main-thread only. detectDevice() sets it from
+// what the host reports.
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -43,25 +43,28 @@ struct DeviceReport {
     std::string deviceModel;
 };
 
-// --- the profile, read once at start ---
-inline engine::Size visibleSize;
-inline engine::Vec2 visibleOrigin;
-inline engine::Vec2 visibleCenter;  // origin + half the visible size
-inline engine::Size frameSize;      // device pixels
-inline bool isOrientationLandscape = false;
-inline bool isAndroid = false;
-inline bool isIPAD = false;
-inline bool isIPHONE = false;
-inline bool isIPHONE5 = false;
-// The desktop preview build: the target platform is a desktop system, not a phone or tablet.
-inline bool isDesktopPreview = false;
+// The profile, read once at start, and the canvas computed from it.
+struct DeviceProfile {
+    engine::Size visibleSize;
+    engine::Vec2 visibleOrigin;
+    engine::Vec2 visibleCenter;  // origin + half the visible size
+    engine::Size frameSize;      // device pixels
+    bool isOrientationLandscape = false;
+    bool isAndroid = false;
+    bool isIPAD = false;
+    bool isIPHONE = false;
+    bool isIPHONE5 = false;
+    // The desktop preview build: the target platform is a desktop system, not a phone or tablet.
+    bool isDesktopPreview = false;
 
-// --- the canvas, computed by setDesignResolutionSize ---
-inline engine::Size designResolutionSize;
-inline engine::Vec2 canvasOrigin;
-inline engine::Size canvasSize;
-inline engine::Vec2 canvasCenter;
-inline float canvasScaleFactor = 0;  // design units per device pixel of the canvas
+    // The canvas, computed by setDesignResolutionSize.
+    engine::Size designResolutionSize;
+    engine::Vec2 canvasOrigin;
+    engine::Size canvasSize;
+    engine::Vec2 canvasCenter;
+    float canvasScaleFactor = 0;  // design units per device pixel of the canvas
+};
+inline DeviceProfile device;
 
 // Sets the profile from the host's report: orientation, platform flags and device class.
 void detectDevice(const DeviceReport& report);
@@ -84,9 +87,6 @@ std::string brandCode();
 
 // Logs the profile, one line each, as start-up shows it.
 void logDeviceProfile();
-
-// Back to the start values.
-void resetDeviceProfile();
 
 // --- the selectors ---
 namespace detail {
@@ -161,18 +161,18 @@ auto byDeviceClass(A iphone4, B iphone5, C ipad) {
     using V = typename S::value;
     static_assert(!std::is_void_v<V>, "byDeviceClass needs at least one value");
     if constexpr (!S::optional) {
-        if (isAndroid) return V(std::move(iphone5));
-        if (isIPAD) return V(std::move(ipad));
-        if (isIPHONE5) return V(std::move(iphone5));
+        if (device.isAndroid) return V(std::move(iphone5));
+        if (device.isIPAD) return V(std::move(ipad));
+        if (device.isIPHONE5) return V(std::move(iphone5));
         return V(std::move(iphone4));
     } else {
         std::optional<V> b = detail::lift<V>(std::move(iphone5));
-        if (isAndroid) return b;
-        if (isIPAD) {
+        if (device.isAndroid) return b;
+        if (device.isIPAD) {
             std::optional<V> c = detail::lift<V>(std::move(ipad));
             if (c) return c;
         }
-        if (isIPHONE5 && b) return b;
+        if (device.isIPHONE5 && b) return b;
         return detail::lift<V>(std::move(iphone4));
     }
 }
@@ -185,10 +185,10 @@ auto phoneOrTablet(A iphone, B ipad) {
     using V = typename S::value;
     static_assert(!std::is_void_v<V>, "phoneOrTablet needs at least one value");
     if constexpr (!S::optional) {
-        if (isIPAD && !isAndroid) return V(std::move(ipad));
+        if (device.isIPAD && !device.isAndroid) return V(std::move(ipad));
         return V(std::move(iphone));
     } else {
-        if (isIPAD && !isAndroid) {
+        if (device.isIPAD && !device.isAndroid) {
             std::optional<V> c = detail::lift<V>(std::move(ipad));
             if (c) return c;
         }

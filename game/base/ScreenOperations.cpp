@@ -46,12 +46,12 @@ std::optional<std::string> saveImageFile(engine::Node& node, const std::string& 
         engine::logLine("saveImageFile: refused file name \"%s\"", fileName.c_str());
         return std::nullopt;
     }
-    if (!(canvasScaleFactor > 0)) {
+    if (!(device.canvasScaleFactor > 0)) {
         engine::logLine("saveImageFile: no canvas yet");
         return std::nullopt;
     }
-    int width = static_cast<int>(std::lround(canvasSize.width / canvasScaleFactor));
-    int height = static_cast<int>(std::lround(canvasSize.height / canvasScaleFactor));
+    int width = static_cast<int>(std::lround(device.canvasSize.width / device.canvasScaleFactor));
+    int height = static_cast<int>(std::lround(device.canvasSize.height / device.canvasScaleFactor));
 
     engine::RenderTexture::Ptr picture;
     try {
@@ -62,7 +62,7 @@ std::optional<std::string> saveImageFile(engine::Node& node, const std::string& 
     }
     {
         PlacementGuard guard(node);
-        node.setScale(1 / canvasScaleFactor);
+        node.setScale(1 / device.canvasScaleFactor);
         node.setPosition({width / 2.0f, height / 2.0f});
         picture->begin();
         picture->drawNode(node);

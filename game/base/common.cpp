@@ -5,7 +5,7 @@ namespace game {
 namespace G {
 
 void resetCommon() {
-    resetDeviceProfile();
+    device = {};
     resetSound();
     resetRandom();
     OutfitState::reset();

@@ -86,7 +86,7 @@ void DesignBench::build() {
 
     // 4. The row of items.
     subItemArea = Layer::create();
-    subItemArea->setPosition(G::canvasSize.width / 2, 290);
+    subItemArea->setPosition(G::device.canvasSize.width / 2, 290);
     addChild(subItemArea, 10, kRowTag);
     subItemRow = ScrollLayer::create();
     subItemRow->setContentSize({G::phoneOrTablet(500.0f, 600.0f), 200});

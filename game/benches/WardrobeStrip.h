@@ -12,8 +12,8 @@
 // click. scanThroughAnimate shows the right end at once and scrolls back to the left end; it is not
 // an action of the strip (the dress-up scene's slide leaves a strip alone while it runs an action).
 //
-//   auto strip = config_bench::createDressBench(G::canvasSize.width, G::phoneOrTablet(238.0f, 231.0f));
-//   for (int n = 1; n <= 6; ++n) strip->tile(n)->onClick = [n] { openCategory(n); };
+//   auto strip = config_bench::createDressBench(G::device.canvasSize.width, G::phoneOrTablet(238.0f,
+//   231.0f)); for (int n = 1; n <= 6; ++n) strip->tile(n)->onClick = [n] { openCategory(n); };
 //   strip->nextButton()->onClick = [] { leaveForTheDesignStudio(); };
 //   strip->scanThroughAnimate(0.5, 0.5);
 //

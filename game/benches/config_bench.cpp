@@ -103,7 +103,7 @@ BenchToolRecord makeupItem(const char* image, int tag, int page, float x, float 
 
 // Touch targets at least this wide and high: 5 % of the canvas width.
 float leastTouchTarget() {
-    return 0.05f * G::canvasSize.width;
+    return 0.05f * G::device.canvasSize.width;
 }
 
 }  // namespace
@@ -123,7 +123,7 @@ BenchLayer::Ptr createBench(const std::vector<BenchToolRecord>& records, int pag
     // For this build only: put back also when a record fails.
     ScopedClassValue sound(ButtonLayer::classValues.defaultTouchSound,
                            std::optional<std::string>(kBenchClickSound));
-    BenchLayer::Ptr bench = BenchLayer::create(G::canvasSize.width, kToolBenchHeight, pages);
+    BenchLayer::Ptr bench = BenchLayer::create(G::device.canvasSize.width, kToolBenchHeight, pages);
     const float least = leastTouchTarget();
     for (const BenchToolRecord& r : records) {
         ToolLayer::Ptr tool = ToolLayer::create(r.image, [&r](ToolLayer& t) { r.toolOptions.applyTo(t); });

@@ -88,7 +88,7 @@
 // stands right of the eyeshadow brush (slot 2) that it makes hop.
 //
 // ---- Wardrobe strips (dress-up, boy dress-up): WardrobeStrip.h ----
-//   auto strip = config_bench::createDressBench(G::canvasSize.width, G::phoneOrTablet(238.0f, 231.0f));
+//   auto strip = config_bench::createDressBench(G::device.canvasSize.width, G::phoneOrTablet(238.0f, 231.0f));
 //   for (int n = 1; n <= 6; ++n) strip->tile(n)->onClick = [n] { openCategory(n); };
 //   strip->nextButton()->onClick = [] { goToDesign(); };
 //   strip->scanThroughAnimate(0.5, 0.5);

@@ -230,7 +230,7 @@ void CharactersRevolver::onExit() {
 
 CharactersRevolver::Ptr createCharactersRevolver(CharactersRevolver::ChosenHandler onChosen,
                                                  std::optional<engine::Size> size) {
-    const engine::Size s = size.value_or(G::canvasSize);
+    const engine::Size s = size.value_or(G::device.canvasSize);
     auto revolver = engine::make<CharactersRevolver>(Circle::forDevice(s.width));
     revolver->setContentSize(s);
     revolver->onChosen = std::move(onChosen);

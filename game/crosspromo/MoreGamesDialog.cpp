@@ -25,12 +25,13 @@ constexpr float kRowSpacing = 30;
 // "moregames/DOV/" or "moregames/DOV/landscape/", then "iphone/" or "ipad/".
 std::string artFolder() {
     std::string folder = "moregames/" + G::brandCode() + "/";
-    if (G::isOrientationLandscape) folder += "landscape/";
+    if (G::device.isOrientationLandscape) folder += "landscape/";
     return folder + G::phoneOrTablet("iphone/", "ipad/");
 }
 
 engine::Size listSize() {
-    if (G::isOrientationLandscape) return G::phoneOrTablet(engine::Size{883, 430}, engine::Size{794, 500});
+    if (G::device.isOrientationLandscape)
+        return G::phoneOrTablet(engine::Size{883, 430}, engine::Size{794, 500});
     return G::phoneOrTablet(engine::Size{520, 700}, engine::Size{588, 830});
 }
 
@@ -129,7 +130,7 @@ SpriteLayer::Ptr createMoreGames(G::PopupClose close, const std::shared_ptr<More
     // 5. The list, centred on the panel (a little higher in portrait).
     const engine::Size ls = listSize();
     Sidebar::Ptr list = Sidebar::create(ls.width, ls.height, 0, kRowSpacing, true, true);
-    list->setPosition(p.width / 2, p.height / 2 + (G::isOrientationLandscape ? 0 : 10));
+    list->setPosition(p.width / 2, p.height / 2 + (G::device.isOrientationLandscape ? 0 : 10));
     panel->addChild(list, kListZ, kMoreGamesListTag);
     panel->addToTouchResponders(list);
 

@@ -137,7 +137,7 @@ void showImage(SpriteLayer& layer, const std::string& image) {
 // because the parts are laid out for the portrait screen.
 engine::Size figureSize() {
     const engine::Size window = engine::Director::shared().getWinSize();
-    return G::isOrientationLandscape ? engine::Size{window.height, window.width} : window;
+    return G::device.isOrientationLandscape ? engine::Size{window.height, window.width} : window;
 }
 
 // An empty figure of that size, placed by its centre.
@@ -338,20 +338,22 @@ Placement girlPlacement(Variant scene) {
     if (scene == Variant::show)
         return {{G::byDeviceClass(140.f, 130.f, 240.f), G::byDeviceClass(480.f, 685.f, 550.f)}, scale, 22};
     const engine::Size window = engine::Director::shared().getWinSize();
-    return {{window.width / 2 - G::byDeviceClass(80.f, 80.f, 0.f),
-             G::canvasOrigin.y + G::canvasSize.height / 2 + G::byDeviceClass(20.f, 150.f, 40.f)},
-            scale,
-            1000};
+    return {
+        {window.width / 2 - G::byDeviceClass(80.f, 80.f, 0.f),
+         G::device.canvasOrigin.y + G::device.canvasSize.height / 2 + G::byDeviceClass(20.f, 150.f, 40.f)},
+        scale,
+        1000};
 }
 
 Placement boyPlacement(Variant scene) {
     const float scale = G::byDeviceClass(1.2f, 1.4f, 1.3f);
     if (scene == Variant::show)
         return {{G::byDeviceClass(400.f, 400.f, 560.f), G::byDeviceClass(480.f, 680.f, 550.f)}, scale, 21};
-    return {{G::canvasOrigin.x + G::canvasSize.width / 2 - G::byDeviceClass(100.f, 100.f, 0.f),
-             G::canvasOrigin.y + G::canvasSize.height / 2 + G::byDeviceClass(30.f, 120.f, 30.f)},
-            scale,
-            1000};
+    return {
+        {G::device.canvasOrigin.x + G::device.canvasSize.width / 2 - G::byDeviceClass(100.f, 100.f, 0.f),
+         G::device.canvasOrigin.y + G::device.canvasSize.height / 2 + G::byDeviceClass(30.f, 120.f, 30.f)},
+        scale,
+        1000};
 }
 
 }  // namespace CharacterFigures

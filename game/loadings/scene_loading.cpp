@@ -35,7 +35,7 @@ const Brand kBrands[] = {
      .logsMode = true,
      .barFrameCorner =
          [] {
-             if (G::isOrientationLandscape)
+             if (G::device.isOrientationLandscape)
                  return G::byDeviceClass(engine::Vec2{268, 140}, engine::Vec2{356, 140},
                                          engine::Vec2{300, 174});
              return G::byDeviceClass(engine::Vec2{108, 224}, engine::Vec2{108, 269}, engine::Vec2{172, 240});
@@ -44,7 +44,7 @@ const Brand kBrands[] = {
      .logsMode = false,
      .barFrameCorner =
          [] {
-             if (G::isOrientationLandscape)
+             if (G::device.isOrientationLandscape)
                  return G::byDeviceClass(engine::Vec2{268, 153}, engine::Vec2{356, 153},
                                          engine::Vec2{300, 189});
              return G::byDeviceClass(engine::Vec2{108, 243}, engine::Vec2{108, 292}, engine::Vec2{172, 261});
@@ -57,7 +57,8 @@ const Brand*& loaded() {
 }
 
 std::string artFolder(const Brand& brand) {
-    return std::string("loadings/") + brand.name + (G::isOrientationLandscape ? "/landscape/" : "/portrait/");
+    return std::string("loadings/") + brand.name +
+           (G::device.isOrientationLandscape ? "/landscape/" : "/portrait/");
 }
 
 std::span<const std::string> listOf(const AssetList& list) {
@@ -209,7 +210,7 @@ std::shared_ptr<engine::Scene> create(AssetList images, AssetList sounds, AssetL
 
     // The root stands on the canvas, so that on a taller screen the picture sits in its middle.
     Layer* root = state.get();
-    root->setPosition(G::canvasOrigin);
+    root->setPosition(G::device.canvasOrigin);
     const engine::Vec2 corner = brand.barFrameCorner();
     root->layout({
         {.class_ = widget<SpriteLayer>,

@@ -301,13 +301,14 @@ void MenuLayer::onScreenshot() {
 }
 
 engine::RenderTexture::Ptr MenuLayer::pictureOf(engine::Node& node) const {
-    const auto w = static_cast<int>(G::canvasSize.width), h = static_cast<int>(G::canvasSize.height);
+    const auto w = static_cast<int>(G::device.canvasSize.width),
+               h = static_cast<int>(G::device.canvasSize.height);
     engine::RenderTexture::Ptr target = engine::RenderTexture::create(w, h);
     // The picture shows the canvas: the node is drawn where it is on the screen, measured from the
     // canvas origin.
     const engine::Vec2 was = node.getPosition();
     const engine::Vec2 onScreen = node.getParent() ? node.getParent()->convertToWorldSpace(was) : was;
-    node.setPosition(onScreen - G::canvasOrigin);
+    node.setPosition(onScreen - G::device.canvasOrigin);
     target->begin();
     target->drawNode(node);
     target->end();

@@ -23,7 +23,7 @@ constexpr double kCoverImageDelayAndroid = 0.1;
 constexpr double kCoverRequestDelay = 0.5;
 
 const char* coverImage() {
-    if (G::isAndroid)
+    if (G::device.isAndroid)
         return G::byDeviceClass("loadings/TAZ/portrait/640x960.png", "loadings/TAZ/portrait/640x1136.png",
                                 "loadings/TAZ/portrait/768x1024.png");
     return G::byDeviceClass("menu/loadingbg/i4.png", "menu/loadingbg/i5.png", "menu/loadingbg/ipad.png");
@@ -44,7 +44,7 @@ struct ResumeCover {
         std::shared_ptr<engine::Node> parent = top.lock();
         if (!parent || removed) return;
         SpriteLayer::Ptr cover = SpriteLayer::create(coverImage());
-        cover->setPosition(parent->convertToNodeSpace(G::canvasCenter));
+        cover->setPosition(parent->convertToNodeSpace(G::device.canvasCenter));
         parent->addChild(cover, kCoverZOrder);
         if (auto* layer = dynamic_cast<Layer*>(parent.get())) {
             cover->setTouchPriority(kCoverTouchPriority);
@@ -106,8 +106,8 @@ void createResumeLoading(const std::string& mode) {
     cover->top = top;
     cover->wait = AdWait(AdWait::requestFor(mode));
 
-    cover->imageTimer =
-        scene->scheduleOnce([cover] { cover->addImage(); }, G::isAndroid ? kCoverImageDelayAndroid : 0);
+    cover->imageTimer = scene->scheduleOnce([cover] { cover->addImage(); },
+                                            G::device.isAndroid ? kCoverImageDelayAndroid : 0);
 
     AdsPopupManager* ads = AdsPopupManager::sharedManager();
     if (ads->bannerIsShowing()) {

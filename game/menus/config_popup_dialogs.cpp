@@ -45,7 +45,7 @@ Layer::Ptr createRateUs(G::PopupClose close) {
     SpriteLayer::Ptr backdrop = G::createDimBackdrop();
     const engine::Size canvas = backdrop->getContentSize();
     const std::string dir = std::string("menu/rateus/") + G::brandCode() + "/";
-    const bool landscape = G::isOrientationLandscape;
+    const bool landscape = G::device.isOrientationLandscape;
 
     SpriteLayer::Ptr panel = SpriteLayer::create(dir + (landscape ? "Lbg.png" : "bg.png"));
     panel->setPosition(canvas.width / 2, canvas.height / 2);
@@ -76,7 +76,7 @@ Layer::Ptr createRateUs(G::PopupClose close) {
         G::behindParentalGate(*root, [root] {
             root->scheduleOnce(
                 [] {
-                    if (G::isAndroid)
+                    if (G::device.isAndroid)
                         Utils::rateUsGP();
                     else
                         Utils::sharedUtils()->openURL(reviewPageURL());
@@ -93,7 +93,7 @@ Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose clo
     if (!picture) throw G::GameError("createSaveImage: no picture");
     SpriteLayer::Ptr backdrop = G::createDimBackdrop();
     const engine::Size canvas = backdrop->getContentSize();
-    const bool landscape = G::isOrientationLandscape;
+    const bool landscape = G::device.isOrientationLandscape;
 
     // The composition: the picture, centred, and the stamp near its bottom-right.
     SpriteLayer::Ptr composition = SpriteLayer::create(canvas.width, canvas.height);

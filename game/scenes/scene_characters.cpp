@@ -43,9 +43,9 @@ class CharactersLayer : public SpriteLayer, public kit::Reporting, public kit::B
 
 void CharactersLayer::build() {
     // The top-left corner of the visible area, in this layer.
-    const engine::Vec2 topLeft =
-        convertToNodeSpace({G::visibleOrigin.x, G::visibleOrigin.y + G::visibleSize.height});
-    const float bottom = topLeft.y - (G::isAndroid ? 140 : 120);
+    const engine::Vec2 topLeft = convertToNodeSpace(
+        {G::device.visibleOrigin.x, G::device.visibleOrigin.y + G::device.visibleSize.height});
+    const float bottom = topLeft.y - (G::device.isAndroid ? 140 : 120);
 
     auto back = ButtonLayer::create(std::string(kBackImage));
     // The arrow of the pack points forward; here it leads back.
@@ -70,9 +70,9 @@ void CharactersLayer::build() {
     const float scale = getScale() > 0 ? getScale() : 1;
     carousel_ = config_charactersrevolver::createCharactersRevolver(
         [this](CharacterFigure& figure) { onChosen(figure); },
-        engine::Size{G::canvasSize.width / scale, G::canvasSize.height / scale});
+        engine::Size{G::device.canvasSize.width / scale, G::device.canvasSize.height / scale});
     const float lower = G::phoneOrTablet(0.0f, 20.0f);
-    carousel_->setPosition(convertToNodeSpace(G::canvasCenter) - engine::Vec2{0, lower});
+    carousel_->setPosition(convertToNodeSpace(G::device.canvasCenter) - engine::Vec2{0, lower});
     addChild(carousel_, kCarouselZ, kCarouselTag);
     carousel_->setTouchPriority(kCarouselPriority);
     addToTouchResponders(carousel_);
@@ -84,7 +84,7 @@ void CharactersLayer::onEnter() {
     // From the map the hub music goes on; from the show it starts again.
     if (!characterSceneFromMap) kit::restartMusic(kMusic);
     characterSceneFromMap = false;
-    if (G::isAndroid) AdsPopupManager::sharedManager()->hideBannerAd();
+    if (G::device.isAndroid) AdsPopupManager::sharedManager()->hideBannerAd();
     carousel_->revolve360(kEntryTurnTime);
 }
 
@@ -115,8 +115,9 @@ std::shared_ptr<engine::Scene> create() {
     layer->setSprite(G::byDeviceClass("characters/i4.png", "characters/i5.png", "characters/ip.png"));
     // Centred on the canvas; a canvas smaller than the picture (landscape) shows all of it, smaller.
     const engine::Size size = layer->getContentSize();
-    layer->setPosition(G::canvasCenter);
-    const float fit = std::min({1.0f, G::canvasSize.width / size.width, G::canvasSize.height / size.height});
+    layer->setPosition(G::device.canvasCenter);
+    const float fit =
+        std::min({1.0f, G::device.canvasSize.width / size.width, G::device.canvasSize.height / size.height});
     if (fit > 0 && fit < 1) layer->setScale(fit);
 
     layer->build();

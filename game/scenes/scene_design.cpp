@@ -208,7 +208,7 @@ void DesignLayer::buildButtons() {
     };
     next_ = button(kNextImage, kNextTag);
     next_->touchSound = kButtonSound;
-    next_->setPosition(G::canvasSize.width - margin - next_->getContentSize().width / 2, y);
+    next_->setPosition(G::device.canvasSize.width - margin - next_->getContentSize().width / 2, y);
     next_->clickHandler = [this](ButtonLayer&) { saveAndShow(); };
 
     back_ = button(kBackImage, kBackTag);
@@ -229,7 +229,7 @@ void DesignLayer::buildButtons() {
 
     auto frame =
         engine::Sprite::createOrPlaceholder(G::phoneOrTablet("design/iPhone.png", "design/iPad.png"));
-    frame->setPosition(G::canvasSize.width / 2, G::canvasSize.height / 2);
+    frame->setPosition(G::device.canvasSize.width / 2, G::device.canvasSize.height / 2);
     addChild(frame, 2);
     auto toolbar = engine::Sprite::createOrPlaceholder("design/bg.png");
     toolbar->setAnchorPoint({0, 0});

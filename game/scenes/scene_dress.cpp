@@ -145,7 +145,7 @@ void DressLayer::build() {
     auto picture = SpriteLayer::create(G::byDeviceClass("backgrounds/background-2-3.png",
                                                         "backgrounds/background-2-2.png",
                                                         "backgrounds/background-2-1.png"));
-    picture->setPosition(G::canvasCenter);
+    picture->setPosition(G::device.canvasCenter);
     background_->addChild(picture, 0);
     figure_ = CharacterFigures::createGirlFigure(CharacterFigures::Variant::dressUp);
     const CharacterFigures::Placement at =
@@ -175,8 +175,8 @@ void DressLayer::build() {
     const engine::Size d = designButton_->getContentSize();
     const float margin = 12;
     designButton_->setPosition(
-        G::canvasOrigin.x + margin + d.width / 2,
-        G::canvasOrigin.y + benchPanel_->getContentSize().height + margin + d.height / 2);
+        G::device.canvasOrigin.x + margin + d.width / 2,
+        G::device.canvasOrigin.y + benchPanel_->getContentSize().height + margin + d.height / 2);
     designButton_->clickHandler = [this](ButtonLayer&) {
         kit::leave(*this, {.to = kit::Destination::design});
     };
@@ -189,7 +189,7 @@ void DressLayer::build() {
         G::phoneOrTablet("particles/dressblink.plist", "particles/dressblink-ipad.plist"));
     if (sparkle_) {
         sparkle_->stop();
-        sparkle_->setPosition(G::canvasCenter);
+        sparkle_->setPosition(G::device.canvasCenter);
         addChild(sparkle_, kSparkleZ, kSparkleTag);
     }
 
@@ -207,7 +207,7 @@ void DressLayer::build() {
     addToTouchResponders(menu_);
 
     // The bench: the six tiles and the next-activity button.
-    bench_ = config_bench::createDressBench(G::canvasSize.width, G::phoneOrTablet(238.0f, 231.0f));
+    bench_ = config_bench::createDressBench(G::device.canvasSize.width, G::phoneOrTablet(238.0f, 231.0f));
     bench_->setPosition(benchPlace(true));
     addChild(bench_, kBenchZ, kBenchTag);
     bench_->setTouchPriority(kBenchPriority);
@@ -223,20 +223,20 @@ void DressLayer::build() {
 
 Vec2 DressLayer::listPanelPlace(bool in) const {
     const engine::Size p = listPanel_->getContentSize();
-    const float right = G::canvasOrigin.x + G::canvasSize.width;
-    const float bottom = G::canvasOrigin.y + G::byDeviceClass(210.0f, 360.0f, 250.0f);
+    const float right = G::device.canvasOrigin.x + G::device.canvasSize.width;
+    const float bottom = G::device.canvasOrigin.y + G::byDeviceClass(210.0f, 360.0f, 250.0f);
     return {in ? right - p.width / 2 : right + p.width / 2, bottom + p.height / 2};
 }
 
 Vec2 DressLayer::benchPanelPlace(bool in) const {
     const float h = benchPanel_->getContentSize().height;
-    return {G::canvasCenter.x, G::canvasOrigin.y + (in ? h / 2 : -h / 2)};
+    return {G::device.canvasCenter.x, G::device.canvasOrigin.y + (in ? h / 2 : -h / 2)};
 }
 
 Vec2 DressLayer::benchPlace(bool in) const {
     const float h = bench_->getContentSize().height;
-    return {G::canvasOrigin.x + G::canvasSize.width / 2,
-            G::canvasOrigin.y + (in ? h / 2 : -h / 2) - kBenchDrop};
+    return {G::device.canvasOrigin.x + G::device.canvasSize.width / 2,
+            G::device.canvasOrigin.y + (in ? h / 2 : -h / 2) - kBenchDrop};
 }
 
 void DressLayer::slideList(bool in, bool animated) {

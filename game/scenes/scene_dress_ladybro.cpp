@@ -152,7 +152,7 @@ void BoyDressLayer::build() {
     background_ = SpriteLayer::create(
         std::string(G::byDeviceClass("backgrounds/background-5-3.png", "backgrounds/background-5-2.png",
                                      "backgrounds/background-5-1.png")));
-    background_->setPosition(G::canvasCenter);
+    background_->setPosition(G::device.canvasCenter);
     addChild(background_, kBackgroundZ, kBackgroundTag);
 
     // The boy.
@@ -183,7 +183,7 @@ void BoyDressLayer::build() {
         G::phoneOrTablet("particles/dressblink.plist", "particles/dressblink-ipad.plist"));
     if (sparkle_) {
         sparkle_->stop();
-        sparkle_->setPosition(G::canvasCenter);
+        sparkle_->setPosition(G::device.canvasCenter);
         addChild(sparkle_, kSparkleZ, kSparkleTag);
     }
 
@@ -199,7 +199,8 @@ void BoyDressLayer::build() {
     addToTouchResponders(menu_);
 
     // The bench: the six tiles and the next-activity button.
-    bench_ = config_bench::createDressGroomBench(G::canvasSize.width, G::phoneOrTablet(238.0f, 231.0f));
+    bench_ =
+        config_bench::createDressGroomBench(G::device.canvasSize.width, G::phoneOrTablet(238.0f, 231.0f));
     bench_->setPosition(benchPlace(true));
     for (int n = 1; n <= kCategories; ++n)
         if (WardrobeTile::Ptr tile = bench_->tile(n)) tile->onClick = [this, n] { openCategory(n); };
@@ -241,8 +242,8 @@ void BoyDressLayer::onExit() {
 
 Vec2 BoyDressLayer::listPanelPlace(bool in) const {
     const float half = listPanel_->getContentSize().width / 2;
-    const float right = G::canvasOrigin.x + G::canvasSize.width;
-    return {in ? right - half : right + half, G::canvasCenter.y};
+    const float right = G::device.canvasOrigin.x + G::device.canvasSize.width;
+    return {in ? right - half : right + half, G::device.canvasCenter.y};
 }
 
 Vec2 BoyDressLayer::benchPanelPlace(bool in) const {

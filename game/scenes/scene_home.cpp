@@ -190,7 +190,8 @@ void HomeLayer::build() {
     }
 
     // The ambient sparkles, both at the horizontal centre.
-    const float centreX = convertToNodeSpace({G::visibleOrigin.x + G::visibleSize.width / 2, 0}).x;
+    const float centreX =
+        convertToNodeSpace({G::device.visibleOrigin.x + G::device.visibleSize.width / 2, 0}).x;
     const engine::Vec2 sparkles{centreX, place_.sparkleHeight};
     int tag = kStarlightTag;
     for (const char* plist : {"particles/starlight.plist", "particles/littlestar.plist"}) {
@@ -315,8 +316,9 @@ std::shared_ptr<engine::Scene> create() {
     // Centred on the canvas; a canvas smaller than the picture (landscape, a short Android screen)
     // shows all of it, smaller.
     const engine::Size size = layer->getContentSize();
-    layer->setPosition(G::canvasCenter);
-    const float fit = std::min({1.0f, G::canvasSize.width / size.width, G::canvasSize.height / size.height});
+    layer->setPosition(G::device.canvasCenter);
+    const float fit =
+        std::min({1.0f, G::device.canvasSize.width / size.width, G::device.canvasSize.height / size.height});
     if (fit > 0 && fit < 1) layer->setScale(fit);
 
     layer->build();

@@ -114,7 +114,7 @@ void MakeupRoot::build() {
     auto background = SpriteLayer::create(G::byDeviceClass("backgrounds/background-4-3.png",
                                                            "backgrounds/background-4-2.png",
                                                            "backgrounds/background-4-1.png"));
-    background->setPosition(G::canvasCenter);
+    background->setPosition(G::device.canvasCenter);
     sceneLayer_->addChild(background, 0, kBackgroundTag);
 
     model_ = SpriteLayer::create();
@@ -175,7 +175,7 @@ void MakeupRoot::build() {
 
     bench_ = config_bench::createMakeupBench();
     const engine::Size b = bench_->getContentSize();
-    bench_->setPosition(G::canvasOrigin.x + b.width / 2, G::canvasOrigin.y + b.height / 2);
+    bench_->setPosition(G::device.canvasOrigin.x + b.width / 2, G::device.canvasOrigin.y + b.height / 2);
     bench_->onPagingDone = [this](ScrollLayer&, int, int) { slideSidebar(false, true); };
 
     sidebar_ = Sidebar::create(204, 420, 25, 30);
@@ -184,7 +184,7 @@ void MakeupRoot::build() {
 
     // 4. The root.
     auto backdrop = SpriteLayer::create(G::phoneOrTablet("menu/2.png", "menu/2-ipad.png"));
-    placeCorner(*backdrop, G::canvasOrigin);
+    placeCorner(*backdrop, G::device.canvasOrigin);
     addChild(backdrop, 1, kBackdropTag);
     panel_ = SpriteLayer::create("menu/1.png");
     placeCorner(*panel_,
@@ -240,7 +240,7 @@ void MakeupRoot::onEnter() {
 
 void MakeupRoot::onEnterTransitionFinish() {
     Layer::onEnterTransitionFinish();
-    if (G::isAndroid) AdsPopupManager::sharedManager()->showBannerAd();
+    if (G::device.isAndroid) AdsPopupManager::sharedManager()->showBannerAd();
 }
 
 void MakeupRoot::onExit() {
@@ -264,7 +264,7 @@ void MakeupRoot::showOutfit() {
 // Both to an absolute place (shown: the panel's right edge on the canvas's; hidden: just outside
 // it), so requests never add up, whatever runs.
 void MakeupRoot::slideSidebar(bool show, bool animated) {
-    const float right = G::canvasOrigin.x + G::canvasSize.width;
+    const float right = G::device.canvasOrigin.x + G::device.canvasSize.width;
     const float half = panel_->getContentSize().width * panel_->getScaleX() / 2;
     const float x = show ? right - half : right + half;
     const double time = animated ? kSlideTime : 0;
@@ -273,7 +273,7 @@ void MakeupRoot::slideSidebar(bool show, bool animated) {
 }
 
 bool MakeupRoot::sidebarShown() const {
-    const float right = G::canvasOrigin.x + G::canvasSize.width;
+    const float right = G::device.canvasOrigin.x + G::device.canvasSize.width;
     const float half = panel_->getContentSize().width * panel_->getScaleX() / 2;
     return kit::isAt(*panel_, {right - half, panel_->getPositionY()});
 }

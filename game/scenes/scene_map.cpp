@@ -188,8 +188,9 @@ void MapLayer::build() {
 
     // The ambient flowers, all at the centre of the visible size.
     auto flowers = engine::Node::create();
-    const engine::Vec2 centre = convertToNodeSpace(
-        {G::visibleOrigin.x + G::visibleSize.width / 2, G::visibleOrigin.y + G::visibleSize.height / 2});
+    const engine::Vec2 centre =
+        convertToNodeSpace({G::device.visibleOrigin.x + G::device.visibleSize.width / 2,
+                            G::device.visibleOrigin.y + G::device.visibleSize.height / 2});
     for (int k = 1; k <= 5; ++k) {
         if (auto system = engine::ParticleSystem::create("particles/flower" + std::to_string(k) + ".plist")) {
             system->setPosition(centre);
@@ -251,8 +252,9 @@ std::shared_ptr<engine::Scene> create() {
     // Centred on the canvas; a canvas smaller than the picture (landscape, a short Android screen)
     // shows all of it, smaller.
     const engine::Size size = layer->getContentSize();
-    layer->setPosition(G::canvasCenter);
-    const float fit = std::min({1.0f, G::canvasSize.width / size.width, G::canvasSize.height / size.height});
+    layer->setPosition(G::device.canvasCenter);
+    const float fit =
+        std::min({1.0f, G::device.canvasSize.width / size.width, G::device.canvasSize.height / size.height});
     if (fit > 0 && fit < 1) layer->setScale(fit);
 
     layer->build();

@@ -93,17 +93,18 @@ void ShowLayer::build() {
     stage_->touchThroughTransparent = true;
     // The stage and its figures are laid out for the portrait screen; a landscape canvas shows all of
     // it, smaller, centred above the banner.
-    engine::Vec2 backdropAt = G::canvasCenter;
-    if (G::isOrientationLandscape) {
+    engine::Vec2 backdropAt = G::device.canvasCenter;
+    if (G::device.isOrientationLandscape) {
         const engine::Size design = G::designResolution();
         const engine::Size portrait{design.height, design.width};
         const float banner = bannerHeight();
-        const engine::Size room{G::canvasSize.width, G::canvasSize.height - banner};
+        const engine::Size room{G::device.canvasSize.width, G::device.canvasSize.height - banner};
         const float fit = std::min(room.width / portrait.width, room.height / portrait.height);
         stage_->setContentSize(portrait);
         stage_->setAnchorPoint({0, 0});
         stage_->setScale(fit);
-        stage_->setPosition(G::canvasOrigin + engine::Vec2{(room.width - portrait.width * fit) / 2, banner});
+        stage_->setPosition(G::device.canvasOrigin +
+                            engine::Vec2{(room.width - portrait.width * fit) / 2, banner});
         backdropAt = {portrait.width / 2, portrait.height / 2};
     }
     for (int k = 0; k < 3; ++k) {
@@ -136,8 +137,8 @@ void ShowLayer::build() {
     // button one gap higher, which is where it goes out to.
     const float gap = G::phoneOrTablet(104.f, 109.f);
     const engine::Size button = SpriteLayer::create(kNextStageImage)->getContentSize();
-    const float x = G::canvasOrigin.x + G::canvasSize.width - kMargin - button.width / 2;
-    const float lowest = G::canvasOrigin.y + bannerHeight() + 20 + button.height / 2;
+    const float x = G::device.canvasOrigin.x + G::device.canvasSize.width - kMargin - button.width / 2;
+    const float lowest = G::device.canvasOrigin.y + bannerHeight() + 20 + button.height / 2;
     const engine::Vec2 toggleAt{x, lowest + gap};
     partnerBehind_ = toggleAt;
     partnerOut_ = toggleAt + engine::Vec2{0, gap};

@@ -86,7 +86,7 @@ void SpaLayer::build() {
 
     auto backdrop = SpriteLayer::create(G::phoneOrTablet("menu/2.png", "menu/2-ipad.png"));
     const engine::Size b = backdrop->getContentSize();
-    backdrop->setPosition(G::canvasOrigin + Vec2{b.width / 2, b.height / 2});
+    backdrop->setPosition(G::device.canvasOrigin + Vec2{b.width / 2, b.height / 2});
     addChild(backdrop, kBackdropZ, kBackdropTag);
 
     addChild(sceneLayer_, kSceneLayerZ, kSceneLayerTag);
@@ -108,13 +108,13 @@ void SpaLayer::buildSceneLayer() {
     auto background = SpriteLayer::create(G::byDeviceClass("backgrounds/background-4-3.png",
                                                            "backgrounds/background-4-2.png",
                                                            "backgrounds/background-4-1.png"));
-    background->setPosition(G::canvasCenter);
+    background->setPosition(G::device.canvasCenter);
     sceneLayer_->addChild(background, 0, kBackgroundTag);
 
     // The cream step's hints, hidden; the dab takes (and ignores) a touch while shown. The dab and
     // the finger's round stand above the bench backdrop (300 high), which would hide them: the dab
     // beside the neck, the finger's round over the cheeks.
-    const Vec2 o = G::canvasOrigin;
+    const Vec2 o = G::device.canvasOrigin;
     auto hint = [&](const char* image, Vec2 lowerLeft, int tag, int touch) -> LayoutRecord {
         return {.class_ = widget<SpriteLayer>,
                 .image = image,
@@ -135,7 +135,8 @@ void SpaLayer::buildSceneLayer() {
     model_ = Layer::create();
     model_->touchThroughTransparent = true;
     model_->setScale(kModelScale);
-    model_->setPosition(G::canvasOrigin + G::byDeviceClass(Vec2{-100, -50}, Vec2{-100, 100}, Vec2{0, 50}));
+    model_->setPosition(G::device.canvasOrigin +
+                        G::byDeviceClass(Vec2{-100, -50}, Vec2{-100, 100}, Vec2{0, 50}));
     auto part = [](std::string image, float x, float y, int z, int tag, bool visible = true,
                    int touch = -1) -> LayoutRecord {
         return {.class_ = widget<SpriteLayer>,
@@ -188,7 +189,7 @@ void SpaLayer::buildBench() {
     if (ToolLayer::Ptr decoration = bench_->getTool(4, 3))
         bench_->container->removeFromTouchResponders(decoration);
     const engine::Size size = bench_->getContentSize();
-    bench_->setPosition(G::canvasOrigin + Vec2{size.width / 2, size.height / 2});
+    bench_->setPosition(G::device.canvasOrigin + Vec2{size.width / 2, size.height / 2});
     bench_->onPagingDone = [this](ScrollLayer&, int newPage, int oldPage) { onPagingDone(newPage, oldPage); };
 }
 

@@ -7,7 +7,7 @@
 // not keep the tools alive. A tool that stands out of the bench (the spa shower's head rises above
 // it) is taken where it shows: the bench is hit on its own rectangle and on its tools.
 //
-//   auto bench = BenchLayer::create(G::canvasSize.width, 350, 5);
+//   auto bench = BenchLayer::create(G::device.canvasSize.width, 350, 5);
 //   bench->addTool(ToolLayer::create("spa/tools/3a.png"), 12, 1, 120, 40, 1);
 //   bench->getTool(1, 1);   // the first tool added to page 1
 //

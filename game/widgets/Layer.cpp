@@ -114,7 +114,7 @@ bool Layer::hasTouchOwner() const {
 }
 
 bool Layer::onTouch(engine::TouchPhase phase, float x, float y) {
-    if (G::isAndroid && G::isBackground) {
+    if (G::device.isAndroid && G::isBackground) {
         G::log("++++++ discard touch events when application is in background ++++++");
         return false;
     }

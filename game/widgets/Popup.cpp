@@ -71,7 +71,7 @@ Layer::Ptr showPopup(const PopupFactory& factory, Layer& parent, std::optional<b
     const engine::AffineTransform toWorld = parent.nodeToWorldTransform();
     const float parentScale = std::hypot(toWorld.a, toWorld.b);
     const float scale = parentScale > 0 ? 1 / parentScale : 1;
-    popup->setPosition(parent.convertToNodeSpace(canvasCenter));
+    popup->setPosition(parent.convertToNodeSpace(device.canvasCenter));
     popup->setScale(scale);
     popup->setTouchPriority(kPopupPriority);
     parent.addChild(popup, kPopupZOrder);
@@ -108,7 +108,7 @@ Layer& outermostLayer(Layer& widget) {
 }
 
 SpriteLayer::Ptr createDimBackdrop() {
-    const engine::Size size = G::canvasSize;
+    const engine::Size size = G::device.canvasSize;
     SpriteLayer::Ptr backdrop = SpriteLayer::create(size.width, size.height);
     backdrop->addChild(engine::ColorLayer::create({0, 0, 0, kDimOpacity}, size.width, size.height),
                        kDimZOrder);

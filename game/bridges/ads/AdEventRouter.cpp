@@ -42,14 +42,14 @@ void route(const std::string& event, const std::string&) {
     G::log("++++++ AdsPopupManager event: %s ++++++", event.c_str());
 
     if (isShow(event)) {
-        if (G::isAndroid)
+        if (G::device.isAndroid)
             adPresented = true;
         else
             Utils::pauseGame();
     }
 
     if (isDismiss(event)) {
-        if (G::isAndroid)
+        if (G::device.isAndroid)
             adPresented = false;
         else
             Utils::resumeGame();
@@ -59,10 +59,10 @@ void route(const std::string& event, const std::string&) {
         // An alert up over the scene is no child of it.
         engine::Node* child = scene ? AlertOverlay::soleSceneChild(*scene) : nullptr;
         const engine::TouchDispatcher& touch = director.getTouchDispatcher();
-        if (!G::isAndroid && child && touch.hasTouch() && touch.owner().get() == child) {
+        if (!G::device.isAndroid && child && touch.hasTouch() && touch.owner().get() == child) {
             G::log("++++++ touchEnded sent after interstitial ads / news blast dismissed ++++++");
             director.dispatchTouch(engine::TouchPhase::Ended,
-                                   {G::canvasSize.width / 2, G::canvasSize.height / 2});
+                                   {G::device.canvasSize.width / 2, G::device.canvasSize.height / 2});
         } else {
             G::log(
                 "++++++ global touch intercepted flag set after interstitial ads / news blast dismissed "

@@ -25,8 +25,8 @@ void DesktopAdsPlaceholder::showBannerAd() {
         banner->setVisible(true);
         return;
     }
-    auto banner =
-        engine::ColorLayer::create({255, 0, 0, 255}, G::canvasSize.width, G::phoneOrTablet(100.0f, 90.0f));
+    auto banner = engine::ColorLayer::create({255, 0, 0, 255}, G::device.canvasSize.width,
+                                             G::phoneOrTablet(100.0f, 90.0f));
     banner->setPosition(0, 0);
     root->addChild(banner, kBannerZOrder, kBannerTag);
 }

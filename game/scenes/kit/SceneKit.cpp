@@ -157,7 +157,7 @@ bool isAt(const engine::Node& node, engine::Vec2 place, float tolerance) {
 
 engine::Vec2 bottomEdgePlace(const engine::Node& node, bool in, float drop) {
     const float half = node.getContentSize().height / 2;
-    return {G::canvasCenter.x, G::canvasOrigin.y + (in ? half : -half) - drop};
+    return {G::device.canvasCenter.x, G::device.canvasOrigin.y + (in ? half : -half) - drop};
 }
 
 bool slideTo(engine::Node& node, engine::Vec2 place, double duration, float tolerance) {

@@ -27,8 +27,8 @@ class MonkeyTest : public testing_app::GameTest {
     // layer when `touchable` (whose began throws when `throwing`).
     static void runScene(const char* module, bool touchable, bool throwing) {
         G::installErrorHandler();
-        G::visibleOrigin = {0, 0};
-        G::visibleSize = {320, 480};
+        G::device.visibleOrigin = {0, 0};
+        G::device.visibleSize = {320, 480};
         engine::Director::shared().getView().setFrameSize({320, 480});
         auto scene = engine::Scene::create();
         scene->setName(module);

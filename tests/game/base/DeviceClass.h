@@ -92,14 +92,14 @@ inline void useDesignScreen(Device d, bool landscape = false) {
     engine::View& view = engine::Director::shared().getView();
     view.setFrameSize(size);
     view.setDesignResolutionSize(size, engine::ResolutionPolicy::ExactFit);
-    G::isIPAD = d == Device::ipad;
-    G::isIPHONE = !G::isIPAD;
-    G::isIPHONE5 = d == Device::iphone5;
-    G::isOrientationLandscape = landscape;
-    G::designResolutionSize = G::visibleSize = G::canvasSize = size;
-    G::canvasOrigin = {};
-    G::canvasCenter = {size.width / 2, size.height / 2};
-    G::canvasScaleFactor = 1;
+    G::device.isIPAD = d == Device::ipad;
+    G::device.isIPHONE = !G::device.isIPAD;
+    G::device.isIPHONE5 = d == Device::iphone5;
+    G::device.isOrientationLandscape = landscape;
+    G::device.designResolutionSize = G::device.visibleSize = G::device.canvasSize = size;
+    G::device.canvasOrigin = {};
+    G::device.canvasCenter = {size.width / 2, size.height / 2};
+    G::device.canvasScaleFactor = 1;
 }
 
 }  // namespace testing_app

@@ -75,15 +75,15 @@ const DetectCase kDetectCases[] = {
 TEST_F(DeviceProfileTest, DetectsClassOrientationAndDesignResolution) {
     for (const DetectCase& c : kDetectCases) {
         SCOPED_TRACE(c.label);
-        G::resetDeviceProfile();
+        G::device = {};
         G::detectDevice({c.frame, {0, 0}, c.frame, c.platform, c.model});
-        EXPECT_EQ(G::frameSize, c.frame);
-        EXPECT_EQ(G::isOrientationLandscape, c.landscape);
-        EXPECT_EQ(G::isIPAD, c.ipad);
-        EXPECT_EQ(G::isIPHONE, c.iphone);
-        EXPECT_EQ(G::isIPHONE5, c.iphone5);
-        EXPECT_EQ(G::isAndroid, c.platform == android);
-        EXPECT_EQ(G::isDesktopPreview, c.platform == desktop);
+        EXPECT_EQ(G::device.frameSize, c.frame);
+        EXPECT_EQ(G::device.isOrientationLandscape, c.landscape);
+        EXPECT_EQ(G::device.isIPAD, c.ipad);
+        EXPECT_EQ(G::device.isIPHONE, c.iphone);
+        EXPECT_EQ(G::device.isIPHONE5, c.iphone5);
+        EXPECT_EQ(G::device.isAndroid, c.platform == android);
+        EXPECT_EQ(G::device.isDesktopPreview, c.platform == desktop);
         EXPECT_STREQ(G::byDeviceClass("iphone4", "iphone5", "ipad"), c.className);
         EXPECT_EQ(G::designResolution(), c.design);
     }
@@ -91,9 +91,9 @@ TEST_F(DeviceProfileTest, DetectsClassOrientationAndDesignResolution) {
 
 TEST_F(DeviceProfileTest, VisibleValuesAndCentre) {
     G::detectDevice({{640, 1000}, {0, 68}, {1280, 2272}, desktop, ""});
-    EXPECT_EQ(G::visibleSize, Size(640, 1000));
-    EXPECT_EQ(G::visibleOrigin, engine::Vec2(0, 68));
-    EXPECT_EQ(G::visibleCenter, engine::Vec2(320, 568));
+    EXPECT_EQ(G::device.visibleSize, Size(640, 1000));
+    EXPECT_EQ(G::device.visibleOrigin, engine::Vec2(0, 68));
+    EXPECT_EQ(G::device.visibleCenter, engine::Vec2(320, 568));
 }
 
 // The selectors on each class; "-" marks an absent result.
@@ -175,11 +175,11 @@ TEST_F(DeviceProfileTest, CanvasForTallerAndShorterScreens) {
         SCOPED_TRACE(c.label);
         G::detectDevice({c.visible, {0, 0}, c.frame, desktop, ""});
         G::setDesignResolutionSize(c.design.width, c.design.height);
-        EXPECT_EQ(G::designResolutionSize, c.design);
-        EXPECT_EQ(G::canvasOrigin, c.origin);
-        EXPECT_EQ(G::canvasSize, c.canvas);
-        EXPECT_EQ(G::canvasCenter, c.centre);
-        EXPECT_FLOAT_EQ(G::canvasScaleFactor, c.scale);
+        EXPECT_EQ(G::device.designResolutionSize, c.design);
+        EXPECT_EQ(G::device.canvasOrigin, c.origin);
+        EXPECT_EQ(G::device.canvasSize, c.canvas);
+        EXPECT_EQ(G::device.canvasCenter, c.centre);
+        EXPECT_FLOAT_EQ(G::device.canvasScaleFactor, c.scale);
     }
 }
 
@@ -220,12 +220,12 @@ TEST_F(DeviceProfileTest, ResetRestoresEveryStartValue) {
     G::onApplicationDidEnterBackground = [] {};
 
     G::resetCommon();
-    EXPECT_EQ(G::frameSize, Size());
-    EXPECT_EQ(G::visibleSize, Size());
-    EXPECT_FALSE(G::isAndroid || G::isIPAD || G::isIPHONE || G::isIPHONE5 || G::isDesktopPreview ||
-                 G::isOrientationLandscape);
-    EXPECT_EQ(G::canvasSize, Size());
-    EXPECT_EQ(G::canvasScaleFactor, 0);
+    EXPECT_EQ(G::device.frameSize, Size());
+    EXPECT_EQ(G::device.visibleSize, Size());
+    EXPECT_FALSE(G::device.isAndroid || G::device.isIPAD || G::device.isIPHONE || G::device.isIPHONE5 ||
+                 G::device.isDesktopPreview || G::device.isOrientationLandscape);
+    EXPECT_EQ(G::device.canvasSize, Size());
+    EXPECT_EQ(G::device.canvasScaleFactor, 0);
     EXPECT_FALSE(G::isSoundMute);
     EXPECT_FLOAT_EQ(G::defaultMusicVolume, 0.6f);
     EXPECT_FLOAT_EQ(G::defaultEffectsVolume, 1.0f);

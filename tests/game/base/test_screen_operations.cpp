@@ -39,7 +39,7 @@ TEST_F(ScreenOperationsTest, SavesTheNodeAsACanvasSizedJpegAndRestoresIt) {
     ipad.visibleSize = {768, 1024};  // design units
     G::detectDevice(ipad);
     G::setDesignResolutionSize(768, 1024);
-    ASSERT_FLOAT_EQ(G::canvasScaleFactor, 0.5f);
+    ASSERT_FLOAT_EQ(G::device.canvasScaleFactor, 0.5f);
 
     auto node = engine::ColorLayer::create({255, 0, 0, 255}, 200, 100);
     node->setIgnoreAnchorPointForPosition(false);

@@ -59,7 +59,7 @@ class BenchLook : public benchtest::BenchTest, public testing::WithParamInterfac
         auto backdrop = engine::Sprite::create(G::phoneOrTablet("menu/2.png", "menu/2-ipad.png"));
         backdrop->setAnchorPoint({0, 0});
         root->addChild(backdrop, 1);
-        bench->setPosition(G::canvasSize.width / 2, bench->getContentSize().height / 2);
+        bench->setPosition(G::device.canvasSize.width / 2, bench->getContentSize().height / 2);
         root->addChild(bench, 1001);
         root->addToTouchResponders(bench);
         return bench;
@@ -74,7 +74,8 @@ class BenchLook : public benchtest::BenchTest, public testing::WithParamInterfac
                 ToolLayer::Ptr t = weak.lock();
                 const engine::Rect box = t->getBoundingBox();
                 const Vec2 p = bench->container->convertToWorldSpace({box.midX(), box.midY()});
-                EXPECT_TRUE(p.x > 0 && p.x < G::canvasSize.width && p.y > 0 && p.y < G::canvasSize.height)
+                EXPECT_TRUE(p.x > 0 && p.x < G::device.canvasSize.width && p.y > 0 &&
+                            p.y < G::device.canvasSize.height)
                     << name << " page " << page << " tag " << t->getTag();
             }
         }
@@ -92,11 +93,11 @@ TEST_P(BenchLook, SpaBenchPagesAndTheShowerAtTheTopOfTheFace) {
     ToolLayer::Ptr shower = bench->getTool(1, 3);
     const engine::Rect rest = shower->getBoundingBox();
     const Vec2 grab{rest.midX(), std::min(rest.maxY(), 350.0f) - 20};
-    host->drag(grab, {grab.x - 200, G::canvasSize.height}, 20, false);
-    host->touchMoved({grab.x - 200, G::canvasSize.height});
+    host->drag(grab, {grab.x - 200, G::device.canvasSize.height}, 20, false);
+    host->touchMoved({grab.x - 200, G::device.canvasSize.height});
     host->advance(0.3);
     shot("spa-shower-up");
-    host->touchEnded({grab.x - 200, G::canvasSize.height});
+    host->touchEnded({grab.x - 200, G::device.canvasSize.height});
 }
 
 TEST_P(BenchLook, MakeupBenchPages) {
@@ -111,16 +112,16 @@ TEST_P(BenchLook, WardrobeStripsAtBothEnds) {
         WardrobeStrip::Ptr strip;
         const char* panel;
     } strips[] = {
-        {"dress", config_bench::createDressBench(G::canvasSize.width, h),
+        {"dress", config_bench::createDressBench(G::device.canvasSize.width, h),
          G::phoneOrTablet("menu/3.png", "menu/3-ipad.png")},
-        {"groom", config_bench::createDressGroomBench(G::canvasSize.width, h),
+        {"groom", config_bench::createDressGroomBench(G::device.canvasSize.width, h),
          G::phoneOrTablet("menu/secondMod/2.png", "menu/secondMod/2-ipad.png")},
     };
     for (const auto& s : strips) {
         auto panel = engine::Sprite::create(s.panel);
         panel->setAnchorPoint({0, 0});
         root->addChild(panel, 1);
-        s.strip->setPosition(G::canvasSize.width / 2, h / 2 - 20);
+        s.strip->setPosition(G::device.canvasSize.width / 2, h / 2 - 20);
         root->addChild(s.strip, 1001);
         root->addToTouchResponders(s.strip);
         shot(std::string(s.name) + "-strip");
@@ -130,7 +131,7 @@ TEST_P(BenchLook, WardrobeStripsAtBothEnds) {
         for (int n = 1; n <= 6; ++n) EXPECT_LT(s.strip->tile(n)->getBoundingBox().maxY() - 20, h);
         const engine::Rect b = s.strip->nextButton()->getBoundingBox();
         const float x = s.strip->container->convertToWorldSpace({b.maxX(), 0}).x;
-        EXPECT_LE(x, G::canvasSize.width);
+        EXPECT_LE(x, G::device.canvasSize.width);
         host->advance(1.2);
         root->removeChild(s.strip, true);
         root->removeChild(panel, true);

@@ -143,7 +143,7 @@ TEST_F(Benches, EveryPageAndSlotHoldsWhatTheScenesWireUp) {
                        {"makeup", config_bench::createMakeupBench(), makeupSlots(), 6}};
         for (const auto& b : benches) {
             EXPECT_EQ(b.bench->pages, b.pages);
-            EXPECT_EQ(b.bench->getContentSize(), (engine::Size{G::canvasSize.width, 350}));
+            EXPECT_EQ(b.bench->getContentSize(), (engine::Size{G::device.canvasSize.width, 350}));
             EXPECT_EQ(b.bench->onPagingDone, nullptr);
             size_t count = 0;
             for (const auto& tools : b.bench->pageTools) count += tools.size();
@@ -223,7 +223,7 @@ struct Pair {
 
 TEST_P(BenchLayout, ToolsStandInOrderBesideTheirPartnersInsideTheCanvasWithoutOverlapping) {
     useScreen(GetParam());
-    const float W = G::canvasSize.width;
+    const float W = G::device.canvasSize.width;
     const struct {
         const char* name;
         BenchLayer::Ptr bench;
@@ -251,7 +251,7 @@ TEST_P(BenchLayout, ToolsStandInOrderBesideTheirPartnersInsideTheCanvasWithoutOv
                 // hose runs off the bottom.
                 EXPECT_GE(box.minX(), 0);
                 EXPECT_LE(box.maxX(), W);
-                EXPECT_LE(box.maxY(), shower ? G::canvasSize.height : 350);
+                EXPECT_LE(box.maxY(), shower ? G::device.canvasSize.height : 350);
                 if (!shower) {
                     EXPECT_GE(box.minY(), 0);
                 }
@@ -311,15 +311,15 @@ float faceMaskTop() {
 TEST_P(BenchLayout, TheShowerReachesTheTopOfTheFaceMaskInsideItsBounds) {
     useScreen(GetParam());
     BenchLayer::Ptr bench = config_bench::createSpaBench();
-    bench->setPosition(G::canvasSize.width / 2, 175);
+    bench->setPosition(G::device.canvasSize.width / 2, 175);
     root->addChild(bench);
     root->addToTouchResponders(bench);
     ToolLayer::Ptr shower = bench->getTool(1, 3);
     const engine::Rect rest = shower->getBoundingBox();
     const Vec2 grab{rest.midX(), std::min(rest.maxY(), 350.0f) - 20};
-    host->drag(grab, {grab.x, G::canvasSize.height + 200}, 20, false);
+    host->drag(grab, {grab.x, G::device.canvasSize.height + 200}, 20, false);
     ASSERT_TRUE(bench->hasContainerItemTouched());
-    host->touchMoved({grab.x, G::canvasSize.height + 200});
+    host->touchMoved({grab.x, G::device.canvasSize.height + 200});
     EXPECT_EQ(shower->state, "pickup");
     EXPECT_GE(shower->toolPoint.y, faceMaskTop());
     // The image box (unscaled, as the bounds go) stays inside the bounds.

@@ -27,9 +27,9 @@ class Wardrobe : public benchtest::BenchTest {
     WardrobeStrip::Ptr strip(Device d, bool groom = false) {
         useScreen(d);
         const float h = G::phoneOrTablet(238.0f, 231.0f);
-        WardrobeStrip::Ptr s = groom ? config_bench::createDressGroomBench(G::canvasSize.width, h)
-                                     : config_bench::createDressBench(G::canvasSize.width, h);
-        s->setPosition(G::canvasSize.width / 2, h / 2);  // lower-left at the origin
+        WardrobeStrip::Ptr s = groom ? config_bench::createDressGroomBench(G::device.canvasSize.width, h)
+                                     : config_bench::createDressBench(G::device.canvasSize.width, h);
+        s->setPosition(G::device.canvasSize.width / 2, h / 2);  // lower-left at the origin
         root->addChild(s);
         root->addToTouchResponders(s);
         return s;
@@ -109,7 +109,7 @@ TEST_F(Wardrobe, TapsClickScrollsDoNotAndTheButtonRests) {
     host->drag(centreOf(*s->tile(3)), centreOf(*s->tile(3)) + Vec2{-120, 0}, 6);  // a scroll
     EXPECT_EQ(clicked, (std::vector<std::string>{"tile 1"}));
 
-    s->scrollView->setContentOffset({G::canvasSize.width - s->container->getContentSize().width, 0});
+    s->scrollView->setContentOffset({G::device.canvasSize.width - s->container->getContentSize().width, 0});
     const Vec2 next = centreOf(*s->nextButton());
     host->tap(next);
     host->advance(1);
@@ -123,7 +123,7 @@ TEST_F(Wardrobe, TapsClickScrollsDoNotAndTheButtonRests) {
 TEST_F(Wardrobe, ScanShowsTheRightEndThenScrollsBackWithoutAnActionOnTheStrip) {
     WardrobeStrip::Ptr s = strip(Device::ipad);
     s->scanThroughAnimate(0.5, 0.5);
-    const float end = G::canvasSize.width - s->container->getContentSize().width;
+    const float end = G::device.canvasSize.width - s->container->getContentSize().width;
     EXPECT_FLOAT_EQ(s->scrollView->getContentOffset().x, end);
     EXPECT_EQ(s->getNumberOfRunningActions(), 0u);
     host->advance(0.45);
@@ -243,7 +243,7 @@ TEST_F(Design, ItemsCallTheClearOrThePickWithTheirCategory) {
 }
 
 TEST_F(Design, TheBenchTakesNoTouchesBesideItsStripAndRow) {
-    auto below = box(0, 0, G::canvasSize.width, G::canvasSize.height, 1);
+    auto below = box(0, 0, G::device.canvasSize.width, G::device.canvasSize.height, 1);
     int touched = 0;
     below->touchBeganHandler = [&](Layer&, float, float) -> std::optional<bool> {
         ++touched;

@@ -237,8 +237,8 @@ TEST_F(DesktopBannerTest, ShowAddsARedBannerToTheRootAndHideHidesIt) {
         EXPECT_EQ(banner->getLocalZOrder(), 100000);
         EXPECT_EQ(banner->getColor(), (engine::Color3B{255, 0, 0}));
         EXPECT_EQ(banner->getOpacity(), 255);
-        EXPECT_EQ(banner->getContentSize(),
-                  (engine::Size{G::canvasSize.width, d == testing_app::Device::ipad ? 90.0f : 100.0f}));
+        EXPECT_EQ(banner->getContentSize(), (engine::Size{G::device.canvasSize.width,
+                                                          d == testing_app::Device::ipad ? 90.0f : 100.0f}));
         EXPECT_EQ(banner->getBoundingBox().origin, (engine::Vec2{0, 0}));
         EXPECT_TRUE(banner->isVisible());
 
@@ -257,7 +257,7 @@ TEST_F(DesktopBannerTest, ShowAddsARedBannerToTheRootAndHideHidesIt) {
 }
 
 TEST_F(DesktopBannerTest, TheBannerIsDrawnAlongTheBottom) {
-    G::canvasSize = {960, 640};
+    G::device.canvasSize = {960, 640};
     DesktopAdsPlaceholder ads;
     ads.showBannerAd();
     host->step(1);

@@ -146,7 +146,7 @@ TEST_F(RouterTest, DismissRepairsTheSwallowedTouch) {
             EXPECT_EQ(log, (Lines{eventLine(e), c.expectTouchEnded ? kTouchEnded : kInterceptSet}));
             EXPECT_EQ(G::globalTouchIntercepted, !c.expectTouchEnded);
             // The ended touch goes to the centre of the canvas, measured from its origin.
-            const int w = int(G::canvasSize.width / 2), h = int(G::canvasSize.height / 2);
+            const int w = int(G::device.canvasSize.width / 2), h = int(G::device.canvasSize.height / 2);
             EXPECT_EQ(order, c.expectTouchEnded
                                  ? Lines{"onTouch ended " + std::to_string(w) + " " + std::to_string(h)}
                                  : Lines{});

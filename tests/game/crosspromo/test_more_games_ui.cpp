@@ -385,7 +385,7 @@ TEST_F(MoreGamesUi, TheCloseButtonClosesAndTheDimAreaDoesNothing) {
     useRecordingBridge();
     Layer::Ptr dialog = openList(addButton(data));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->getContentSize(), G::canvasSize);
+    EXPECT_EQ(dialog->getContentSize(), G::device.canvasSize);
 
     host->tap({5, 5});  // the dim area
     host->advance(0.5);

@@ -40,7 +40,7 @@ class MoreGamesLook : public testing_mg::MoreGamesUiTest {
     }
 
     void stage() {
-        const engine::Size canvas = G::canvasSize;
+        const engine::Size canvas = G::device.canvasSize;
         root->addChild(engine::ColorLayer::create(kBackdrop, canvas.width, canvas.height), -1);
         button = MoreGamesUI::createButton(data, false);
         button->setPosition(canvas.width - 80, 80);
@@ -54,7 +54,7 @@ class MoreGamesLook : public testing_mg::MoreGamesUiTest {
         ASSERT_TRUE(host->screenshot(dir + "/" + name + ".png"));
     }
     engine::Color4B at(engine::Vec2 p) const {
-        const engine::Size canvas = G::canvasSize;
+        const engine::Size canvas = G::device.canvasSize;
         return host->lastFrame().pixel(int(p.x), int(canvas.height - 1 - p.y));
     }
     static bool near(engine::Color4B a, engine::Color4B b, int tolerance = 3) {
@@ -113,7 +113,7 @@ TEST_F(MoreGamesLook, TheListOnPhonesAndTablets) {
         const engine::Color4B dim{uint8_t(kBackdrop.r * 102 / 255), uint8_t(kBackdrop.g * 102 / 255),
                                   uint8_t(kBackdrop.b * 102 / 255), 255};
         EXPECT_TRUE(near(at({3, 3}), dim, 4));
-        EXPECT_TRUE(near(at({G::canvasSize.width - 3, G::canvasSize.height - 3}), dim, 4));
+        EXPECT_TRUE(near(at({G::device.canvasSize.width - 3, G::device.canvasSize.height - 3}), dim, 4));
         // The first row is at the top of the list, inside the panel.
         Layer::Ptr dialog;
         for (const auto& child : root->getChildren())

@@ -402,7 +402,7 @@ TEST_F(Figures, InLandscapeAFigureKeepsItsPortraitLayout) {
     engine::Director::shared().getView().setFrameSize({1136, 640});
     engine::Director::shared().getView().setDesignResolutionSize({1136, 640},
                                                                  engine::ResolutionPolicy::ExactFit);
-    G::isOrientationLandscape = true;
+    G::device.isOrientationLandscape = true;
     const auto landscape = layoutOf(*CharacterFigures::createGirlFigure(Variant::show));
     EXPECT_EQ(landscape.first, (engine::Size{640, 1136}));
     EXPECT_EQ(landscape.first, portrait.first);

@@ -35,7 +35,7 @@ class FigureLook : public figuretest::FigureTest, public ::testing::WithParamInt
     void backdrop(int n) {
         const char* cls = G::byDeviceClass("3", "2", "1");
         auto bg = SpriteLayer::create("backgrounds/background-" + std::to_string(n) + "-" + cls + ".png");
-        bg->setPosition(G::canvasCenter);
+        bg->setPosition(G::device.canvasCenter);
         root->addChild(bg, -1000);
     }
     void putGirl(Variant scene) {
@@ -76,9 +76,9 @@ class FigureLook : public figuretest::FigureTest, public ::testing::WithParamInt
     void bodyOnScreen(const SpriteLayer& figure, int bodyTag) {
         const engine::Rect b = box(*figure.getChildByTag(bodyTag));
         EXPECT_GE(b.minX(), 0);
-        EXPECT_LE(b.maxX(), G::canvasSize.width);
+        EXPECT_LE(b.maxX(), G::device.canvasSize.width);
         EXPECT_GE(b.minY(), 0);
-        EXPECT_LE(b.maxY(), G::canvasSize.height);
+        EXPECT_LE(b.maxY(), G::device.canvasSize.height);
     }
 
     std::filesystem::path dir = std::filesystem::path(TV_BINARY_DIR) / "look";

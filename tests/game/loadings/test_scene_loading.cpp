@@ -411,11 +411,11 @@ TEST_F(LoadingTest, TheBarSitsWellOnEveryDevice) {
 
         const engine::Rect bg = child(scene_loading::kBackgroundTag)->getBoundingBox();
         EXPECT_EQ(bg.origin.x, 0);
-        EXPECT_EQ(bg.size.width, G::canvasSize.width);
-        EXPECT_GE(bg.size.height, G::canvasSize.height);
+        EXPECT_EQ(bg.size.width, G::device.canvasSize.width);
+        EXPECT_GE(bg.size.height, G::device.canvasSize.height);
         const float h = bg.size.height;
         const engine::Rect frame = child(scene_loading::kBarFrameTag)->getBoundingBox();
-        EXPECT_NEAR(frame.origin.x + frame.size.width / 2, G::canvasSize.width / 2, 1);
+        EXPECT_NEAR(frame.origin.x + frame.size.width / 2, G::device.canvasSize.width / 2, 1);
         EXPECT_LE(frame.origin.y + frame.size.height, 0.42f * h);
         EXPECT_GE(frame.origin.y, 0.15f * h);
         const engine::Vec2 barCentre = bar()->getPosition();

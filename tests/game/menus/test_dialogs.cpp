@@ -46,7 +46,8 @@ class Dialogs : public MenuTest {
     }
     // The picture: a canvas-sized render texture of one colour.
     engine::RenderTexture::Ptr picture(engine::Color4B colour) {
-        auto rt = engine::RenderTexture::create(int(G::canvasSize.width), int(G::canvasSize.height));
+        auto rt =
+            engine::RenderTexture::create(int(G::device.canvasSize.width), int(G::device.canvasSize.height));
         rt->clear(colour);
         return rt;
     }
@@ -81,7 +82,7 @@ class Dialogs : public MenuTest {
 
 TEST_F(Dialogs, DarkAreaTakesTheTouchAndDoesNothing) {
     int below = 0;
-    auto under = box(0, 0, G::canvasSize.width, G::canvasSize.height);
+    auto under = box(0, 0, G::device.canvasSize.width, G::device.canvasSize.height);
     under->touchBeganHandler = [&](Layer&, float, float) -> std::optional<bool> {
         ++below;
         return true;
@@ -91,7 +92,7 @@ TEST_F(Dialogs, DarkAreaTakesTheTouchAndDoesNothing) {
         auto dialog = save ? showSaveImage() : showRateUs();
         host->advance(0.3);
         host->tap({20, 20});
-        host->tap({G::canvasSize.width - 10, G::canvasSize.height / 2});
+        host->tap({G::device.canvasSize.width - 10, G::device.canvasSize.height / 2});
         host->advance(1);
         EXPECT_EQ(below, 0);
         EXPECT_EQ(closes, 0);
@@ -127,7 +128,7 @@ class RateUs : public Dialogs, public ::testing::WithParamInterface<RateCase> {}
 
 // Twice pressed, the review page opens twice, 0.2 s after each press animation; the dialog stays.
 TEST_P(RateUs, OpensTheReviewPageEachTime) {
-    G::isAndroid = GetParam().android;
+    G::device.isAndroid = GetParam().android;
     auto dialog = showRateUs();
     host->advance(0.3);
     auto& rate = panelPart(dialog, config_popup::kRateTag);
@@ -160,12 +161,12 @@ TEST_F(Dialogs, RatingArtFollowsBrandAndOrientation) {
         engine::Size panel;
     } cases[] = {{false, false, {520, 680}}, {true, false, {520, 680}}, {false, true, {760, 500}}};
     for (const Case& c : cases) {
-        G::isAndroid = c.android;
+        G::device.isAndroid = c.android;
         useScreen({menutest::Device::iphone4, c.landscape});
         auto dialog = config_popup::createRateUs([] {});
         auto& panel = part(dialog, config_popup::kPanelTag);
         EXPECT_EQ(panel.getContentSize(), c.panel);
-        EXPECT_EQ(panel.getPosition(), Vec2(G::canvasSize.width / 2, G::canvasSize.height / 2));
+        EXPECT_EQ(panel.getPosition(), Vec2(G::device.canvasSize.width / 2, G::device.canvasSize.height / 2));
         // The rate button lies inside the panel, the close button at its top-left corner.
         auto& rate = panelPart(dialog, config_popup::kRateTag);
         auto& close = panelPart(dialog, config_popup::kCloseTag);
@@ -257,8 +258,8 @@ TEST_P(SavedPicture, HoldsTheStampAtScaleOneAndAHalf) {
     tapNode(part(dialog, config_popup::kSaveTag));
     host->advance(0.3);
     engine::Image img = readJpeg(writable / "screenshot.jpg");
-    ASSERT_EQ(img.width(), int(G::canvasSize.width));
-    ASSERT_EQ(img.height(), int(G::canvasSize.height));
+    ASSERT_EQ(img.width(), int(G::device.canvasSize.width));
+    ASSERT_EQ(img.height(), int(G::device.canvasSize.height));
     auto at = [&](float x, float y) { return img.pixel(int(x), img.height() - 1 - int(y)); };
     const engine::Color4B white{255, 255, 255, 255};
     for (Vec2 corner : {Vec2(2, 2), Vec2(img.width() - 3, 2), Vec2(2, img.height() - 3)})
@@ -289,7 +290,8 @@ TEST_F(Dialogs, PreviewIsTheCompositionScaledAboveTheCentre) {
         auto dialog = config_popup::createSaveImage(picture(widgettest::kRed), [] {});
         auto& preview = part(dialog, config_popup::kPreviewTag);
         EXPECT_FLOAT_EQ(preview.getScaleX(), c.scale);
-        EXPECT_EQ(preview.getPosition(), Vec2(G::canvasSize.width / 2, G::canvasSize.height / 2 + 20.5f));
+        EXPECT_EQ(preview.getPosition(),
+                  Vec2(G::device.canvasSize.width / 2, G::device.canvasSize.height / 2 + 20.5f));
         auto* composition = preview.getChildByTag(config_popup::kCompositionTag).get();
         ASSERT_NE(composition, nullptr);
         EXPECT_FLOAT_EQ(composition->getScaleX(), 1);
@@ -300,9 +302,10 @@ TEST_F(Dialogs, PreviewIsTheCompositionScaledAboveTheCentre) {
 // The camera button of a menu variant photographs the scene's node and opens the save dialog with it.
 // The canvas starts 40 units up the screen (a taller screen); the scene root stands at its origin.
 TEST_F(Dialogs, CameraOpensTheSaveDialogWithThePicture) {
-    G::canvasOrigin = {0, 40};
-    root->setPosition(G::canvasOrigin);
-    auto stage = engine::ColorLayer::create(widgettest::kGreen, G::canvasSize.width, G::canvasSize.height);
+    G::device.canvasOrigin = {0, 40};
+    root->setPosition(G::device.canvasOrigin);
+    auto stage = engine::ColorLayer::create(widgettest::kGreen, G::device.canvasSize.width,
+                                            G::device.canvasSize.height);
     root->addChild(stage, 0);
     menu = config_menu::createShowMenu({.screenshotLayer = stage});
     root->addChild(menu, 10);
@@ -320,7 +323,7 @@ TEST_F(Dialogs, CameraOpensTheSaveDialogWithThePicture) {
     auto pic = std::dynamic_pointer_cast<engine::RenderTexture>(
         composition.getChildByTag(config_popup::kPictureTag));
     ASSERT_NE(pic, nullptr);
-    EXPECT_EQ(pic->width(), int(G::canvasSize.width));
+    EXPECT_EQ(pic->width(), int(G::device.canvasSize.width));
     engine::Image img = pic->newImage();
     for (int y : {1, img.height() / 2, img.height() - 2})
         EXPECT_EQ(img.pixel(img.width() / 2, y), widgettest::kGreen) << y;

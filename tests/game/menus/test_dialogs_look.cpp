@@ -29,7 +29,7 @@ class DialogLook : public MenuTest, public ::testing::WithParamInterface<Screen>
         AdsPopupManager::install(ads);
         useScreen(GetParam());
         std::filesystem::create_directories(dir);
-        stage = engine::ColorLayer::create(kStage, G::canvasSize.width, G::canvasSize.height);
+        stage = engine::ColorLayer::create(kStage, G::device.canvasSize.width, G::device.canvasSize.height);
         root->addChild(stage, 0);
         menu = config_menu::createSpaMenu({.screenshotLayer = stage});
         root->addChild(menu, 10);
@@ -47,8 +47,8 @@ class DialogLook : public MenuTest, public ::testing::WithParamInterface<Screen>
     }
     engine::Color4B pixel(float x, float y) {
         const engine::Image& f = host->lastFrame();
-        return f.pixel(int(x * f.width() / G::canvasSize.width),
-                       f.height() - 1 - int(y * f.height() / G::canvasSize.height));
+        return f.pixel(int(x * f.width() / G::device.canvasSize.width),
+                       f.height() - 1 - int(y * f.height() / G::device.canvasSize.height));
     }
     // The node's box lies on the screen.
     void onScreen(engine::Node& n) {
@@ -56,8 +56,8 @@ class DialogLook : public MenuTest, public ::testing::WithParamInterface<Screen>
         const engine::Vec2 hi = n.convertToWorldSpace({n.getContentSize().width, n.getContentSize().height});
         EXPECT_GE(lo.x, -0.5f);
         EXPECT_GE(lo.y, -0.5f);
-        EXPECT_LE(hi.x, G::canvasSize.width + 0.5f);
-        EXPECT_LE(hi.y, G::canvasSize.height + 0.5f);
+        EXPECT_LE(hi.x, G::device.canvasSize.width + 0.5f);
+        EXPECT_LE(hi.y, G::device.canvasSize.height + 0.5f);
     }
 
     std::filesystem::path dir = std::filesystem::path(TV_BINARY_DIR) / "look";
@@ -79,7 +79,7 @@ TEST_P(DialogLook, MenuClosedMidSlideAndOpen) {
         onScreen(*menu->getButton(type));
     }
     // Between the buttons the stage shows through.
-    EXPECT_EQ(pixel(G::canvasSize.width / 2, G::canvasSize.height / 2), kStage);
+    EXPECT_EQ(pixel(G::device.canvasSize.width / 2, G::device.canvasSize.height / 2), kStage);
 }
 
 TEST_P(DialogLook, RatingDialog) {

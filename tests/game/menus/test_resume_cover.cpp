@@ -53,7 +53,7 @@ TEST_F(ResumeCoverTest, AnAdShownAtOneSecond) {
     host->step();
     ASSERT_NE(cover(), nullptr);
     EXPECT_TRUE(coverIsResponder());
-    EXPECT_EQ(cover()->getPosition(), G::canvasCenter);
+    EXPECT_EQ(cover()->getPosition(), G::device.canvasCenter);
     EXPECT_EQ(cover()->getSprite()->getTexture(),
               engine::TextureCache::shared().get("menu/loadingbg/i5.png"));
 
@@ -219,14 +219,14 @@ TEST_F(ResumeCoverTest, DimBackdrop) {
     baseRoot->addToTouchResponders(control);
     SpriteLayer::Ptr backdrop;
     G::showPopup([&](G::PopupClose) { return backdrop = G::createDimBackdrop(); }, *baseRoot, false);
-    EXPECT_EQ(backdrop->getContentSize(), G::canvasSize);
+    EXPECT_EQ(backdrop->getContentSize(), G::device.canvasSize);
     ASSERT_EQ(backdrop->getChildrenCount(), 1u);
     auto* dim = dynamic_cast<engine::ColorLayer*>(backdrop->getChildren().front().get());
     ASSERT_NE(dim, nullptr);
     EXPECT_EQ(dim->getLocalZOrder(), -100);
     EXPECT_EQ(dim->getOpacity(), 153);
     EXPECT_EQ(dim->getColor(), (engine::Color3B{0, 0, 0}));
-    EXPECT_EQ(dim->getContentSize(), G::canvasSize);
+    EXPECT_EQ(dim->getContentSize(), G::device.canvasSize);
     host->step(20);
     EXPECT_TRUE(host->tap({10, 10}));
     EXPECT_EQ(under, 0) << "the backdrop took it";

@@ -75,7 +75,7 @@ class SpaTest : public scenetest::SceneTest {
 
     // One swipe of the bench towards the next page (dx < 0) or the previous one.
     void swipe(float dx) {
-        const float y = G::canvasOrigin.y + 150, x = G::canvasCenter.x - dx / 2;
+        const float y = G::device.canvasOrigin.y + 150, x = G::device.canvasCenter.x - dx / 2;
         host->drag({x, y}, {x + dx, y}, 10);
         host->advance(0.5);
     }

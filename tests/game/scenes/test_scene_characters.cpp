@@ -292,26 +292,26 @@ TEST_P(CharactersLayout, TheCarouselCoversTheCanvasAndTheButtonsHangFromTheTop) 
 
     const engine::Rect box = app::worldBoundingBox(revolver());
     const float lower = device == testing_app::Device::ipad ? 20 : 0;
-    EXPECT_NEAR(box.minX(), G::canvasOrigin.x, 0.5);
-    EXPECT_NEAR(box.minY(), G::canvasOrigin.y - lower, 0.5);
-    EXPECT_NEAR(box.size.width, G::canvasSize.width, 0.5);
-    EXPECT_NEAR(box.size.height, G::canvasSize.height, 0.5);
+    EXPECT_NEAR(box.minX(), G::device.canvasOrigin.x, 0.5);
+    EXPECT_NEAR(box.minY(), G::device.canvasOrigin.y - lower, 0.5);
+    EXPECT_NEAR(box.size.width, G::device.canvasSize.width, 0.5);
+    EXPECT_NEAR(box.size.height, G::device.canvasSize.height, 0.5);
     // Boy 1 in front on the circle's front height, above the bottom of the screen.
     const float frontY = device == testing_app::Device::iphone4 ? 410
                          : device == testing_app::Device::ipad  ? 470
                                                                 : 490;
     const Vec2 centre = boy(1).getParent()->convertToWorldSpace(boy(1).getPosition());
-    EXPECT_NEAR(centre.x, G::canvasCenter.x, 0.5);
-    EXPECT_NEAR(centre.y, G::canvasOrigin.y - lower + frontY, 0.5);
+    EXPECT_NEAR(centre.x, G::device.canvasCenter.x, 0.5);
+    EXPECT_NEAR(centre.y, G::device.canvasOrigin.y - lower + frontY, 0.5);
 
-    const float top = G::visibleOrigin.y + G::visibleSize.height;
+    const float top = G::device.visibleOrigin.y + G::device.visibleSize.height;
     const float drop = device == testing_app::Device::android ? 140 : 120;
     for (int tag : {scene_characters::kBackButtonTag, scene_characters::kMoreGamesTag}) {
         SCOPED_TRACE(tag);
         engine::Node* button = layer().getChildByTag(tag).get();
         ASSERT_NE(button, nullptr);
         EXPECT_NEAR(app::worldBoundingBox(*button).minY(), top - drop, 0.5);
-        EXPECT_GE(app::worldBoundingBox(*button).minX(), G::visibleOrigin.x);
+        EXPECT_GE(app::worldBoundingBox(*button).minX(), G::device.visibleOrigin.x);
     }
     EXPECT_LT(app::worldBoundingBox(*layer().getChildByTag(scene_characters::kBackButtonTag)).maxX(),
               app::worldBoundingBox(*layer().getChildByTag(scene_characters::kMoreGamesTag)).minX());

@@ -247,7 +247,7 @@ TEST_F(BoyDressScene, TheListTakesTheTopAndSlidesOverTheBenchAndBack) {
     Sidebar& list = child<Sidebar>(boydress::kListTag);
     const engine::Node& panel = child<SpriteLayer>(boydress::kListPanelTag);
     const engine::Node& bench = child<WardrobeStrip>(boydress::kBenchTag);
-    const float right = G::canvasOrigin.x + G::canvasSize.width;
+    const float right = G::device.canvasOrigin.x + G::device.canvasSize.width;
     EXPECT_GE(app::worldBoundingBox(panel).minX(), right) << "out of sight on entry";
     tapTile(bags);
     // The take-off item at the top, then 1, 2, ...
@@ -256,7 +256,7 @@ TEST_F(BoyDressScene, TheListTakesTheTopAndSlidesOverTheBenchAndBack) {
     EXPECT_GT(itemOf(1)->getPositionY(), itemOf(2)->getPositionY());
     EXPECT_EQ(itemOf(12)->getPositionY(), 60) << "at the bottom";
     EXPECT_NEAR(app::worldBoundingBox(panel).maxX(), right, 0.5);
-    EXPECT_LE(app::worldBoundingBox(bench).maxY(), G::canvasOrigin.y) << "the bench out of sight";
+    EXPECT_LE(app::worldBoundingBox(bench).maxY(), G::device.canvasOrigin.y) << "the bench out of sight";
     // Tiles asked while the slides run still end where the last one went.
     tapClose();
     tapTile(bags);
@@ -264,7 +264,7 @@ TEST_F(BoyDressScene, TheListTakesTheTopAndSlidesOverTheBenchAndBack) {
     EXPECT_NEAR(app::worldBoundingBox(panel).maxX(), right, 0.5);
     tapClose();
     EXPECT_GE(app::worldBoundingBox(panel).minX(), right);
-    EXPECT_NEAR(app::worldBoundingBox(bench).minY(), G::canvasOrigin.y - 20, 0.5);
+    EXPECT_NEAR(app::worldBoundingBox(bench).minY(), G::device.canvasOrigin.y - 20, 0.5);
 }
 
 TEST_F(BoyDressScene, ResetOnYesGivesHisDefaultsAndCancelChangesNothing) {

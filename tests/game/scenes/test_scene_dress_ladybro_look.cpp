@@ -67,9 +67,9 @@ class BoyDressLook : public scenetest::SceneTest, public testing::WithParamInter
     void boyOnCanvas() {
         const engine::Rect head = app::worldBoundingBox(*CharacterFigures::part(boy(), BoyPart::head));
         const engine::Rect body = app::worldBoundingBox(*CharacterFigures::part(boy(), BoyPart::body));
-        EXPECT_GE(body.minX(), G::canvasOrigin.x);
-        EXPECT_LE(body.maxX(), G::canvasOrigin.x + G::canvasSize.width);
-        EXPECT_LE(head.maxY(), G::canvasOrigin.y + G::canvasSize.height);
+        EXPECT_GE(body.minX(), G::device.canvasOrigin.x);
+        EXPECT_LE(body.maxX(), G::device.canvasOrigin.x + G::device.canvasSize.width);
+        EXPECT_LE(head.maxY(), G::device.canvasOrigin.y + G::device.canvasSize.height);
     }
 
     std::filesystem::path dir = std::filesystem::path(TV_BINARY_DIR) / "look";
@@ -91,10 +91,10 @@ TEST_P(BoyDressLook, EachBoyInHisDefaultsInAMixWithTheListOpenAndInASuit) {
         enter(k, true);
         tapTile(6);
         const engine::Rect list = app::worldBoundingBox(*root().getChildByTag(boydress::kListPanelTag));
-        EXPECT_GE(list.minX(), G::canvasOrigin.x);
-        EXPECT_NEAR(list.maxX(), G::canvasOrigin.x + G::canvasSize.width, 0.5);
-        EXPECT_GE(list.minY(), G::canvasOrigin.y);
-        EXPECT_LE(list.maxY(), G::canvasOrigin.y + G::canvasSize.height);
+        EXPECT_GE(list.minX(), G::device.canvasOrigin.x);
+        EXPECT_NEAR(list.maxX(), G::device.canvasOrigin.x + G::device.canvasSize.width, 0.5);
+        EXPECT_GE(list.minY(), G::device.canvasOrigin.y);
+        EXPECT_LE(list.maxY(), G::device.canvasOrigin.y + G::device.canvasSize.height);
         shot(boyName + "-mix-list");
 
         o.shirt = -1, o.pants = -1, o.dress = 3 * k - 1, o.headwear = 0, o.bags = 0;

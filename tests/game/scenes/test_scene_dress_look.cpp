@@ -35,10 +35,10 @@ class DressLook : public dresstest::DressTest, public ::testing::WithParamInterf
     }
     void onScreen(const engine::Node& n) {
         const engine::Rect b = box(n);
-        EXPECT_GE(b.minX(), G::canvasOrigin.x - 0.5f);
-        EXPECT_LE(b.maxX(), G::canvasOrigin.x + G::canvasSize.width + 0.5f);
-        EXPECT_GE(b.minY(), G::canvasOrigin.y - 0.5f);
-        EXPECT_LE(b.maxY(), G::canvasOrigin.y + G::canvasSize.height + 0.5f);
+        EXPECT_GE(b.minX(), G::device.canvasOrigin.x - 0.5f);
+        EXPECT_LE(b.maxX(), G::device.canvasOrigin.x + G::device.canvasSize.width + 0.5f);
+        EXPECT_GE(b.minY(), G::device.canvasOrigin.y - 0.5f);
+        EXPECT_LE(b.maxY(), G::device.canvasOrigin.y + G::device.canvasSize.height + 0.5f);
     }
     void closeList() {
         host->tap(centreOf(child<Layer>(scene_dress::kCloseButtonTag)));

@@ -160,7 +160,8 @@ TEST_F(MakeupScene, TouchesWaitForTheEntryPauseAndTheBenchScansBackToPage1) {
 // brush, a drag of a palette hide it; choosers and palettes show it.
 TEST_F(MakeupScene, TheListSlidesToAbsolutePlacesAndASwipeHidesIt) {
     enter();
-    const float right = G::canvasOrigin.x + G::canvasSize.width, half = panel().getContentSize().width / 2;
+    const float right = G::device.canvasOrigin.x + G::device.canvasSize.width,
+                half = panel().getContentSize().width / 2;
     const float gap = sidebar().getPositionX() - panel().getPositionX();
     auto at = [&](bool shown) {
         const float x = shown ? right - half : right + half;

@@ -145,7 +145,7 @@ TEST_P(MakeupLook, EachBenchPageInUseTheSavedPictureAndTheHeadOnAFigure) {
     auto bg = SpriteLayer::create(G::byDeviceClass("backgrounds/background-2-3.png",
                                                    "backgrounds/background-2-2.png",
                                                    "backgrounds/background-2-1.png"));
-    bg->setPosition(G::canvasCenter);
+    bg->setPosition(G::device.canvasCenter);
     scene->addChild(bg);
     SpriteLayer::Ptr girl = CharacterFigures::createGirlFigure(CharacterFigures::Variant::dressUp);
     const CharacterFigures::Placement at =

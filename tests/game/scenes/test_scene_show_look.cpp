@@ -83,8 +83,8 @@ class ShowLook : public scenetest::SceneTest, public ::testing::WithParamInterfa
     // The girl's and the boy's bodies inside the canvas, their feet above the banner; the buttons
     // inside the canvas, apart from each other and from the menu bar's column.
     void layoutHolds() {
-        const engine::Rect canvas{G::canvasOrigin, G::canvasSize};
-        const float banner = G::canvasOrigin.y + G::phoneOrTablet(100.f, 90.f);
+        const engine::Rect canvas{G::device.canvasOrigin, G::device.canvasSize};
+        const float banner = G::device.canvasOrigin.y + G::phoneOrTablet(100.f, 90.f);
         for (auto [tag, body] : {std::pair{scene_show::kGirlTag, int(GirlPart::body)},
                                  std::pair{scene_show::kBoyTag, int(BoyPart::body)}}) {
             SCOPED_TRACE(tag);
@@ -168,7 +168,7 @@ TEST_P(ShowLook, TheHeadAndAPillowAndThePictureSaved) {
     const std::optional<engine::Image> saved = engine::loadImage(picture);
     ASSERT_TRUE(saved);
     EXPECT_TRUE(engine::saveImage(*saved, file("picture"), engine::ImageFormat::Png));
-    EXPECT_EQ(saved->width(), int(G::frameSize.width));
+    EXPECT_EQ(saved->width(), int(G::device.frameSize.width));
     CharacterFigures::detachHead(figure(scene_show::kGirlTag));
 }
 

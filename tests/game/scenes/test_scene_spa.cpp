@@ -87,7 +87,7 @@ TEST_F(SpaScene, TheEyesBlinkThreeSecondsOpenAndAThirdOfASecondClosed) {
 TEST_F(SpaScene, ASwipeDuringABlinkLeavesOneBlinkCycleAndAHeldToolKeepsTheEyesClosed) {
     enterAndSettle();
     host->advance(3.1 - 1.8 - 0.25);  // the swipe's frames end 3.1 s after entering
-    const float y = G::canvasOrigin.y + 150;
+    const float y = G::device.canvasOrigin.y + 150;
     host->drag({470, y}, {170, y}, 10, false);
     ASSERT_TRUE(closedEyesShown());
     host->touchEnded({170, y});

@@ -134,7 +134,7 @@ TEST_F(SpaTreatments, APageChangeStopsASlideUnderWay) {
     sliceOn(4, kLeftEye);
     tapPart(scene_spa::kLeftEyeMaskTag);
     // To page 3 while the mask slides off (the slide takes 0.5 s, the swipe 10 frames).
-    const float y = G::canvasOrigin.y + 150;
+    const float y = G::device.canvasOrigin.y + 150;
     host->drag({170, y}, {470, y}, 10);
     ASSERT_EQ(bench().currentPage, 3);
     host->advance(0.1);

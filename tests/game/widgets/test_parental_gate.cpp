@@ -26,8 +26,8 @@ class ParentalGate : public WidgetTest {
         view.setFrameSize({640, 960});
         view.setDesignResolutionSize({640, 960}, engine::ResolutionPolicy::ExactFit);
         root->setContentSize({640, 960});
-        G::canvasSize = {640, 960};
-        G::canvasCenter = {320, 480};
+        G::device.canvasSize = {640, 960};
+        G::device.canvasCenter = {320, 480};
     }
     void open() {
         G::behindParentalGate(*root, [this] { ++passed; });

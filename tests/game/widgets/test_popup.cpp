@@ -16,8 +16,8 @@ class PopupTest : public WidgetTest {
         WidgetTest::SetUp();
         ads = std::make_shared<RecordingAdsPopupManager>();
         AdsPopupManager::install(ads);
-        G::canvasSize = {kWidth, kHeight};
-        G::canvasCenter = {kWidth / 2, kHeight / 2};
+        G::device.canvasSize = {kWidth, kHeight};
+        G::device.canvasCenter = {kWidth / 2, kHeight / 2};
     }
     void TearDown() override {
         AdsPopupManager::install(nullptr);

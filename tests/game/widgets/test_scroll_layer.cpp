@@ -188,7 +188,7 @@ class Tap : public ScrollTest, public ::testing::WithParamInterface<TapCase> {};
 
 TEST_P(Tap, TravelAlongTheAxisUpToTheThreshold) {
     const TapCase c = GetParam();
-    G::isIPAD = c.ipad;
+    G::device.isIPAD = c.ipad;
     auto s = makeScroll(SCROLL_DIRECTION_HORIZONTAL, true, 3, W, H);
     auto tool = addTool(*s, 100, 70);
     host->touchBegan({130, 100});

@@ -146,7 +146,7 @@ class SidebarItemMove : public SidebarTest, public ::testing::WithParamInterface
 // An item that gets the moves of a touch (it owns the touch) counts its own vertical movement.
 TEST_P(SidebarItemMove, TapThreshold) {
     const ItemMoveCase c = GetParam();
-    G::isIPAD = c.ipad;
+    G::device.isIPAD = c.ipad;
     auto s = make(204, 420, 25, 30);
     auto item = fill(*s, 1)[0];
     const Vec2 p = world(*item);
