@@ -49,7 +49,7 @@ void Enter(benchmark::State& state, Device device, Cache cache) {
     Entry entry{.build = [] { return boydress::create(3); }};
     // The boy chosen anew; warm: the scene built, never entered (its pictures stay cached).
     entry.prepare = [cache] {
-        OutfitState::reset();
+        G::session = {};
         if (cache == Cache::warm) {
             engine::TextureCache::shared().removeAll();
             boydress::create(3);

@@ -27,11 +27,11 @@ namespace {
 using namespace benchgame;
 
 void outfit() {
-    OutfitState::reset();
-    G::characterId = 3;
-    OutfitState::girlOutfit.hair = 17;
+    G::session = {};
+    G::session.characterId = 3;
+    G::session.girlOutfit.hair = 17;
     OutfitState::headHandOver(figuretest::standInHead(3));
-    G::saveImageName = *engine::FileUtils::shared().fullPath("design/bg/default.png");
+    G::session.saveImageName = *engine::FileUtils::shared().fullPath("design/bg/default.png");
 }
 
 // Every picture the sequence below shows, decoded and held, so that the scene's purges keep them:

@@ -40,7 +40,7 @@ void useDevice(Device d) {
 }
 
 void outfits() {
-    OutfitState::reset();
+    G::session = {};
     showOutfits();
 }
 
@@ -53,7 +53,7 @@ SpriteLayer::Ptr girl() {
 }
 
 SpriteLayer::Ptr boy() {
-    SpriteLayer::Ptr b = CharacterFigures::createBoyFigure(OutfitState::boyOutfit.model);
+    SpriteLayer::Ptr b = CharacterFigures::createBoyFigure(G::session.boyOutfit.model);
     CharacterFigures::showBoyOutfit(*b);
     return b;
 }
@@ -94,7 +94,7 @@ void BM_Figure(benchmark::State& state, Device d, bool isGirl, Cache cache) {
         figure.reset();
         state.ResumeTiming();
     }
-    OutfitState::reset();
+    G::session = {};
     TextureCache::shared().removeAll();
 }
 
@@ -110,7 +110,7 @@ void BM_FirstFrame(benchmark::State& state, Device d) {
         benchmark::DoNotOptimize(renderer.frame().data());
     }
     scene.reset();
-    OutfitState::reset();
+    G::session = {};
     TextureCache::shared().removeAll();
 }
 
@@ -122,7 +122,7 @@ void BM_Stage(benchmark::State& state, Device d, Cache cache, bool figures) {
     if (cache == Cache::warm) renderer.renderScene(*stage(figures));
     for (auto _ : state) {
         state.PauseTiming();
-        OutfitState::madeUpHead->removeFromParent(false);
+        G::session.madeUpHead->removeFromParent(false);
         if (cache == Cache::cold) TextureCache::shared().removeAll();
         renderer.invalidate();
         state.ResumeTiming();
@@ -133,7 +133,7 @@ void BM_Stage(benchmark::State& state, Device d, Cache cache, bool figures) {
         scene.reset();
         state.ResumeTiming();
     }
-    OutfitState::reset();
+    G::session = {};
     TextureCache::shared().removeAll();
 }
 

@@ -81,12 +81,12 @@ inline void tearDown(std::unique_ptr<engine::HeadlessHost>& host) {
 // The show's heaviest outfits: girl 3 in top 14, bottoms 3, headwear 6, bag 5, shoes 4 and hair 17
 // with the designed pillow; boy 2 in a suit (6), headwear 3 and bag 4.
 inline void showOutfits() {
-    G::characterId = 3;
-    auto& g = OutfitState::girlOutfit;
+    G::session.characterId = 3;
+    auto& g = G::session.girlOutfit;
     g.up = 14, g.down = 3, g.headwear = 6, g.handBag = 5, g.shoes = 4, g.hair = 17;
-    G::saveImageName = engine::FileUtils::shared().fullPath("design/bg/default.png");
+    G::session.saveImageName = engine::FileUtils::shared().fullPath("design/bg/default.png");
     OutfitState::boySelection(2);
-    auto& b = OutfitState::boyOutfit;
+    auto& b = G::session.boyOutfit;
     b.dress = 6, b.shirt = -1, b.pants = -1, b.headwear = 3, b.bags = 4;
 }
 

@@ -24,7 +24,7 @@ using namespace benchgame;
 
 void Enter(benchmark::State& state, Device device, Cache cache) {
     auto host = setUp(device);
-    G::characterId = 2;
+    G::session.characterId = 2;
     if (cache == Cache::warm) {  // the visit before
         host->director().runWithScene(scene_makeup::create());
         host->step();
@@ -32,14 +32,14 @@ void Enter(benchmark::State& state, Device device, Cache cache) {
     // No head held: a first visit; the textures cold, or warm from the visit before (as a preload
     // list would leave them).
     Entry entry{.build = [] { return scene_makeup::create(); },
-                .prepare = [] { OutfitState::madeUpHead.reset(); }};
+                .prepare = [] { G::session.madeUpHead.reset(); }};
     enterEach(state, host, device, cache, entry).count(state);
     tearDown(host);
 }
 
 void Lipstick(benchmark::State& state, Device device) {
     auto host = setUp(device);
-    G::characterId = 2;
+    G::session.characterId = 2;
     std::shared_ptr<engine::Scene> scene = scene_makeup::create();
     host->director().runWithScene(scene);
     host->advance(2.5);  // the entry pause and the bench scan are over

@@ -33,8 +33,8 @@ using namespace benchgame;
 std::unique_ptr<engine::HeadlessHost> setUpShow(Device device) {
     auto host = setUp(device);
     showOutfits();
-    G::isShowGroom = true;
-    G::sceneId = 2;
+    G::session.isShowGroom = true;
+    G::session.sceneId = 2;
     OutfitState::headHandOver(figuretest::standInHead(3));
     return host;
 }
@@ -49,7 +49,7 @@ void Enter(benchmark::State& state, Device device, Cache cache) {
     // The head off the last girl; warm: every picture of the entry decoded.
     Entry entry{.build = [] { return scene_show::create(); }};
     entry.prepare = [&] {
-        OutfitState::madeUpHead->removeFromParent(false);
+        G::session.madeUpHead->removeFromParent(false);
         engine::TextureCache::shared().removeAll();
         if (cache == Cache::warm)
             for (const std::string& picture : pictures) engine::TextureCache::shared().addImage(picture);
@@ -71,7 +71,7 @@ void Drag(benchmark::State& state, Device device, int who) {
     // Grab the figure by its face (the boy's head, the girl's made-up head).
     const engine::NodePtr face = who == scene_show::kBoyTag
                                      ? figure.getChildByTag(int(CharacterFigures::BoyPart::head))
-                                     : OutfitState::madeUpHead->getChildByTag(FaceTags::eyes);
+                                     : G::session.madeUpHead->getChildByTag(FaceTags::eyes);
     const engine::Vec2 from = face->getParent()->convertToWorldSpace(face->getPosition());
     if (!host->touchBegan(from) || !figure.touchHasBegan) {
         state.SkipWithError("the figure was not picked up");

@@ -23,9 +23,7 @@
 #include "game/crosspromo/MoreGamesData.h"
 #include "game/loadings/scene_loading.h"
 #include "game/menus/MenuLayer.h"
-#include "game/scenes/kit/HandOverFlags.h"
 #include "game/scenes/kit/SceneKit.h"
-#include "game/scenes/scene_makeup.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/ParentalGate.h"
 #include "game/widgets/Popup.h"
@@ -60,8 +58,6 @@ void resetProcessState() {
     seedValue() = 0;
     // scenes
     kit::reset();
-    resetHandOverFlags();
-    scene_makeup::reset();
     // config and widgets
     MenuLayer::classValues = {};
     ButtonLayer::classValues = {};

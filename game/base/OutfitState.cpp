@@ -51,13 +51,13 @@ const BoyDefaults& boyDefaultsOf(int model) {
 }
 
 int girl() {
-    if (G::characterId <= 0) G::characterId = 1;
-    return G::characterId;
+    if (G::session.characterId <= 0) G::session.characterId = 1;
+    return G::session.characterId;
 }
 
 void defaultFill() {
     const GirlDefaults& d = girlDefaults(girl());
-    GirlOutfit& o = girlOutfit;
+    GirlOutfit& o = G::session.girlOutfit;
     if (o.up <= 0 && o.down <= 0 && o.dress <= 0) {
         o.up = d.up;
         o.down = d.down;
@@ -68,7 +68,7 @@ void defaultFill() {
 
 void defaultOutfit() {
     const GirlDefaults& d = girlDefaults(girl());
-    GirlOutfit& o = girlOutfit;
+    GirlOutfit& o = G::session.girlOutfit;
     o.dress = d.dress;
     o.up = d.up;
     o.down = d.down;
@@ -83,7 +83,7 @@ void defaultOutfit() {
 
 void boyDefaults(int model) {
     const BoyDefaults& d = boyDefaultsOf(model);
-    BoyOutfit& m = boyOutfit;
+    BoyOutfit& m = G::session.boyOutfit;
     m.shirt = d.shirt;
     m.pants = d.pants;
     m.shoes = d.shoes;
@@ -96,31 +96,31 @@ void boyDefaults(int model) {
 }
 
 void boySelection(int model) {
-    if (model == boyOutfit.model) return;
+    if (model == G::session.boyOutfit.model) return;
     boyDefaultsOf(model);  // an unknown boy changes nothing
-    boyOutfit.model = model;
+    G::session.boyOutfit.model = model;
     boyDefaults(model);
 }
 
 void showBoyFallback() {
-    if (boyOutfit.model != -1) return;
-    boyOutfit.model = 1;
+    if (G::session.boyOutfit.model != -1) return;
+    G::session.boyOutfit.model = 1;
     boyDefaults(1);
 }
 
 void newGameReset() {
     const int hair = defaultHairstyle(girl());
-    G::isShowGroom = false;
-    girlOutfit = GirlOutfit{};
-    girlOutfit.up = -1;
-    girlOutfit.hair = hair;
-    boyOutfit = BoyOutfit{};
-    boyOutfit.model = -1;
-    boyOutfit.shirt = -1;
-    boyOutfit.pants = -1;
-    boyOutfit.dress = -1;
-    madeUpHead.reset();
-    G::saveImageName.reset();
+    G::session.isShowGroom = false;
+    G::session.girlOutfit = GirlOutfit{};
+    G::session.girlOutfit.up = -1;
+    G::session.girlOutfit.hair = hair;
+    G::session.boyOutfit = BoyOutfit{};
+    G::session.boyOutfit.model = -1;
+    G::session.boyOutfit.shirt = -1;
+    G::session.boyOutfit.pants = -1;
+    G::session.boyOutfit.dress = -1;
+    G::session.madeUpHead.reset();
+    G::session.saveImageName.reset();
 }
 
 std::string designSlotFileName(int slot) {
@@ -130,18 +130,18 @@ std::string designSlotFileName(int slot) {
 }
 
 std::optional<std::string> designTakeOver() {
-    if (!G::designToDress) return std::nullopt;
-    G::designToDress = false;
+    if (!G::session.designToDress) return std::nullopt;
+    G::session.designToDress = false;
     int slot = engine::KeyValueStore::shared().getInt(DESIGN_SAVE_INDEX, 0);
     if (slot < 1 || slot > 3) slot = 1;
     std::string path = engine::FileUtils::shared().writablePath() + designSlotFileName(slot);
     if (!engine::FileUtils::shared().exists(path)) return std::nullopt;
-    G::saveImageName = path;
+    G::session.saveImageName = path;
     return path;
 }
 
 void headHandOver(std::shared_ptr<engine::Node> faceLayer) {
-    madeUpHead = std::move(faceLayer);
+    G::session.madeUpHead = std::move(faceLayer);
 }
 
 nlohmann::ordered_json toJson(const GirlOutfit& o) {
@@ -161,30 +161,16 @@ nlohmann::ordered_json toJson(const BoyOutfit& o) {
 }
 
 nlohmann::ordered_json report() {
-    return {{"characterId", G::characterId},
-            {"publicDatas", toJson(girlOutfit)},
-            {"publicMan", toJson(boyOutfit)},
-            {"sceneId", G::sceneId},
-            {"isShowGroom", G::isShowGroom},
+    return {{"characterId", G::session.characterId},
+            {"publicDatas", toJson(G::session.girlOutfit)},
+            {"publicMan", toJson(G::session.boyOutfit)},
+            {"sceneId", G::session.sceneId},
+            {"isShowGroom", G::session.isShowGroom},
             {"saveImageName",
-             G::saveImageName ? nlohmann::ordered_json(*G::saveImageName) : nlohmann::ordered_json(nullptr)},
-            {"designToDress", G::designToDress}};
+             G::session.saveImageName ? nlohmann::ordered_json(*G::session.saveImageName) : nlohmann::ordered_json(nullptr)},
+            {"designToDress", G::session.designToDress}};
 }
 
-void reset() {
-    G::characterId = 2;
-    G::isShowGroom = false;
-    G::sceneId = 1;
-    G::makeupLayer.reset();
-    G::saveImageName.reset();
-    G::designToDress = false;
-    G::isHomeInit = true;
-    G::dressupItemsIndex = 0;
-    girlOutfit = GirlOutfit{};
-    boyOutfit = BoyOutfit{};
-    madeUpHead.reset();
-    characterId = 2;
-}
 
 }  // namespace OutfitState
 

@@ -1,102 +1,21 @@
 #pragma once
-// The outfit state: what the player has made so far, carried from scene to scene. Scenes are built
-// anew on every entry and keep nothing; they read and write these values directly.
-//
-//   G::characterId           the girl being played, 1-4 (start 2); girl() reads it
-//   OutfitState::girlOutfit  the girl's outfit (GirlOutfit)
-//   OutfitState::boyOutfit   the boy's outfit (BoyOutfit)
-//   G::isShowGroom           whether the show puts the boy on stage
-//   G::sceneId               the stage the show opens on: 1 first, 2 second, 0 third
-//   OutfitState::madeUpHead  the made-up head: the makeup scene's face layer, retained
-//   G::makeupLayer           the face layer the makeup scene's next-activity button recorded
-//   G::saveImageName         the designed pillow's image file (full path), absent when none
-//   G::designToDress         a design was saved and no scene has taken it over yet
-//   G::isHomeInit            the home scene has not been entered yet
-//
-// Names: the records and the misspelt fields have plain names here; the driver's state report
-// shows them under their interface names ("publicDatas", "publicMan", "headWare", "nackness",
-// "glassess", "modle").
-//
-// Item numbers: a field holds an item when it is greater than 0; 0 and -1 both mean nothing of
-// that kind is chosen. Only "DESIGN_SAVE_INDEX" in the key-value store and the three design files
-// outlive the process.
-//
-// The routines shared by several scenes are below. The girl tables are indexed by G::characterId,
-// the boy table by a boy model; a number outside 1-4 throws std::out_of_range before anything is
+// The outfit state's routines: what several scenes do with the play session's outfits and design
+// (G::session, Session.h), over two constant tables. The girl tables are indexed by the session's
+// characterId, the boy table by a boy model; a number outside 1-4 throws std::out_of_range before anything is
 // changed (the engine hands it to the error handler).
 //
-// Main thread only. reset() puts every value back to its start value; resetCommon() calls it. A
-// node still held at exit would outlive the engine: the end of a run (shutdownGame) resets first.
+// Main thread only.
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-namespace engine {
-class Node;
-}
+#include "game/base/Session.h"
 
 namespace game {
 
-namespace G {
-
-inline int characterId = 2;
-inline bool isShowGroom = false;
-inline int sceneId = 1;
-inline std::shared_ptr<engine::Node> makeupLayer;
-inline std::optional<std::string> saveImageName;
-inline bool designToDress = false;
-inline bool isHomeInit = true;
-// Kept with the outfit state; no scene reads it.
-inline int dressupItemsIndex = 0;
-
-}  // namespace G
-
 namespace OutfitState {
-
-// The girl's outfit, fields in their declared order.
-struct GirlOutfit {
-    int dress = 0;     // the one-piece dress, 1-30
-    int outCoat = 0;   // only the resets write it
-    int headwear = 0;  // headwear, 1-12; readers test for a value other than 0
-    int necklace = 0;  // only the resets write it
-    int glasses = 0;   // only the resets write it
-    int up = -1;       // the top, 1-30
-    int down = 0;      // the bottoms, 1-30
-    int handHold = 0;  // only the resets write it
-    int handBag = 0;   // the bag, 1-12
-    int shoes = 0;     // the shoes, 1-10
-    int bracelet = 0;  // only the resets write it
-    int earrings = 0;  // only the resets write it
-    int hair = 0;      // the hairstyle, 1-36; 0 or less stands for the girl's default
-    int eye = 0;       // the pupil (eye colour), 1-12
-
-    bool operator==(const GirlOutfit&) const = default;
-};
-
-// The boy's outfit, fields in their declared order.
-struct BoyOutfit {
-    int model = -1;            // the boy chosen on the partner carousel, 1-4; -1 none yet
-    int shirt = -1;            // 1-12
-    int pants = 0;             // the trousers, 1-12
-    int glasses = 0;           // only the resets write it
-    int coat = 0;              // only the resets write it
-    int watch = 0;             // only the resets write it
-    int headwear = 0;          // 1-10; readers test for a value other than 0
-    int shoes = 0;             // 1-10
-    int bags = 0;              // 1-12; readers test for a value other than 0
-    std::optional<int> dress;  // the one-piece suit, 1-12; absent until a reset or selection gives -1
-
-    bool operator==(const BoyOutfit&) const = default;
-};
-
-inline GirlOutfit girlOutfit;
-inline BoyOutfit boyOutfit;
-// The made-up head. Holding it keeps it alive after its scene is gone.
-inline std::shared_ptr<engine::Node> madeUpHead;
-// Kept with the outfit state; no scene reads it.
-inline int characterId = 2;
 
 // --- the per-character tables ---
 
@@ -118,7 +37,7 @@ struct BoyDefaults {
 };
 const BoyDefaults& boyDefaultsOf(int model);
 
-// The girl being played: G::characterId; when it is unset (0 or less), stores 1 and gives 1.
+// The girl being played: the session's characterId; when it is unset (0 or less), stores 1 and gives 1.
 int girl();
 
 // --- the routines ---
@@ -171,9 +90,6 @@ nlohmann::ordered_json toJson(const BoyOutfit& outfit);
 // What the script driver's state report shows of the outfit state, in this order: characterId,
 // girlOutfit, boyOutfit, sceneId, isShowGroom, saveImageName (null when absent), designToDress.
 nlohmann::ordered_json report();
-
-// Every value of this header back to its start value.
-void reset();
 
 }  // namespace OutfitState
 

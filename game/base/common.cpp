@@ -8,7 +8,7 @@ void resetCommon() {
     device = {};
     resetSound();
     resetRandom();
-    OutfitState::reset();
+    session = {};
     setProcessorClock(nullptr);
     isBackground = false;
     globalTouchIntercepted = false;

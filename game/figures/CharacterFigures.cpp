@@ -198,7 +198,7 @@ SpriteLayer::Ptr createBoyFigure(int model) {
 // --- showing the outfit state ---
 
 void showGirlOutfit(SpriteLayer& girl) {
-    OutfitState::GirlOutfit& o = OutfitState::girlOutfit;
+    OutfitState::GirlOutfit& o = G::session.girlOutfit;
     if (o.hair <= 0) o.hair = OutfitState::defaultHairstyle(OutfitState::girl());
     part(girl, GirlPart::hair)->setSprite(girlArt(GirlPart::hair, o.hair));
     if (o.headwear != 0) showPart(girl, GirlPart::headwear, o.headwear);
@@ -211,13 +211,13 @@ void showGirlOutfit(SpriteLayer& girl) {
         hidePart(girl, GirlPart::bottoms);
         showDress(girl, o.dress);
     }
-    if (G::saveImageName) showPillow(girl, *G::saveImageName);
+    if (G::session.saveImageName) showPillow(girl, *G::session.saveImageName);
     if (o.handBag > 0) showPart(girl, GirlPart::bag, o.handBag);
     if (o.shoes > 0) showPart(girl, GirlPart::shoes, o.shoes);
 }
 
 void showBoyOutfit(SpriteLayer& boy) {
-    const OutfitState::BoyOutfit& o = OutfitState::boyOutfit;
+    const OutfitState::BoyOutfit& o = G::session.boyOutfit;
     if (o.shirt > 0) {
         showPart(boy, BoyPart::shirt, o.shirt);
         hidePart(boy, BoyPart::suit);
@@ -239,7 +239,7 @@ void showBoyOutfit(SpriteLayer& boy) {
 // --- the made-up head ---
 
 void attachHead(SpriteLayer& girl) {
-    const std::shared_ptr<engine::Node> head = OutfitState::madeUpHead;
+    const std::shared_ptr<engine::Node> head = G::session.madeUpHead;
     if (!head) return;
     // Off the makeup scene's model layer or an earlier figure, without stopping its timers.
     head->removeFromParent(false);
@@ -253,7 +253,7 @@ void attachHead(SpriteLayer& girl) {
 }
 
 void detachHead(SpriteLayer& girl) {
-    const std::shared_ptr<engine::Node> head = OutfitState::madeUpHead;
+    const std::shared_ptr<engine::Node> head = G::session.madeUpHead;
     if (!head || head->getParent() != &girl) return;
     girl.removeChild(head, false);
     part(girl, GirlPart::plainFace)->setVisible(true);

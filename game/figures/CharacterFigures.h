@@ -35,7 +35,7 @@
 // before its children's), so the held head survives the figure; the figure itself goes with its
 // scene.
 //
-// The made-up head (OutfitState::madeUpHead) is the makeup scene's face layer; it is on one figure
+// The made-up head (G::session.madeUpHead) is the makeup scene's face layer; it is on one figure
 // at a time. Attaching takes it off whatever holds it first; detaching takes it off only when this
 // figure holds it, so a figure that was built later keeps it.
 //
@@ -96,7 +96,7 @@ inline constexpr float kHeadScale = 0.425f;
 
 // --- building ---
 
-// The girl G::characterId (OutfitState::girl(): an unset number becomes 1), with her plain face.
+// The girl G::session.characterId (OutfitState::girl(): an unset number becomes 1), with her plain face.
 // Shown when built: body, arm, hair, ghost, bottoms and the top's three pieces (base item 1), and
 // the plain face. The hair shows the girl's default hairstyle in the dress-up, "dress/hair/<girl>.png"
 // in the show until showGirlOutfit gives it hers.
@@ -106,13 +106,13 @@ SpriteLayer::Ptr createBoyFigure(int model);
 
 // --- showing the outfit state ---
 
-// Applies OutfitState::girlOutfit, in this order: the hair (a hairstyle of 0 or less becomes the
+// Applies G::session.girlOutfit, in this order: the hair (a hairstyle of 0 or less becomes the
 // girl's default, in the state too); headwear other than 0; top and bottoms when either is chosen
 // (the unchosen one shows its base item 1); a dress, which hides the top and bottoms; the pillow
-// when G::saveImageName is set; a bag; shoes. It only shows: a part whose value is 0 or less keeps
+// when G::session.saveImageName is set; a bag; shoes. It only shows: a part whose value is 0 or less keeps
 // the visibility it has.
 void showGirlOutfit(SpriteLayer& girl);
-// Applies OutfitState::boyOutfit, in this order: a shirt or trousers (each hides the suit), a suit
+// Applies G::session.boyOutfit, in this order: a shirt or trousers (each hides the suit), a suit
 // (hides shirt and trousers), headwear and a bag other than 0, shoes. A shirt or trousers of 0 or
 // less leaves base item 1 in view unless a suit is worn.
 void showBoyOutfit(SpriteLayer& boy);

@@ -2,7 +2,7 @@
 
 namespace game {
 // The tags of the face layer's parts. The makeup scene builds its face layer with these tags; when
-// it hands the face layer on as the made-up head (OutfitState::madeUpHead), the girl figures find
+// it hands the face layer on as the made-up head (G::session.madeUpHead), the girl figures find
 // the head's parts by the same tags (CharacterFigures.h hides the head's hair and headwear, because
 // the figure's own hair and headwear take their place).
 //

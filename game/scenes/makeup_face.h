@@ -1,7 +1,7 @@
 #pragma once
 // The makeup scene's face layer: the girl's head close up (hair, eyes, pupils, lips, headwear) with
 // the nine makeup layers painted on it. It outlives its scene as the made-up head
-// (OutfitState::madeUpHead): the dress-up and the show put it on their girl figures, and the next
+// (G::session.madeUpHead): the dress-up and the show put it on their girl figures, and the next
 // makeup scene takes it up again, so the makeup carries on where it stopped until a new game.
 //
 //   FaceLayer::Ptr face = FaceLayer::create(girl);   // the children, no makeup layers yet

@@ -14,14 +14,6 @@ namespace game {
 
 namespace makeup_tools {
 
-PaletteColours& paletteColours() {
-    static PaletteColours colours;
-    return colours;
-}
-
-void reset() {
-    paletteColours() = {};
-}
 
 namespace {
 
@@ -72,7 +64,7 @@ struct MakeupTools::Palette {
     const char* icons;
     int count;
     const char* layerImage;
-    int PaletteColours::*colour;  // the colour a pick sets, or null
+    int G::PaletteColours::*colour;  // the colour a pick sets, or null
     const char* toolImage;        // the tool's own image for the pick (the lipsticks), or null
     Default fallback;
     const char* defaultImage;  // with Default::image
@@ -98,7 +90,7 @@ const Palette kEyeshadowPalette{2,
                                 "makeup/eyeshadow/icon/%d.png",
                                 16,
                                 "makeup/eyeshadow/%d.png",
-                                &PaletteColours::eyeshadow,
+                                &G::PaletteColours::eyeshadow,
                                 nullptr,
                                 Palette::Default::image,
                                 "makeup/eyeshadow/1.png",
@@ -120,7 +112,7 @@ const Palette kEyelinerPalette{3,
                                "makeup/eyeline/icon/%d.png",
                                16,
                                "makeup/eyeline/%d.png",
-                               &PaletteColours::eyeliner,
+                               &G::PaletteColours::eyeliner,
                                nullptr,
                                Palette::Default::image,
                                "makeup/eyeline/1.png",
@@ -131,7 +123,7 @@ const Palette kMascaraPalette{3,
                               "makeup/eyelash/icon/%d.png",
                               16,
                               "makeup/eyelash/%d.png",
-                              &PaletteColours::mascara,
+                              &G::PaletteColours::mascara,
                               nullptr,
                               Palette::Default::none,
                               nullptr,
@@ -142,7 +134,7 @@ const Palette kBlusherPalette{4,
                               "makeup/blusher/normal/icon/%d.png",
                               16,
                               "makeup/blusher/normal/%d.png",
-                              &PaletteColours::blusher,
+                              &G::PaletteColours::blusher,
                               nullptr,
                               Palette::Default::image,
                               "makeup/blusher/normal/1.png",
@@ -216,7 +208,7 @@ void MakeupTools::wireChooser(const Chooser& chooser) {
 }
 
 void MakeupTools::pickOnChooser(const Chooser& chooser, ToolLayer& t, int item) {
-    OutfitState::GirlOutfit& o = OutfitState::girlOutfit;
+    OutfitState::GirlOutfit& o = G::session.girlOutfit;
     FaceLayer& face = *parts_.face;
     const int defaultHair = OutfitState::defaultHairstyle(face.girl);
     t.itemChangedCount += 1;
@@ -283,7 +275,7 @@ void MakeupTools::wirePalette(const Palette& palette) {
 void MakeupTools::pickOnPalette(const Palette& palette, ToolLayer& t, int item) {
     t.itemChangedCount += 1;
     if (t.itemChangedCount == 3) config_tools::playSoundInArray(kPaletteVoices);
-    if (palette.colour) paletteColours().*palette.colour = item;
+    if (palette.colour) G::session.paletteColours.*palette.colour = item;
     if (palette.toolImage) t.setStateSprite(format(palette.toolImage, item), "normal");
     layer(palette.layer)->give(format(palette.layerImage, item), false, false);
     work_.selectedItem = item;
@@ -301,8 +293,8 @@ void MakeupTools::wire() {
     using namespace FaceTags;
     auto fixed = [](const char* image) { return [image] { return std::string(image); }; };
     // The colour as it is at the touch, not at the wiring.
-    auto colourOf = [](const char* pattern, int PaletteColours::*colour) {
-        return [pattern, colour] { return format(pattern, paletteColours().*colour); };
+    auto colourOf = [](const char* pattern, int G::PaletteColours::*colour) {
+        return [pattern, colour] { return format(pattern, G::session.paletteColours.*colour); };
     };
     const std::string girlsBrows = makeup_face::eyebrowImage(parts_.face->girl);
 
@@ -318,15 +310,15 @@ void MakeupTools::wire() {
 
     // 3. Palettes and brushes.
     wirePalette(kEyeshadowPalette);
-    wireBrush(2, 2, eyeshadow, colourOf("makeup/eyeshadow/%d.png", &PaletteColours::eyeshadow));
+    wireBrush(2, 2, eyeshadow, colourOf("makeup/eyeshadow/%d.png", &G::PaletteColours::eyeshadow));
     wirePalette(kEyebrowPencil);
     wireBrush(2, 3, starryEyeshadow, fixed("makeup/eyeshadow/star.png"));
-    wireBrush(3, 1, eyeliner, colourOf("makeup/eyeline/%d.png", &PaletteColours::eyeliner));
+    wireBrush(3, 1, eyeliner, colourOf("makeup/eyeline/%d.png", &G::PaletteColours::eyeliner));
     wirePalette(kEyelinerPalette);
     wirePalette(kMascaraPalette);
-    wireBrush(3, 3, lashes, colourOf("makeup/eyelash/%d.png", &PaletteColours::mascara));
+    wireBrush(3, 3, lashes, colourOf("makeup/eyelash/%d.png", &G::PaletteColours::mascara));
     wirePalette(kBlusherPalette);
-    wireBrush(4, 2, blusher, colourOf("makeup/blusher/normal/%d.png", &PaletteColours::blusher));
+    wireBrush(4, 2, blusher, colourOf("makeup/blusher/normal/%d.png", &G::PaletteColours::blusher));
     wireBrush(4, 3, starryBlusher, fixed("makeup/blusher/starry/star.png"));
     wirePalette(kLipstick);
     wirePalette(kMultiLipstick);

@@ -17,11 +17,12 @@
 // that tool refills it; touching it again only shows it. The tool and the item are held so that a
 // refill never leaves a reference to a removed item: the tool weakly, the item by its number.
 // Each chooser and palette speaks at the third pick of a visit; the palette colours are kept for
-// the rest of the process (paletteColours), the lipsticks' own images only for the scene.
+// the rest of the process (the session's paletteColours), the lipsticks' own images only for the
+// scene.
 //
 // Every stroke ends with the log line "%.2f transparent of scratch layer" for each layer it worked.
 //
-// Main thread only. reset() puts the palette colours back to 1.
+// Main thread only.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,13 +37,6 @@
 namespace game {
 
 namespace makeup_tools {
-
-// The number of the last colour picked on each palette; 1 at start.
-struct PaletteColours {
-    int eyeshadow = 1, eyeliner = 1, mascara = 1, blusher = 1;
-};
-PaletteColours& paletteColours();
-void reset();
 
 // The voice lines.
 inline constexpr const char* kHairThirdPickVoice = "sfx/makeup/4 - I need perfect haircut.mp3";

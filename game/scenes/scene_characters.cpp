@@ -8,7 +8,6 @@
 #include "game/bridges/ads/AdsPopupManager.h"
 #include "game/crosspromo/MoreGamesUI.h"
 #include "game/loadings/scene_loading.h"
-#include "game/scenes/kit/HandOverFlags.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/SpriteLayer.h"
@@ -82,8 +81,8 @@ void CharactersLayer::onEnter() {
     SpriteLayer::onEnter();
     carousel_->isTouchEnabled = false;
     // From the map the hub music goes on; from the show it starts again.
-    if (!characterSceneFromMap) kit::restartMusic(kMusic);
-    characterSceneFromMap = false;
+    if (!G::session.handOver.characterSceneFromMap) kit::restartMusic(kMusic);
+    G::session.handOver.characterSceneFromMap = false;
     if (G::device.isAndroid) AdsPopupManager::sharedManager()->hideBannerAd();
     carousel_->revolve360(kEntryTurnTime);
 }

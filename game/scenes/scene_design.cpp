@@ -26,7 +26,6 @@
 #include "game/loadings/scene_loading.h"
 #include "game/menus/MenuLayer.h"
 #include "game/menus/config_menu.h"
-#include "game/scenes/kit/HandOverFlags.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/SpriteLayer.h"
@@ -216,7 +215,7 @@ void DesignLayer::buildButtons() {
     back_->setPosition(margin + back_->getContentSize().width / 2, y);
     back_->clickHandler = [this](ButtonLayer&) {
         go({.to = kit::Destination::dress, .mode = scene_loading::FULLAD, .handOver = [] {
-                G::designToDress = false;
+                G::session.designToDress = false;
             }});
     };
 
@@ -252,7 +251,7 @@ void DesignLayer::buildBenchAndMenu() {
     menu_->setTouchPriority(kMenuPriority);
     addToTouchResponders(menu_);
     menu_->forwardHandler = [this](MenuLayer&) {
-        go({.to = kit::Destination::map, .handOver = [] { mapFromOtherScene = true; }});
+        go({.to = kit::Destination::map, .handOver = [] { G::session.handOver.mapFromOtherScene = true; }});
     };
     menu_->resetHandler = [this](MenuLayer&) {
         kit::confirmReset(*this, 0, [this] {
@@ -449,7 +448,7 @@ void DesignLayer::saveAndShow() {
     G::log("save images to files");
     const bool saved = saveToNextSlot(compose()).has_value();
     go({.to = kit::Destination::show, .mode = scene_loading::FULLAD, .handOver = [saved] {
-            if (saved) G::designToDress = true;
+            if (saved) G::session.designToDress = true;
         }});
 }
 

@@ -16,7 +16,6 @@
 #include "game/figures/CharacterFigures.h"
 #include "game/figures/FaceTags.h"
 #include "game/menus/config_menu.h"
-#include "game/scenes/kit/HandOverFlags.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/Sidebar.h"
@@ -198,7 +197,7 @@ void DressLayer::build() {
         {.screenshotLayer = background_, .homeSceneCreateFunc = kit::factoryOf(kit::Destination::home)});
     menu_->forwardHandler = [this](MenuLayer&) {
         kit::leave(*this, {.to = kit::Destination::map, .delay = kForwardDelay, .handOver = [] {
-                               mapFromOtherScene = true;
+                               G::session.handOver.mapFromOtherScene = true;
                            }});
     };
     menu_->resetHandler = [this](MenuLayer&) { kit::confirmReset(*this, kResetDelay, [this] { reset(); }); };
@@ -263,7 +262,7 @@ void DressLayer::onEnter() {
     OutfitState::defaultFill();
     CharacterFigures::showGirlOutfit(figure());
     AdsPopupManager::sharedManager()->showBannerAd();
-    kit::musicOnEntry(dressFromMap, kMusic);
+    kit::musicOnEntry(G::session.handOver.dressFromMap, kMusic);
     engine::AudioEngine::shared().playEffect(kGreeting, false);
     CharacterFigures::attachHead(figure());
     slideList(false, false);
@@ -275,8 +274,8 @@ void DressLayer::onEnter() {
     if (WardrobeButton::Ptr next = bench_->nextButton()) {
         next->onClick = [this] {
             kit::leave(*this, {.to = kit::Destination::design, .handOver = [] {
-                                   G::sceneId = 1;
-                                   G::isShowGroom = false;
+                                   G::session.sceneId = 1;
+                                   G::session.isShowGroom = false;
                                }});
         };
         next->enableOnTouchAnimation = true;
@@ -318,7 +317,7 @@ void DressLayer::buildList(Category c) {
 
 void DressLayer::pick(Category c, int n) {
     SpriteLayer& girl = figure();
-    OutfitState::GirlOutfit& o = OutfitState::girlOutfit;
+    OutfitState::GirlOutfit& o = G::session.girlOutfit;
     switch (c) {
         case Category::dresses:
             o.dress = n, o.up = -1, o.down = -1;
@@ -359,7 +358,7 @@ void DressLayer::pick(Category c, int n) {
 
 void DressLayer::takeOff(Category c) {
     SpriteLayer& girl = figure();
-    OutfitState::GirlOutfit& o = OutfitState::girlOutfit;
+    OutfitState::GirlOutfit& o = G::session.girlOutfit;
     switch (c) {
         case Category::tops:
             CharacterFigures::setDressVisible(girl, false);
@@ -388,9 +387,9 @@ void DressLayer::takeOff(Category c) {
             break;
         case Category::headwear:
             CharacterFigures::hidePart(girl, GirlPart::headwear);
-            // The headwear chosen in makeup comes off the head too.
-            if (G::makeupLayer)
-                if (engine::NodePtr worn = G::makeupLayer->getChildByTag(FaceTags::headwear))
+            // The headwear chosen in makeup comes off the made-up head too.
+            if (G::session.madeUpHead)
+                if (engine::NodePtr worn = G::session.madeUpHead->getChildByTag(FaceTags::headwear))
                     worn->setVisible(false);
             o.headwear = 0;
             break;
@@ -428,7 +427,7 @@ void DressLayer::reset() {
     CharacterFigures::hidePart(girl, GirlPart::bag);
     CharacterFigures::showPart(girl, GirlPart::shoes, OutfitState::girlDefaults(OutfitState::girl()).shoes);
 
-    G::saveImageName.reset();
+    G::session.saveImageName.reset();
     CharacterFigures::hidePart(girl, GirlPart::pillow);
 
     OutfitState::defaultOutfit();
@@ -458,7 +457,7 @@ nlohmann::ordered_json DressLayer::sceneState() const {
         layers[r.name] = item;
     }
     layers["pillow"] = CharacterFigures::part(figure(), GirlPart::pillow)->isVisible();
-    const bool headOn = OutfitState::madeUpHead && OutfitState::madeUpHead->getParent() == figure_.get();
+    const bool headOn = G::session.madeUpHead && G::session.madeUpHead->getParent() == figure_.get();
     layers["face"] = headOn ? "madeUp" : "plain";
     state["layers"] = layers;
     return state;

@@ -18,7 +18,6 @@
 #include "game/figures/CharacterFigures.h"
 #include "game/menus/MenuLayer.h"
 #include "game/menus/config_menu.h"
-#include "game/scenes/kit/HandOverFlags.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/Sidebar.h"
@@ -303,7 +302,7 @@ void BoyDressLayer::closeList() {
 // A shirt or trousers go with the other of the two, never with a suit; a suit goes alone. What the
 // figure shows beside them is recorded as worn, so that the show dresses him the same.
 void BoyDressLayer::pick(int category, int n) {
-    OutfitState::BoyOutfit& o = OutfitState::boyOutfit;
+    OutfitState::BoyOutfit& o = G::session.boyOutfit;
     const OutfitState::BoyDefaults& own = OutfitState::boyDefaultsOf(model_);
     switch (category) {
         case shirts:
@@ -338,7 +337,7 @@ void BoyDressLayer::pick(int category, int n) {
 
 // Shirts, trousers and suits fall back to their base item 1; shoes, headwear and bags come off.
 void BoyDressLayer::takeOff(int category) {
-    OutfitState::BoyOutfit& o = OutfitState::boyOutfit;
+    OutfitState::BoyOutfit& o = G::session.boyOutfit;
     switch (category) {
         case shirts:
             o.shirt = 1;
@@ -391,14 +390,14 @@ void BoyDressLayer::startSparkle() {
 
 void BoyDressLayer::leaveForTheShow() {
     kit::leave(*this, {.to = kit::Destination::show, .handOver = [] {
-                           G::isShowGroom = true;
-                           G::sceneId = 1;
+                           G::session.isShowGroom = true;
+                           G::session.sceneId = 1;
                        }});
 }
 
 void BoyDressLayer::leaveForTheMap() {
     kit::leave(*this, {.to = kit::Destination::map, .way = kit::Way::fade, .delay = 1, .handOver = [] {
-                           mapFromOtherScene = true;
+                           G::session.handOver.mapFromOtherScene = true;
                        }});
 }
 

@@ -14,7 +14,6 @@
 #include "game/bridges/ads/AdsPopupManager.h"
 #include "game/crosspromo/MoreGamesUI.h"
 #include "game/loadings/scene_loading.h"
-#include "game/scenes/kit/HandOverFlags.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/LayoutRecord.h"
@@ -218,7 +217,7 @@ void HomeLayer::build() {
 void HomeLayer::onEnter() {
     SpriteLayer::onEnter();
     kit::keepParticlesInside(*this);
-    mapFromOtherScene = false;
+    G::session.handOver.mapFromOtherScene = false;
 
     kit::restartMusic(kMusic);
     scheduleOnce([] { engine::AudioEngine::shared().playEffect(kTitleVoice, false); }, 2.5);
@@ -244,14 +243,14 @@ void HomeLayer::onEnter() {
     }
 
     // The news blast, once per process: left within 3 s, the scene takes the call with it.
-    if (G::isHomeInit) {
+    if (G::session.isHomeInit) {
         scheduleOnce([] { AdsPopupManager::sharedManager()->showNewsBlast(); }, 3);
-        G::isHomeInit = false;
+        G::session.isHomeInit = false;
     }
 }
 
 void HomeLayer::onExit() {
-    G::log("__G__characterId   -- %d", G::characterId);
+    G::log("__G__characterId   -- %d", G::session.characterId);
     // What nothing uses any more goes; the hub scenes' pictures stay while they fit the keep budget.
     engine::TextureCache::shared().removeUnused();
     OutfitState::newGameReset();
@@ -290,7 +289,7 @@ void HomeLayer::bubbleSelection(int index) {
         }
         return;
     }
-    G::characterId = girl.characterId;
+    G::session.characterId = girl.characterId;
     leaveForMap();
 }
 

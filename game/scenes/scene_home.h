@@ -8,7 +8,7 @@
 // A tap on a girl restarts the tap burst where the finger is, plays her voice line 0.5 s later and
 // runs the bubble selection: a hidden bubble (scale below 0.1) grows to 0.8 in 0.3 s after a 0.2 s
 // delay while the other three shrink away; a bubble already up makes her the current character
-// (G::characterId) and leaves through the loading scene (mode "crossPromote") for the map.
+// (G::session.characterId) and leaves through the loading scene (mode "crossPromote") for the map.
 // Girls take touches only on their opaque pixels, so a touch on a transparent part of one falls
 // through to the girl behind.
 //

@@ -11,7 +11,6 @@
 #include "game/figures/FaceTags.h"
 #include "game/menus/MenuLayer.h"
 #include "game/menus/config_menu.h"
-#include "game/scenes/kit/HandOverFlags.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/makeup_face.h"
 #include "game/scenes/makeup_tools.h"
@@ -140,7 +139,7 @@ void MakeupRoot::build() {
     });
 
     // 1. The held head is the face, taken off whatever showed it before; otherwise a new face.
-    if (auto held = std::dynamic_pointer_cast<FaceLayer>(OutfitState::madeUpHead)) {
+    if (auto held = std::dynamic_pointer_cast<FaceLayer>(G::session.madeUpHead)) {
         held->removeFromParent(false);
         held->setAnchorPoint({0, 0});
         held->setPosition(0, 0);
@@ -165,7 +164,7 @@ void MakeupRoot::build() {
         {.screenshotLayer = sceneLayer_, .homeSceneCreateFunc = kit::factoryOf(kit::Destination::home)});
     menu_->forwardHandler = [this](MenuLayer&) {
         kit::leave(*this, {.to = kit::Destination::map, .way = kit::Way::fade, .delay = 1, .handOver = [] {
-                               mapFromOtherScene = true;
+                               G::session.handOver.mapFromOtherScene = true;
                            }});
     };
     menu_->screenshotHandler = [this](MenuLayer& menu) {
@@ -216,7 +215,7 @@ void MakeupRoot::onEnter() {
     model_->setScale(1.4f);
     model_->setPosition(modelBuiltAt_ + G::byDeviceClass(engine::Vec2{-210, -230}, engine::Vec2{-210, -120},
                                                          engine::Vec2{-150, -180}));
-    kit::musicOnEntry(makeupFromMap, kMusic);
+    kit::musicOnEntry(G::session.handOver.makeupFromMap, kMusic);
     engine::AudioEngine::shared().playEffect(kEntryVoice, false);
     if (!headWasHeld_) face_->createMakeupLayers();
 
@@ -252,7 +251,7 @@ void MakeupRoot::onExit() {
 }
 
 void MakeupRoot::showOutfit() {
-    OutfitState::GirlOutfit& o = OutfitState::girlOutfit;
+    OutfitState::GirlOutfit& o = G::session.girlOutfit;
     if (o.headwear > 0) face_->wear(FaceTags::headwear, "makeup/headwear/%d.png", o.headwear);
     if (o.hair > 0)
         face_->wear(FaceTags::hair, "makeup/hair/%d.png", o.hair);
@@ -298,7 +297,7 @@ void MakeupRoot::resetMakeup() {
     }
     bench_->scrollView->setContentOffsetInDuration({bench_->pageOffset(1), 0}, 1);
     bench_->currentPage = 1;
-    OutfitState::GirlOutfit& o = OutfitState::girlOutfit;
+    OutfitState::GirlOutfit& o = G::session.girlOutfit;
     o.hair = OutfitState::defaultHairstyle(girl_);
     o.eye = 0;
     o.earrings = 0;
@@ -306,13 +305,12 @@ void MakeupRoot::resetMakeup() {
 }
 
 void MakeupRoot::next() {
-    G::makeupLayer = face_;
     kit::leave(*this, {.to = kit::Destination::dress});
 }
 
 nlohmann::ordered_json MakeupRoot::sceneState() const {
     const makeup_tools::SidebarWork& work = tools_ ? tools_->sidebarWork() : makeup_tools::SidebarWork{};
-    const makeup_tools::PaletteColours& c = makeup_tools::paletteColours();
+    const G::PaletteColours& c = G::session.paletteColours;
     nlohmann::ordered_json transparent = nlohmann::ordered_json::object();
     for (const LayerName& l : kLayerNames)
         if (MakeupScratchLayer::Ptr layer = face_->makeupLayer(l.tag))
@@ -344,10 +342,6 @@ std::shared_ptr<engine::Scene> create() {
     root->build();
     scene->addChild(root, 0, kRootTag);
     return scene;
-}
-
-void reset() {
-    makeup_tools::reset();
 }
 
 }  // namespace scene_makeup

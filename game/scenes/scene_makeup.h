@@ -22,8 +22,8 @@
 // Menu bar: forward leaves for the map 1 s later with a 0.2 s fade (no loading scene); the camera
 // saves a picture of the scene layer with the girl moved down by 0 / 100 / 50 points; reset asks
 // first, and 0.5 s after "Yes" puts the face back as a new game has it (the colours picked on the
-// palettes and the lipsticks' images stay). The next-activity button records the face
-// (G::makeupLayer) and leaves for the dress-up through the loading scene.
+// palettes and the lipsticks' images stay). The next-activity button leaves for the dress-up
+// through the loading scene.
 //
 // The driver's sceneState: the bench page, the list (shown, and the category it shows), the hair,
 // pupils and headwear the face shows (0: hidden), the four palette colours, and each makeup layer's
@@ -56,9 +56,6 @@ inline constexpr int kFaceTag = 3;
 
 // A new scene holding the root.
 std::shared_ptr<engine::Scene> create();
-
-// The process-wide values of the scene (the palette colours) back to their start.
-void reset();
 
 }  // namespace scene_makeup
 

@@ -15,7 +15,6 @@
 #include "game/crosspromo/MoreGamesUI.h"
 #include "game/loadings/scene_loading.h"
 #include "game/menus/MenuLayer.h"
-#include "game/scenes/kit/HandOverFlags.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/LayoutRecord.h"
@@ -41,28 +40,28 @@ struct Building {
     void (*setState)();
 };
 const std::array<Building, 8> kBuildings = {{
-    {"map/1.png", 1.0f, 12, "sfx/map/6 - SPA.mp3", 0.75, kit::Destination::spa, [] { spaFromMap = true; }},
+    {"map/1.png", 1.0f, 12, "sfx/map/6 - SPA.mp3", 0.75, kit::Destination::spa, [] { G::session.handOver.spaFromMap = true; }},
     {"map/2.png", 1.0f, 12, "sfx/map/7 - MAKE UP.mp3", 1.25, kit::Destination::makeup,
-     [] { makeupFromMap = true; }},
+     [] { G::session.handOver.makeupFromMap = true; }},
     {"map/4.png", 1.0f, 12, "sfx/map/8 - DRESS UP.mp3", 1.25, kit::Destination::dress,
-     [] { dressFromMap = true; }},
+     [] { G::session.handOver.dressFromMap = true; }},
     {"map/6.png", 0.7f, 12, "sfx/map/1.mp3", 0.75, kit::Destination::show,
      [] {
-         G::sceneId = 1;
-         G::isShowGroom = false;
+         G::session.sceneId = 1;
+         G::session.isShowGroom = false;
      }},
     {"map/8.png", 1.0f, 12, "sfx/map/3.mp3", 0.75, kit::Destination::show,
      [] {
-         G::sceneId = 0;
-         G::isShowGroom = false;
+         G::session.sceneId = 0;
+         G::session.isShowGroom = false;
      }},
     {"map/7.png", 1.0f, 12, "sfx/map/2.mp3", 1.25, kit::Destination::show,
      [] {
-         G::sceneId = 2;
-         G::isShowGroom = false;
+         G::session.sceneId = 2;
+         G::session.isShowGroom = false;
      }},
     {"map/3.png", 0.7f, 13, "sfx/map/8 - My Partner.mp3", 1.25, kit::Destination::characters,
-     [] { characterSceneFromMap = true; }},
+     [] { G::session.handOver.characterSceneFromMap = true; }},
     {"map/9.png", 1.0f, 12, "sfx/map/design.mp3", 1.25, kit::Destination::design, [] {}},
 }};
 
@@ -210,7 +209,7 @@ void MapLayer::onEnter() {
     SpriteLayer::onEnter();
     kit::keepParticlesInside(*this);
     AdsPopupManager::sharedManager()->hideBannerAd();
-    kit::musicOnEntry(mapFromOtherScene, kMusic);
+    kit::musicOnEntry(G::session.handOver.mapFromOtherScene, kMusic);
 }
 
 void MapLayer::tapBuilding(size_t index, float x, float y) {

@@ -10,7 +10,6 @@
 #include "game/figures/CharacterFigures.h"
 #include "game/menus/MenuLayer.h"
 #include "game/menus/config_menu.h"
-#include "game/scenes/kit/HandOverFlags.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/SpriteLayer.h"
@@ -45,7 +44,7 @@ constexpr Stage kStages[] = {
 };
 constexpr int kThirdStage = 2;
 
-// The stage G::sceneId names (1 the first, 2 the second, anything else the third).
+// The stage G::session.sceneId names (1 the first, 2 the second, anything else the third).
 int stageOf(int sceneId) {
     return sceneId == 1 ? 0 : sceneId == 2 ? 1 : kThirdStage;
 }
@@ -83,7 +82,7 @@ class ShowLayer : public Layer, public kit::Reporting {
     ButtonLayer::Ptr next_, partner_, toggle_;
     // The partner button's two places: out above the toggle, and behind it.
     engine::Vec2 partnerOut_, partnerBehind_;
-    // The stage counter: G::sceneId of the stage shown (1, 2, 0).
+    // The stage counter: G::session.sceneId of the stage shown (1, 2, 0).
     int counter_ = 0;
     int toggleTaps_ = 0;
 };
@@ -119,7 +118,7 @@ void ShowLayer::build() {
         {.screenshotLayer = stage_, .homeSceneCreateFunc = kit::factoryOf(kit::Destination::home)});
     menu->forwardHandler = [this](MenuLayer&) {
         kit::leave(*this, {.to = kit::Destination::map, .delay = kForwardDelay, .handOver = [] {
-                               mapFromOtherScene = true;
+                               G::session.handOver.mapFromOtherScene = true;
                            }});
     };
 
@@ -130,7 +129,7 @@ void ShowLayer::build() {
     menu->setTouchPriority(kMenuPriority);
     addToTouchResponders(menu);
 
-    counter_ = G::sceneId;
+    counter_ = G::session.sceneId;
     if (counter_ < 0 || counter_ > 2) counter_ = 0;  // the third stage is what shows
 
     // One column at the right, above the banner: next stage, then the toggle, then the partner
@@ -151,7 +150,7 @@ void ShowLayer::build() {
 
     girl_ = addFigure(CharacterFigures::createGirlFigure(Variant::show),
                       CharacterFigures::girlPlacement(Variant::show), kGirlTag);
-    boy_ = addFigure(CharacterFigures::createBoyFigure(OutfitState::boyOutfit.model),
+    boy_ = addFigure(CharacterFigures::createBoyFigure(G::session.boyOutfit.model),
                      CharacterFigures::boyPlacement(Variant::show), kBoyTag);
     boy_->setVisible(false);
 }
@@ -185,7 +184,7 @@ void ShowLayer::putBoyOnStage(bool on) {
     boy_->setVisible(on);
     toggle_->setStateSprite(on ? kBoyOnImage : kBoyOffImage, "normal");
     kit::slideTo(*partner_, on ? partnerOut_ : partnerBehind_, kSlideTime);
-    G::isShowGroom = on;
+    G::session.isShowGroom = on;
 }
 
 void ShowLayer::rest(std::initializer_list<ButtonLayer*> buttons) {
@@ -207,12 +206,12 @@ void ShowLayer::nextStage() {
     audio.stopAllEffects();
     audio.playEffect(s.announcement, false);
     showBackdrop(stage);
-    counter_ = G::sceneId = s.sceneId;
+    counter_ = G::session.sceneId = s.sceneId;
 
     girl_->setVisible(true);
     partner_->setVisible(true);
     toggle_->setVisible(true);
-    putBoyOnStage(G::isShowGroom);
+    putBoyOnStage(G::session.isShowGroom);
 }
 
 void ShowLayer::toggleBoy() {
@@ -226,8 +225,8 @@ void ShowLayer::toPartnerSelection() {
     engine::AudioEngine::shared().playEffect(kClickSound, false);
     const bool boyOn = boy_->isVisible();
     kit::leave(*this, {.to = kit::Destination::characters, .handOver = [boyOn] {
-                           G::isShowGroom = boyOn;
-                           characterSceneFromMap = false;
+                           G::session.isShowGroom = boyOn;
+                           G::session.handOver.characterSceneFromMap = false;
                        }});
 }
 
@@ -246,13 +245,13 @@ void ShowLayer::onEnter() {
 
     partner_->setVisible(true);
     toggle_->setVisible(true);
-    const int stage = stageOf(G::sceneId);
+    const int stage = stageOf(G::session.sceneId);
     showBackdrop(stage);
     kit::restartMusic(kStages[stage].music);
     engine::AudioEngine::shared().playEffect(kStages[stage].announcement, false);
 
     girl_->setVisible(true);
-    putBoyOnStage(G::isShowGroom);
+    putBoyOnStage(G::session.isShowGroom);
 }
 
 void ShowLayer::onExit() {

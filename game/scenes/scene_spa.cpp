@@ -13,7 +13,6 @@
 #include "game/bridges/ads/AdsPopupManager.h"
 #include "game/menus/MenuLayer.h"
 #include "game/menus/config_menu.h"
-#include "game/scenes/kit/HandOverFlags.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/spa_treatments.h"
 #include "game/widgets/LayoutRecord.h"
@@ -178,7 +177,7 @@ void SpaLayer::buildMenu() {
     };
     menu_->forwardHandler = [this](MenuLayer&) {
         kit::leave(*this,
-                   {.to = kit::Destination::map, .delay = 1, .handOver = [] { mapFromOtherScene = true; }});
+                   {.to = kit::Destination::map, .delay = 1, .handOver = [] { G::session.handOver.mapFromOtherScene = true; }});
     };
     menu_->resetHandler = [this](MenuLayer&) { kit::confirmReset(*this, 0.5, [this] { resetFace(); }); };
 }
@@ -198,7 +197,7 @@ void SpaLayer::onEnter() {
     if (entered_) return;
     entered_ = true;
 
-    kit::musicOnEntry(spaFromMap, kMusic);
+    kit::musicOnEntry(G::session.handOver.spaFromMap, kMusic);
     engine::AudioEngine::shared().playEffect(kEntryVoice, false);
 
     // The finger hint rubs round the face, then starts again where it was.

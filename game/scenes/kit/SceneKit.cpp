@@ -193,7 +193,7 @@ void attentionHop(engine::Node& button, float height, double period) {
 
 size_t purgeTextures() {
     std::unordered_set<uint64_t> kept;
-    if (OutfitState::madeUpHead) texturesShownBy(*OutfitState::madeUpHead, kept);
+    if (G::session.madeUpHead) texturesShownBy(*G::session.madeUpHead, kept);
     return engine::TextureCache::shared().removeAllExcept(
         [&kept](const engine::Texture& t) { return kept.count(t.id()) > 0; });
 }

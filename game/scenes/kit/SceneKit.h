@@ -112,7 +112,7 @@ class BackAction {
 };
 
 // Leaving a scene that showed the made-up head: empties the texture cache, except the textures the
-// held head (OutfitState::madeUpHead) shows and the hub pictures kept within the keep budget. Their
+// held head (G::session.madeUpHead) shows and the hub pictures kept within the keep budget. Their
 // entries stay, so the next scene that names one of them finds the same texture instead of loading
 // a second copy. Returns how many textures went.
 size_t purgeTextures();

@@ -274,7 +274,7 @@ TEST_F(DriverTest, StateReportsTheSceneTheOutfitStateTheSoundAndTheIconFolderInO
     testing_io::TempFolder data;
     engine::FileUtils::shared().setWritablePath(data.path());
     testing_app::LogCapture log;
-    G::characterId = 3;
+    G::session.characterId = 3;
     EXPECT_EQ(run("state"), 0);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(

@@ -21,12 +21,12 @@ using namespace game;
 namespace {
 
 using OutfitState::BoyOutfit;
-using OutfitState::boyOutfit;
 using OutfitState::GirlOutfit;
-using OutfitState::girlOutfit;
 
 class OutfitStateTest : public testing_app::GameTest {
   protected:
+    GirlOutfit& girlOutfit = G::session.girlOutfit;
+    BoyOutfit& boyOutfit = G::session.boyOutfit;
     void SetUp() override {
         GameTest::SetUp();
         engine::FileUtils::shared().setWritablePath(folder.path());
@@ -58,15 +58,13 @@ class OutfitStateTest : public testing_app::GameTest {
 
 // --- start values and reset ---
 
-TEST_F(OutfitStateTest, ResetCommonPutsEveryValueBackToItsStartValue) {
-    G::characterId = 4;
-    G::isShowGroom = true;
-    G::sceneId = 0;
-    G::makeupLayer = engine::Node::create();
-    G::saveImageName = "/x.png";
-    G::designToDress = true;
-    G::isHomeInit = false;
-    G::dressupItemsIndex = 5;
+TEST_F(OutfitStateTest, TheOneResetPutsTheSessionBackToItsStartValues) {
+    G::session.characterId = 4;
+    G::session.isShowGroom = true;
+    G::session.sceneId = 0;
+    G::session.saveImageName = "/x.png";
+    G::session.designToDress = true;
+    G::session.isHomeInit = false;
     girlOutfit = everyFieldSet();
     boyOutfit = {.model = 3,
                  .shirt = 1,
@@ -78,21 +76,21 @@ TEST_F(OutfitStateTest, ResetCommonPutsEveryValueBackToItsStartValue) {
                  .shoes = 7,
                  .bags = 8,
                  .dress = 9};
-    OutfitState::madeUpHead = engine::Node::create();
-    OutfitState::characterId = 3;
+    G::session.madeUpHead = engine::Node::create();
+    G::session.handOver.spaFromMap = true;
+    G::session.paletteColours.blusher = 4;
 
-    G::resetCommon();
+    app::resetProcessState();
 
-    EXPECT_EQ(G::characterId, 2);
-    EXPECT_FALSE(G::isShowGroom);
-    EXPECT_EQ(G::sceneId, 1);
-    EXPECT_EQ(G::makeupLayer, nullptr);
-    EXPECT_EQ(G::saveImageName, std::nullopt);
-    EXPECT_FALSE(G::designToDress);
-    EXPECT_TRUE(G::isHomeInit);
-    EXPECT_EQ(G::dressupItemsIndex, 0);
-    EXPECT_EQ(OutfitState::madeUpHead, nullptr);
-    EXPECT_EQ(OutfitState::characterId, 2);
+    EXPECT_EQ(G::session.characterId, 2);
+    EXPECT_FALSE(G::session.isShowGroom);
+    EXPECT_EQ(G::session.sceneId, 1);
+    EXPECT_EQ(G::session.saveImageName, std::nullopt);
+    EXPECT_FALSE(G::session.designToDress);
+    EXPECT_TRUE(G::session.isHomeInit);
+    EXPECT_EQ(G::session.madeUpHead, nullptr);
+    EXPECT_FALSE(G::session.handOver.spaFromMap);
+    EXPECT_EQ(G::session.paletteColours.blusher, 1);
     // The girl starts with no top (-1, not 0) and nothing else; the boy with no model, no shirt, no suit.
     EXPECT_EQ(girlOutfit, (GirlOutfit{.dress = 0,
                                       .outCoat = 0,
@@ -132,7 +130,7 @@ class DefaultFillTest : public OutfitStateTest, public ::testing::WithParamInter
 
 TEST_P(DefaultFillTest, FillsTheOutfitOnlyWhenNothingIsWornAndTheShoesOnlyWhenNone) {
     const FillCase& c = GetParam();
-    G::characterId = c.girl;
+    G::session.characterId = c.girl;
     girlOutfit = everyFieldSet();
     girlOutfit.up = c.up;
     girlOutfit.down = c.down;
@@ -172,7 +170,7 @@ TEST_F(OutfitStateTest, DefaultOutfitDressesEachGirlAndKeepsHairEyeCoatAndBracel
     for (Case c :
          {Case{1, 12, -1, -1, 8}, Case{2, 23, -1, -1, 2}, Case{3, -1, 22, 9, 10}, Case{4, -1, 5, 11, 7}}) {
         SCOPED_TRACE(c.girl);
-        G::characterId = c.girl;
+        G::session.characterId = c.girl;
         girlOutfit = everyFieldSet();
 
         OutfitState::defaultOutfit();
@@ -278,14 +276,14 @@ TEST_F(OutfitStateTest, TheShowFallsBackToBoyOneOnlyWhenNoBoyWasChosen) {
 // --- new game ---
 
 TEST_F(OutfitStateTest, NewGameResetStartsOverWithTheChosenGirlsHairstyle) {
-    G::sceneId = 0;
-    G::designToDress = true;
+    G::session.sceneId = 0;
+    G::session.designToDress = true;
     engine::KeyValueStore::shared().setInt(OutfitState::DESIGN_SAVE_INDEX, 2);
     for (auto [girl, hair] : {std::pair{1, 3}, std::pair{2, 8}, std::pair{3, 11}, std::pair{4, 28}}) {
         SCOPED_TRACE(girl);
-        G::characterId = girl;
-        G::isShowGroom = true;
-        G::saveImageName = "/data/bqa460_design_dress002.png";
+        G::session.characterId = girl;
+        G::session.isShowGroom = true;
+        G::session.saveImageName = "/data/bqa460_design_dress002.png";
         girlOutfit = everyFieldSet();
         boyOutfit = {.model = 2,
                      .shirt = 1,
@@ -304,7 +302,7 @@ TEST_F(OutfitStateTest, NewGameResetStartsOverWithTheChosenGirlsHairstyle) {
 
         OutfitState::newGameReset();
 
-        EXPECT_FALSE(G::isShowGroom);
+        EXPECT_FALSE(G::session.isShowGroom);
         EXPECT_EQ(girlOutfit, (GirlOutfit{.up = -1, .hair = hair}));
         EXPECT_EQ(boyOutfit, (BoyOutfit{.model = -1,
                                         .shirt = -1,
@@ -316,24 +314,24 @@ TEST_F(OutfitStateTest, NewGameResetStartsOverWithTheChosenGirlsHairstyle) {
                                         .shoes = 0,
                                         .bags = 0,
                                         .dress = -1}));
-        EXPECT_EQ(OutfitState::madeUpHead, nullptr);
+        EXPECT_EQ(G::session.madeUpHead, nullptr);
         EXPECT_TRUE(watched.expired());
-        EXPECT_EQ(G::saveImageName, std::nullopt);
-        EXPECT_EQ(G::characterId, girl);
+        EXPECT_EQ(G::session.saveImageName, std::nullopt);
+        EXPECT_EQ(G::session.characterId, girl);
     }
     // Not part of a new game.
-    EXPECT_EQ(G::sceneId, 0);
-    EXPECT_TRUE(G::designToDress);
+    EXPECT_EQ(G::session.sceneId, 0);
+    EXPECT_TRUE(G::session.designToDress);
     EXPECT_EQ(engine::KeyValueStore::shared().getInt(OutfitState::DESIGN_SAVE_INDEX), 2);
 }
 
 TEST_F(OutfitStateTest, AnUnsetGirlBecomesGirlOneAndAnUnknownGirlOrBoyChangesNothing) {
-    G::characterId = 0;
+    G::session.characterId = 0;
     OutfitState::defaultFill();
-    EXPECT_EQ(G::characterId, 1);
+    EXPECT_EQ(G::session.characterId, 1);
     EXPECT_EQ(girlOutfit.dress, 12);
 
-    G::characterId = 5;
+    G::session.characterId = 5;
     const GirlOutfit girl = girlOutfit;
     EXPECT_THROW(OutfitState::defaultFill(), std::out_of_range);
     EXPECT_THROW(OutfitState::defaultOutfit(), std::out_of_range);
@@ -363,19 +361,19 @@ TEST_P(DesignTakeOverTest, TakesTheLatestSlotsFileOverOnceOrKeepsThePillow) {
     const std::string dir = engine::FileUtils::shared().writablePath();
     if (c.storedIndex) engine::KeyValueStore::shared().setInt(OutfitState::DESIGN_SAVE_INDEX, *c.storedIndex);
     for (int slot : c.slotFiles) folder.write(OutfitState::designSlotFileName(slot), "png");
-    G::designToDress = true;
-    G::saveImageName = "/old/pillow.png";
+    G::session.designToDress = true;
+    G::session.saveImageName = "/old/pillow.png";
     const std::string looked = dir + OutfitState::designSlotFileName(c.slotLookedAt);
 
     std::optional<std::string> taken = OutfitState::designTakeOver();
 
-    EXPECT_FALSE(G::designToDress);
+    EXPECT_FALSE(G::session.designToDress);
     if (c.takenOver) {
         EXPECT_EQ(taken, looked);
-        EXPECT_EQ(G::saveImageName, looked);
+        EXPECT_EQ(G::session.saveImageName, looked);
     } else {
         EXPECT_EQ(taken, std::nullopt);
-        EXPECT_EQ(G::saveImageName, "/old/pillow.png");
+        EXPECT_EQ(G::session.saveImageName, "/old/pillow.png");
     }
 
     // Only one scene takes a design over.
@@ -394,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DesignTakeOverTest,
 TEST_F(OutfitStateTest, NoSavedDesignMeansNoTakeOver) {
     folder.write("bqa460_design_dress001.png", "png");
     EXPECT_EQ(OutfitState::designTakeOver(), std::nullopt);
-    EXPECT_EQ(G::saveImageName, std::nullopt);
+    EXPECT_EQ(G::session.saveImageName, std::nullopt);
 }
 
 // --- the made-up head ---
@@ -410,18 +408,18 @@ TEST_F(OutfitStateTest, TheHeldHeadOutlivesItsSceneUntilTheNextOneReplacesIt) {
     }
     // The scene is gone; the head lives on, without a parent, ready for the next figure.
     ASSERT_FALSE(first.expired());
-    EXPECT_EQ(OutfitState::madeUpHead->getParent(), nullptr);
+    EXPECT_EQ(G::session.madeUpHead->getParent(), nullptr);
 
     // The next makeup scene takes the held head up and hands it over again.
-    OutfitState::headHandOver(OutfitState::madeUpHead);
+    OutfitState::headHandOver(G::session.madeUpHead);
     ASSERT_FALSE(first.expired());
-    EXPECT_EQ(OutfitState::madeUpHead, first.lock());
+    EXPECT_EQ(G::session.madeUpHead, first.lock());
 
     // A new face replaces it and the old one is released.
     auto second = engine::Node::create();
     OutfitState::headHandOver(second);
     EXPECT_TRUE(first.expired());
-    EXPECT_EQ(OutfitState::madeUpHead, second);
+    EXPECT_EQ(G::session.madeUpHead, second);
 }
 
 // --- reports ---
@@ -437,10 +435,10 @@ TEST_F(OutfitStateTest, TheRecordsReportTheirFieldsByNameInDeclaredOrder) {
 }
 
 TEST_F(OutfitStateTest, TheReportShowsTheOutfitState) {
-    G::characterId = 3;
-    G::sceneId = 0;
-    G::isShowGroom = true;
-    G::designToDress = true;
+    G::session.characterId = 3;
+    G::session.sceneId = 0;
+    G::session.isShowGroom = true;
+    G::session.designToDress = true;
     girlOutfit.hair = 11;
     OutfitState::showBoyFallback();
 
@@ -457,7 +455,7 @@ TEST_F(OutfitStateTest, TheReportShowsTheOutfitState) {
     EXPECT_EQ(report["publicMan"]["dress"], -1);
     EXPECT_EQ(report["publicMan"].size(), 10u);
 
-    G::saveImageName = "/d/bqa460_design_dress001.png";
+    G::session.saveImageName = "/d/bqa460_design_dress001.png";
     EXPECT_EQ(OutfitState::report()["saveImageName"], "/d/bqa460_design_dress001.png");
 }
 

@@ -46,7 +46,7 @@ class Figures : public FigureTest {
 };
 
 TEST_F(Figures, GirlVariantsDifferInTheTopAndDressDepthsAndTheHairShownWhenBuilt) {
-    G::characterId = 3;
+    G::session.characterId = 3;
     SpriteLayer::Ptr dressUp = CharacterFigures::createGirlFigure(Variant::dressUp);
     SpriteLayer::Ptr show = CharacterFigures::createGirlFigure(Variant::show);
 
@@ -125,11 +125,11 @@ TEST_F(Figures, GirlShowsTheOutfitState) {
           {GirlPart::shoes, "dress/shoes/2.png"}},
          {GirlPart::topFront, GirlPart::topBack1, GirlPart::topBack2, GirlPart::bottoms}},
     };
-    G::characterId = 2;
+    G::session.characterId = 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (Variant v : {Variant::dressUp, Variant::show}) {
-            OutfitState::girlOutfit = c.outfit;
+            G::session.girlOutfit = c.outfit;
             SpriteLayer::Ptr girl = CharacterFigures::createGirlFigure(v);
             CharacterFigures::showGirlOutfit(*girl);
             for (const auto& [p, image] : c.shown) {
@@ -141,10 +141,10 @@ TEST_F(Figures, GirlShowsTheOutfitState) {
     }
 
     // Hair 0 or less is the girl's default hairstyle, in the state too.
-    OutfitState::girlOutfit = outfit(23, -1, -1, 0, 0, 2, 0);
+    G::session.girlOutfit = outfit(23, -1, -1, 0, 0, 2, 0);
     SpriteLayer::Ptr girl = CharacterFigures::createGirlFigure(Variant::show);
     CharacterFigures::showGirlOutfit(*girl);
-    EXPECT_EQ(OutfitState::girlOutfit.hair, 8);
+    EXPECT_EQ(G::session.girlOutfit.hair, 8);
     EXPECT_TRUE(shows(*girl, GirlPart::hair, "dress/hair/8.png"));
 
     // The routine only shows: taking nothing off, it leaves what a scene showed in view.
@@ -183,8 +183,8 @@ TEST_F(Figures, BoyShowsTheOutfitState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OutfitState::boyDefaults(3);
-        OutfitState::boyOutfit.shirt = c.shirt, OutfitState::boyOutfit.pants = c.pants;
-        OutfitState::boyOutfit.dress = c.dress;
+        G::session.boyOutfit.shirt = c.shirt, G::session.boyOutfit.pants = c.pants;
+        G::session.boyOutfit.dress = c.dress;
         SpriteLayer::Ptr boy = CharacterFigures::createBoyFigure(3);
         EXPECT_TRUE(
             FigureTest::shows(*CharacterFigures::part(*boy, BoyPart::body), "dress-ladybro/body/3/1.png"));
@@ -200,7 +200,7 @@ TEST_F(Figures, BoyShowsTheOutfitState) {
         EXPECT_FALSE(visible(*boy, BoyPart::headwear));
         EXPECT_FALSE(visible(*boy, BoyPart::bag));
     }
-    OutfitState::boyOutfit.headwear = 2, OutfitState::boyOutfit.bags = 6;
+    G::session.boyOutfit.headwear = 2, G::session.boyOutfit.bags = 6;
     SpriteLayer::Ptr boy = CharacterFigures::createBoyFigure(3);
     CharacterFigures::showBoyOutfit(*boy);
     EXPECT_TRUE(
@@ -209,7 +209,7 @@ TEST_F(Figures, BoyShowsTheOutfitState) {
 }
 
 TEST_F(Figures, PlainFaceWithoutAHead) {
-    G::characterId = 4;
+    G::session.characterId = 4;
     SpriteLayer::Ptr girl = CharacterFigures::createGirlFigure(Variant::dressUp);
     root->addChild(girl);
     CharacterFigures::attachHead(*girl);  // none held: nothing changes
@@ -233,9 +233,9 @@ TEST_F(Figures, HeadShowsItsMakeupWithTheFigureHairOnEveryDevice) {
     for (Device d : {Device::iphone4, Device::iphone5, Device::ipad}) {
         SCOPED_TRACE(figuretest::name(d));
         useDevice(d);
-        G::characterId = 1;
-        OutfitState::girlOutfit.hair = 30;
-        OutfitState::girlOutfit.headwear = 5;
+        G::session.characterId = 1;
+        G::session.girlOutfit.hair = 30;
+        G::session.girlOutfit.headwear = 5;
         // The head still hangs in the makeup scene's model layer.
         auto model = SpriteLayer::create();
         SpriteLayer::Ptr head = figuretest::standInHead(1);
@@ -275,7 +275,7 @@ TEST_F(Figures, HeadShowsItsMakeupWithTheFigureHairOnEveryDevice) {
 
         CharacterFigures::detachHead(*girl);
         root->removeAllChildren();
-        OutfitState::reset();
+        G::session = {};
     }
 }
 
@@ -303,7 +303,7 @@ TEST_F(Figures, AttachTakesTheHeadFromItsHolderAndDetachOnlyFromItself) {
     EXPECT_GE(ticks, 2);
     CharacterFigures::detachHead(*second);
     EXPECT_EQ(head->getParent(), nullptr);
-    EXPECT_EQ(OutfitState::madeUpHead, head);  // still held
+    EXPECT_EQ(G::session.madeUpHead, head);  // still held
     EXPECT_TRUE(visible(*second, GirlPart::plainFace));
     CharacterFigures::detachHead(*second);  // twice: nothing
     // Off every figure, and back on one: it still ticks.
@@ -324,8 +324,8 @@ TEST_F(Figures, PillowOnEveryGirlBuiltAfterwards) {
         for (int x = 0; x < 48; ++x) picture.setPixel(x, y, {200, 40, 90, 255});
     ASSERT_TRUE(engine::saveImage(picture, file, engine::ImageFormat::Png));
 
-    OutfitState::girlOutfit.dress = 12, OutfitState::girlOutfit.shoes = 8;
-    G::saveImageName = file;
+    G::session.girlOutfit.dress = 12, G::session.girlOutfit.shoes = 8;
+    G::session.saveImageName = file;
     for (Variant v : {Variant::dressUp, Variant::show}) {
         SpriteLayer::Ptr girl = CharacterFigures::createGirlFigure(v);
         CharacterFigures::showGirlOutfit(*girl);
@@ -340,7 +340,7 @@ TEST_F(Figures, PillowOnEveryGirlBuiltAfterwards) {
     }
 
     // A pillow file that went away: one log line, the pillow stays hidden, the rest is shown.
-    G::saveImageName = (dir / "gone.png").string();
+    G::session.saveImageName = (dir / "gone.png").string();
     testing_app::LogCapture log;
     SpriteLayer::Ptr girl = CharacterFigures::createGirlFigure(Variant::show);
     CharacterFigures::showGirlOutfit(*girl);
@@ -355,7 +355,7 @@ TEST_F(Figures, PillowOnEveryGirlBuiltAfterwards) {
 // The show drags a figure by its opaque pixels: the figure has no sprite of its own, so what its
 // visible parts draw is what a strict transparent hit test reads.
 TEST_F(Figures, DraggedByItsOpaquePixelsOnly) {
-    G::characterId = 2;
+    G::session.characterId = 2;
     OutfitState::defaultFill();
     SpriteLayer::Ptr girl = CharacterFigures::createGirlFigure(Variant::show);
     CharacterFigures::showGirlOutfit(*girl);

@@ -50,7 +50,7 @@ class FigureLook : public figuretest::FigureTest, public ::testing::WithParamInt
     }
     void putBoy(Variant scene) {
         OutfitState::showBoyFallback();
-        boy = CharacterFigures::createBoyFigure(OutfitState::boyOutfit.model);
+        boy = CharacterFigures::createBoyFigure(G::session.boyOutfit.model);
         const CharacterFigures::Placement at = CharacterFigures::boyPlacement(scene);
         root->addChild(boy, at.z);
         boy->setPosition(at.position);
@@ -60,7 +60,7 @@ class FigureLook : public figuretest::FigureTest, public ::testing::WithParamInt
     void holdHead(int k) { OutfitState::headHandOver(figuretest::standInHead(k)); }
     // The pack's blank cloth stands for a saved design.
     void designedPillow() {
-        G::saveImageName = engine::FileUtils::shared().fullPath("design/bg/default.png");
+        G::session.saveImageName = engine::FileUtils::shared().fullPath("design/bg/default.png");
     }
     void shot(const std::string& what) {
         host->step();
@@ -89,9 +89,9 @@ TEST_P(FigureLook, EachGirlInHerDefaultOutfit) {
     for (int k = 1; k <= 4; ++k) {
         SCOPED_TRACE(k);
         useDevice(GetParam());
-        OutfitState::reset();
-        G::characterId = k;
-        OutfitState::girlOutfit.hair = OutfitState::defaultHairstyle(k);
+        G::session = {};
+        G::session.characterId = k;
+        G::session.girlOutfit.hair = OutfitState::defaultHairstyle(k);
         backdrop(2);
         putGirl(Variant::dressUp);
         bodyOnScreen(*girl, int(GirlPart::body));
@@ -101,9 +101,9 @@ TEST_P(FigureLook, EachGirlInHerDefaultOutfit) {
 
 TEST_P(FigureLook, PickedItemsWithAndWithoutTheHead) {
     // A top and bottoms with headwear, a bag and shoes, in the dress-up, bare-faced.
-    G::characterId = 2;
-    OutfitState::girlOutfit = {};
-    auto& o = OutfitState::girlOutfit;
+    G::session.characterId = 2;
+    G::session.girlOutfit = {};
+    auto& o = G::session.girlOutfit;
     o.up = 14, o.down = 3, o.headwear = 6, o.handBag = 5, o.shoes = 4, o.hair = 17;
     backdrop(2);
     putGirl(Variant::dressUp);
@@ -111,7 +111,7 @@ TEST_P(FigureLook, PickedItemsWithAndWithoutTheHead) {
 
     // The same with the made-up head and the pillow, on the show's stage beside the boy.
     useDevice(GetParam());
-    G::characterId = 3;
+    G::session.characterId = 3;
     o.handBag = 0;
     holdHead(3);
     designedPillow();
@@ -130,8 +130,8 @@ TEST_P(FigureLook, PickedItemsWithAndWithoutTheHead) {
 
     // A dress with headwear, a bag and shoes and the head, in the dress-up.
     useDevice(GetParam());
-    G::characterId = 1;
-    G::saveImageName.reset();
+    G::session.characterId = 1;
+    G::session.saveImageName.reset();
     o = {};
     o.dress = 17, o.headwear = 9, o.handBag = 8, o.shoes = 6, o.hair = 20;
     holdHead(1);
@@ -142,13 +142,13 @@ TEST_P(FigureLook, PickedItemsWithAndWithoutTheHead) {
 
     // A dress and the pillow without the head, in the show, with the boy in a suit.
     useDevice(GetParam());
-    OutfitState::madeUpHead.reset();
-    G::characterId = 4;
+    G::session.madeUpHead.reset();
+    G::session.characterId = 4;
     o = {};
     o.dress = 9, o.shoes = 3, o.hair = 33;
     designedPillow();
     OutfitState::boySelection(4);
-    OutfitState::boyOutfit.dress = 3, OutfitState::boyOutfit.shirt = -1, OutfitState::boyOutfit.pants = -1;
+    G::session.boyOutfit.dress = 3, G::session.boyOutfit.shirt = -1, G::session.boyOutfit.pants = -1;
     backdrop(7);
     putGirl(Variant::show);
     putBoy(Variant::show);
@@ -159,7 +159,7 @@ TEST_P(FigureLook, EachBoyInHisDefaultsAndInASuit) {
     for (int k = 1; k <= 4; ++k) {
         SCOPED_TRACE(k);
         useDevice(GetParam());
-        OutfitState::reset();
+        G::session = {};
         OutfitState::boySelection(k);
         backdrop(5);
         putBoy(Variant::dressUp);
@@ -167,7 +167,7 @@ TEST_P(FigureLook, EachBoyInHisDefaultsAndInASuit) {
         shot("boy" + std::to_string(k) + "-default");
 
         useDevice(GetParam());
-        auto& b = OutfitState::boyOutfit;
+        auto& b = G::session.boyOutfit;
         b.dress = k + 4, b.shirt = -1, b.pants = -1, b.headwear = k + 1, b.bags = k + 2, b.shoes = k + 5;
         backdrop(5);
         putBoy(Variant::dressUp);

@@ -22,7 +22,6 @@
 #include "game/bridges/ads/SceneAdEventHandler.h"
 #include "game/bridges/utils/UtilsDesktop.h"
 #include "game/loadings/scene_loading.h"
-#include "game/scenes/kit/HandOverFlags.h"
 #include "game/widgets/ButtonLayer.h"
 
 using namespace game;

@@ -38,7 +38,7 @@ class DressTest : public scenetest::SceneTest {
 
     // The dress-up entered for girl k; `settle` lets the entry's touch pause and the scans run out.
     void enter(int k, bool settle = true) {
-        G::characterId = k;
+        G::session.characterId = k;
         host->director().runWithScene(scene_dress::create());
         host->step();
         if (settle) host->advance(1.8);

@@ -36,7 +36,7 @@ class SpaTest : public scenetest::SceneTest {
     }
 
     void enter(bool fromMap = true) {
-        spaFromMap = fromMap;
+        G::session.handOver.spaFromMap = fromMap;
         host->director().runWithScene(scene_spa::create());
         host->step();
     }

@@ -36,7 +36,7 @@ class CharactersScene : public scenetest::SceneTest {
         });
     }
     void enter(bool fromMap = true) {
-        characterSceneFromMap = fromMap;
+        G::session.handOver.characterSceneFromMap = fromMap;
         host->director().runWithScene(scene_characters::create());
         host->step();
     }
@@ -95,7 +95,7 @@ TEST_F(CharactersScene, EnteringFromTheMapKeepsTheMusicFromTheShowRestartsIt) {
         enter(fromMap);
         EXPECT_EQ(count("stopMusic release=1"), fromMap ? 0 : 1);
         EXPECT_EQ(count("playMusic sfx/bgs/scene-1.mp3 loop=1"), fromMap ? 0 : 1);
-        EXPECT_FALSE(characterSceneFromMap);
+        EXPECT_FALSE(G::session.handOver.characterSceneFromMap);
         EXPECT_EQ(logged(log, "register characters-revolver tick callback"), 1);
         EXPECT_EQ(std::count(ads->calls.begin(), ads->calls.end(), "hideBannerAd"), 0) << "Android only";
     }

@@ -306,7 +306,7 @@ TEST_F(DesignScene, NextSavesSlotsOneTwoThreeOneAndHandsTheNewestToTheShow) {
         SCOPED_TRACE(save);
         const int slot = (save - 1) % 3 + 1;
         reached.clear();
-        G::designToDress = false;
+        G::session.designToDress = false;
         enter();
         tapCategory(1);
         tapItem(save + 1);  // a pen of its own each time
@@ -321,7 +321,7 @@ TEST_F(DesignScene, NextSavesSlotsOneTwoThreeOneAndHandsTheNewestToTheShow) {
         EXPECT_EQ(logged(log, "save " + OutfitState::designSlotFileName(slot) + " Succeed!"), 1);
         EXPECT_EQ(logged(log, "FULLAD"), 1);
         EXPECT_EQ(storedIndex(), slot);
-        EXPECT_TRUE(G::designToDress);
+        EXPECT_TRUE(G::session.designToDress);
         EXPECT_EQ(moduleAfterLoading(), "scene_show");
         EXPECT_EQ(reached, std::vector<kit::Destination>{kit::Destination::show});
         // The file holds this save's stroke, across the cloth's middle, masked to the cloth.
@@ -355,8 +355,8 @@ TEST_F(DesignScene, BackAndMapSetNoHandOverAndSaveNothing) {
           Case{scene_design::kMapTag, kit::Destination::map, false, "sfx/common/menu-item-click.mp3"}}) {
         SCOPED_TRACE(c.button);
         reached.clear();
-        G::designToDress = true;  // as if a save had not been taken over: back clears it
-        mapFromOtherScene = false;
+        G::session.designToDress = true;  // as if a save had not been taken over: back clears it
+        G::session.handOver.mapFromOtherScene = false;
         enter();
         tapCategory(1);
         tapItem(3);
@@ -369,9 +369,9 @@ TEST_F(DesignScene, BackAndMapSetNoHandOverAndSaveNothing) {
         EXPECT_EQ(moduleAfterLoading(), kit::moduleName(c.to));
         EXPECT_EQ(reached, std::vector<kit::Destination>{c.to});
         EXPECT_EQ(logged(log, "save images to files"), 0);
-        EXPECT_FALSE(mapFromOtherScene) << "the map keeps the studio's music";
+        EXPECT_FALSE(G::session.handOver.mapFromOtherScene) << "the map keeps the studio's music";
         if (c.to == kit::Destination::dress) {
-            EXPECT_FALSE(G::designToDress);
+            EXPECT_FALSE(G::session.designToDress);
         }
         for (int slot = 1; slot <= 3; ++slot) EXPECT_FALSE(std::filesystem::exists(slotPath(slot)));
         EXPECT_EQ(storedIndex(), 0);
@@ -382,7 +382,7 @@ TEST_F(DesignScene, TheMenuForwardLeadsToTheMapRestartingItsMusic) {
     enter();
     testing_app::LogCapture log;
     root().menu()->forwardHandler(*root().menu());
-    EXPECT_TRUE(mapFromOtherScene);
+    EXPECT_TRUE(G::session.handOver.mapFromOtherScene);
     EXPECT_EQ(moduleAfterLoading(), "scene_map");
     EXPECT_EQ(logged(log, "FULLAD"), 0);
 }
@@ -393,7 +393,7 @@ TEST_F(DesignScene, AFailedWriteChangesNeitherTheIndexNorThePillow) {
     engine::KeyValueStore::shared().setInt(OutfitState::DESIGN_SAVE_INDEX, 1);
     engine::KeyValueStore::shared().flush();
     const std::string old = folder.write(OutfitState::designSlotFileName(1), "the earlier picture");
-    G::saveImageName = old;
+    G::session.saveImageName = old;
     enter();
     testing_app::LogCapture log;
     tapButton(scene_design::kNextTag);
@@ -401,9 +401,9 @@ TEST_F(DesignScene, AFailedWriteChangesNeitherTheIndexNorThePillow) {
     EXPECT_EQ(logged(log, "save " + OutfitState::designSlotFileName(2) + " Succeed!"), 0);
     EXPECT_EQ(moduleAfterLoading(), "scene_show") << "goes on to the show";
     EXPECT_EQ(storedIndex(), 1);
-    EXPECT_FALSE(G::designToDress);
+    EXPECT_FALSE(G::session.designToDress);
     EXPECT_EQ(OutfitState::designTakeOver(), std::nullopt);
-    EXPECT_EQ(G::saveImageName, std::optional<std::string>(old));
+    EXPECT_EQ(G::session.saveImageName, std::optional<std::string>(old));
     EXPECT_EQ(testing_io::readAll(old), "the earlier picture");
 }
 

@@ -63,12 +63,12 @@ TEST_F(DressScene, EachGirlEntersInHerDefaultOutfit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.girl);
         useDevice(testing_app::Device::iphone5);
-        OutfitState::reset();
+        G::session = {};
         audio->clearCalls();
         ads->calls.clear();
-        dressFromMap = true;
+        G::session.handOver.dressFromMap = true;
         enter(c.girl);
-        const auto& o = OutfitState::girlOutfit;
+        const auto& o = G::session.girlOutfit;
         EXPECT_EQ(o.dress, c.dress);
         EXPECT_EQ(o.up, c.up);
         EXPECT_EQ(o.down, c.down);
@@ -81,7 +81,7 @@ TEST_F(DressScene, EachGirlEntersInHerDefaultOutfit) {
         EXPECT_FALSE(state()["listIn"]);
         EXPECT_TRUE(state()["benchIn"]);
         EXPECT_EQ(played("playMusic sfx/bgs/scene-2.mp3 loop=1"), 1);
-        EXPECT_FALSE(dressFromMap);
+        EXPECT_FALSE(G::session.handOver.dressFromMap);
         EXPECT_EQ(played("playEffect sfx/dress/1 - Time to put on my cut pajama.mp3 loop=0"), 1);
         EXPECT_EQ(std::count(ads->calls.begin(), ads->calls.end(), "showBannerAd"), 1);
     }
@@ -107,7 +107,7 @@ TEST_F(DressScene, ATopTakesTheDressOffAndADressTakesTheTopAndBottomsOff) {
     pick(Category::dresses, 5);
     EXPECT_TRUE(wears(GirlPart::dressFront, 5));
     pick(Category::tops, 3);
-    auto& o = OutfitState::girlOutfit;
+    auto& o = G::session.girlOutfit;
     EXPECT_EQ(o.up, 3);
     EXPECT_EQ(o.dress, -1);
     EXPECT_EQ(o.down, -1);
@@ -147,7 +147,7 @@ TEST_F(DressScene, OnlyTheSecondPickSpeaksAndEachPickSparkles) {
     for (int i = 0; i < 4; ++i) {
         tapItem(i + 1);
         EXPECT_EQ(voices(), expected[i]) << "pick " << i + 1;
-        EXPECT_EQ(OutfitState::girlOutfit.handBag, i + 1);
+        EXPECT_EQ(G::session.girlOutfit.handBag, i + 1);
         EXPECT_TRUE(sparkle.isActive());
     }
     EXPECT_EQ(state()["picks"], 4);
@@ -186,7 +186,7 @@ TEST_F(DressScene, ReopeningACategoryKeepsItsListAndCount) {
 
 TEST_F(DressScene, TakeOffItemsRemoveTheirGarment) {
     enter(3);
-    auto& o = OutfitState::girlOutfit;
+    auto& o = G::session.girlOutfit;
     // Shoes: the defaults stay on the feet, the state says none.
     pick(Category::shoes, 3);
     tapItem(kTakeOff);
@@ -199,12 +199,12 @@ TEST_F(DressScene, TakeOffItemsRemoveTheirGarment) {
     EXPECT_FALSE(shown(GirlPart::bag));
     EXPECT_EQ(o.handBag, 0);
 
-    // Headwear: off the figure, and off the face layer the makeup scene recorded.
-    G::makeupLayer = figuretest::standInHead(3);
+    // Headwear: off the figure, and off the made-up head, however the scene was reached.
+    G::session.madeUpHead = figuretest::standInHead(3);
     pick(Category::headwear, 5);
     tapItem(kTakeOff);
     EXPECT_FALSE(shown(GirlPart::headwear));
-    EXPECT_FALSE(G::makeupLayer->getChildByTag(FaceTags::headwear)->isVisible());
+    EXPECT_FALSE(G::session.madeUpHead->getChildByTag(FaceTags::headwear)->isVisible());
     EXPECT_EQ(o.headwear, 0);
 
     // Bottoms: the base bottoms under top 22; then the top: the base top.
@@ -234,10 +234,10 @@ TEST_F(DressScene, TakeOffItemsRemoveTheirGarment) {
 }
 
 TEST_F(DressScene, ResetWithTheListOpenKeepsMakeupAndHairAndRemovesThePillow) {
-    G::characterId = 4;
-    OutfitState::girlOutfit.hair = 17;
+    G::session.characterId = 4;
+    G::session.girlOutfit.hair = 17;
     OutfitState::headHandOver(figuretest::standInHead(4));
-    G::saveImageName = *engine::FileUtils::shared().fullPath("design/bg/default.png");
+    G::session.saveImageName = *engine::FileUtils::shared().fullPath("design/bg/default.png");
     enter(4);
     EXPECT_TRUE(layers()["pillow"]);
     EXPECT_EQ(layers()["face"], "madeUp");
@@ -248,12 +248,12 @@ TEST_F(DressScene, ResetWithTheListOpenKeepsMakeupAndHairAndRemovesThePillow) {
 
     // Cancel changes nothing.
     const json before = state();
-    const OutfitState::GirlOutfit outfit = OutfitState::girlOutfit;
+    const OutfitState::GirlOutfit outfit = G::session.girlOutfit;
     tapMenu(MenuLayer::typeReset);
     ASSERT_TRUE(Utils::sharedUtils()->pressAlert(false));
     host->advance(1.5);
     EXPECT_EQ(state(), before);
-    EXPECT_EQ(OutfitState::girlOutfit, outfit);
+    EXPECT_EQ(G::session.girlOutfit, outfit);
 
     testing_app::LogCapture log;
     tapMenu(MenuLayer::typeReset);
@@ -264,7 +264,7 @@ TEST_F(DressScene, ResetWithTheListOpenKeepsMakeupAndHairAndRemovesThePillow) {
     EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "reset"), 1);
     EXPECT_FALSE(state()["listIn"]);
     EXPECT_TRUE(state()["benchIn"]) << "the bench's scan does not keep it out";
-    const auto& o = OutfitState::girlOutfit;
+    const auto& o = G::session.girlOutfit;
     EXPECT_EQ(o.dress, -1);
     EXPECT_EQ(o.up, 5);
     EXPECT_EQ(o.down, 11);
@@ -282,7 +282,7 @@ TEST_F(DressScene, ResetWithTheListOpenKeepsMakeupAndHairAndRemovesThePillow) {
     EXPECT_EQ(l["hair"], 17);
     EXPECT_FALSE(l["pillow"]);
     EXPECT_EQ(l["face"], "madeUp");
-    EXPECT_FALSE(G::saveImageName);
+    EXPECT_FALSE(G::session.saveImageName);
 }
 
 TEST_F(DressScene, ASavedDesignBecomesThePillowOnEntry) {
@@ -290,32 +290,32 @@ TEST_F(DressScene, ASavedDesignBecomesThePillowOnEntry) {
     const std::string slot = engine::FileUtils::shared().writablePath() + OutfitState::designSlotFileName(2);
     std::filesystem::copy_file(*engine::FileUtils::shared().fullPath("design/bg/default.png"), slot);
     engine::KeyValueStore::shared().setInt(OutfitState::DESIGN_SAVE_INDEX, 2);
-    G::designToDress = true;
+    G::session.designToDress = true;
     enter(1);
     EXPECT_TRUE(layers()["pillow"]);
-    EXPECT_EQ(G::saveImageName, slot);
-    EXPECT_FALSE(G::designToDress);
+    EXPECT_EQ(G::session.saveImageName, slot);
+    EXPECT_FALSE(G::session.designToDress);
 }
 
 TEST_F(DressScene, LeavingKeepsTheHeldHeadsTexturesAndTakesTheHeadOff) {
     OutfitState::headHandOver(figuretest::standInHead(2));
     const auto headHair = [] {
-        return std::dynamic_pointer_cast<SpriteLayer>(OutfitState::madeUpHead->getChildByTag(FaceTags::hair));
+        return std::dynamic_pointer_cast<SpriteLayer>(G::session.madeUpHead->getChildByTag(FaceTags::hair));
     };
     enter(2);
-    G::sceneId = 0;
-    G::isShowGroom = true;
+    G::session.sceneId = 0;
+    G::session.isShowGroom = true;
     bringIntoView(*bench().nextButton());
     host->tap(centreOf(*bench().nextButton()));
     EXPECT_EQ(moduleAfterLoading(), "scene_design");
-    EXPECT_EQ(G::sceneId, 1);
-    EXPECT_FALSE(G::isShowGroom);
-    EXPECT_EQ(OutfitState::madeUpHead->getParent(), nullptr);
+    EXPECT_EQ(G::session.sceneId, 1);
+    EXPECT_FALSE(G::session.isShowGroom);
+    EXPECT_EQ(G::session.madeUpHead->getParent(), nullptr);
     // The head's pictures are found again under their names; the dress-up's own are gone.
     const engine::TextureCache& cache = engine::TextureCache::shared();
     EXPECT_EQ(cache.get("makeup/hair/8.png"), headHair()->getSprite()->getTexture());
     EXPECT_EQ(cache.get("makeup/e2.png"),
-              std::dynamic_pointer_cast<SpriteLayer>(OutfitState::madeUpHead->getChildByTag(FaceTags::eyes))
+              std::dynamic_pointer_cast<SpriteLayer>(G::session.madeUpHead->getChildByTag(FaceTags::eyes))
                   ->getSprite()
                   ->getTexture());
     EXPECT_EQ(cache.get("dress/2/body.png"), nullptr);
@@ -324,15 +324,15 @@ TEST_F(DressScene, LeavingKeepsTheHeldHeadsTexturesAndTakesTheHeadOff) {
 
 TEST_F(DressScene, TheDesignButtonLeavesTheStageAndForwardGoesToTheMapLater) {
     enter(1);
-    G::sceneId = 2;
+    G::session.sceneId = 2;
     host->tap(centreOf(child<Layer>(scene_dress::kDesignButtonTag)));
     EXPECT_EQ(moduleAfterLoading(), "scene_design");
-    EXPECT_EQ(G::sceneId, 2);
+    EXPECT_EQ(G::session.sceneId, 2);
 
     useDevice(testing_app::Device::iphone5);
     enter(1);
     tapMenu(MenuLayer::typeForward);
-    EXPECT_TRUE(mapFromOtherScene);
+    EXPECT_TRUE(G::session.handOver.mapFromOtherScene);
     host->advance(0.6);
     EXPECT_EQ(app::runningSceneModule(), scene_dress::kModuleName);
     EXPECT_EQ(moduleAfterLoading(), "scene_map");

@@ -108,7 +108,7 @@ class BoyDressScene : public scenetest::SceneTest {
 
     // What the show's boy built from the outfit state shows, part by part, is what this figure shows.
     void expectTheShowMatches() {
-        SpriteLayer::Ptr show = CharacterFigures::createBoyFigure(OutfitState::boyOutfit.model);
+        SpriteLayer::Ptr show = CharacterFigures::createBoyFigure(G::session.boyOutfit.model);
         CharacterFigures::showBoyOutfit(*show);
         for (BoyPart p : {BoyPart::shirt, BoyPart::trousers, BoyPart::suit, BoyPart::shoes, BoyPart::headwear,
                           BoyPart::bag}) {
@@ -122,7 +122,7 @@ class BoyDressScene : public scenetest::SceneTest {
         }
     }
     static std::string record() {
-        const OutfitState::BoyOutfit& o = OutfitState::boyOutfit;
+        const OutfitState::BoyOutfit& o = G::session.boyOutfit;
         return std::to_string(o.shirt) + " " + std::to_string(o.pants) + " " +
                std::to_string(o.dress.value_or(-9));
     }
@@ -137,7 +137,7 @@ class BoyDressScene : public scenetest::SceneTest {
 
 TEST_F(BoyDressScene, ABoyFirstWearsHisDefaultsKeepsHisOutfitAndAnotherBoyGetsHis) {
     enter(2);
-    EXPECT_EQ(OutfitState::boyOutfit.model, 2);
+    EXPECT_EQ(G::session.boyOutfit.model, 2);
     EXPECT_EQ(record(), "1 3 -1");
     EXPECT_EQ(sceneState()["shown"], Json::parse(R"({"shirt":1,"trousers":3,"shoes":4})"));
     choose(suits, 6);
@@ -151,9 +151,9 @@ TEST_F(BoyDressScene, ABoyFirstWearsHisDefaultsKeepsHisOutfitAndAnotherBoyGetsHi
     expectTheShowMatches();
 
     enter(4);
-    EXPECT_EQ(OutfitState::boyOutfit.model, 4);
+    EXPECT_EQ(G::session.boyOutfit.model, 4);
     EXPECT_EQ(record(), "2 8 -1");
-    EXPECT_EQ(OutfitState::boyOutfit.headwear, 0);
+    EXPECT_EQ(G::session.boyOutfit.headwear, 0);
     EXPECT_EQ(sceneState()["shown"], Json::parse(R"({"shirt":2,"trousers":8,"shoes":8})"));
     expectTheShowMatches();
 }
@@ -196,7 +196,7 @@ TEST_F(BoyDressScene, TheShowMatchesTheBoyDressUpAfterEveryPickAndTakeOff) {
         EXPECT_EQ(record(), s.record);
         expectTheShowMatches();
     }
-    const OutfitState::BoyOutfit& o = OutfitState::boyOutfit;
+    const OutfitState::BoyOutfit& o = G::session.boyOutfit;
     EXPECT_EQ(o.shoes, 10);
     EXPECT_EQ(o.headwear, 0);
     EXPECT_EQ(o.bags, 0);
@@ -272,7 +272,7 @@ TEST_F(BoyDressScene, ResetOnYesGivesHisDefaultsAndCancelChangesNothing) {
     choose(suits, 4);
     choose(headwear, 5);
     choose(bags, 6);
-    const std::string before = OutfitState::toJson(OutfitState::boyOutfit).dump();
+    const std::string before = OutfitState::toJson(G::session.boyOutfit).dump();
     auto& menu = child<MenuLayer>(boydress::kMenuTag);
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes);
@@ -282,21 +282,21 @@ TEST_F(BoyDressScene, ResetOnYesGivesHisDefaultsAndCancelChangesNothing) {
         Utils::sharedUtils()->pressAlert(yes);
         host->advance(0.5);
         if (!yes) {
-            EXPECT_EQ(OutfitState::toJson(OutfitState::boyOutfit).dump(), before);
+            EXPECT_EQ(OutfitState::toJson(G::session.boyOutfit).dump(), before);
             EXPECT_EQ(sceneState()["listShown"], true);
         }
     }
     EXPECT_EQ(record(), "4 5 -1");
-    EXPECT_EQ(OutfitState::boyOutfit.shoes, 5);
-    EXPECT_EQ(OutfitState::boyOutfit.headwear, 0);
-    EXPECT_EQ(OutfitState::boyOutfit.bags, 0);
+    EXPECT_EQ(G::session.boyOutfit.shoes, 5);
+    EXPECT_EQ(G::session.boyOutfit.headwear, 0);
+    EXPECT_EQ(G::session.boyOutfit.bags, 0);
     EXPECT_EQ(sceneState()["shown"], Json::parse(R"({"shirt":4,"trousers":5,"shoes":5})"));
     EXPECT_EQ(sceneState()["listShown"], false);
     expectTheShowMatches();
 }
 
 TEST_F(BoyDressScene, EnteringRestartsTheMusicAsksForTheBannerAndIgnoresTouchesAWhile) {
-    OutfitState::boyOutfit.model = 1;  // he was here before: no voice either way
+    G::session.boyOutfit.model = 1;  // he was here before: no voice either way
     audio->clearCalls();
     enter(1, false);
     EXPECT_EQ(played("stopMusic release=1"), 1);
@@ -314,15 +314,15 @@ TEST_F(BoyDressScene, EnteringRestartsTheMusicAsksForTheBannerAndIgnoresTouchesA
 }
 
 TEST_F(BoyDressScene, TheNextButtonPutsHimOnTheShowsFirstStage) {
-    G::sceneId = 0;
+    G::session.sceneId = 0;
     enter(2);
     testing_app::LogCapture log;
     auto& bench = child<WardrobeStrip>(boydress::kBenchTag);
     bench.scrollView->setContentOffset({bench.getContentSize().width - bench.containerSize.width, 0});
     host->step();
     host->tap(centreOf(*bench.nextButton()));
-    EXPECT_TRUE(G::isShowGroom);
-    EXPECT_EQ(G::sceneId, 1);
+    EXPECT_TRUE(G::session.isShowGroom);
+    EXPECT_EQ(G::session.sceneId, 1);
     host->step(2);
     EXPECT_EQ(app::runningSceneModule(), scene_loading::kModuleName);
     EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "(none)"), log.lines.end()) << "no ad mode";
@@ -336,7 +336,7 @@ TEST_F(BoyDressScene, ForwardFadesToTheMapASecondLaterAndLeavingEmptiesTheTextur
     auto& menu = child<MenuLayer>(boydress::kMenuTag);
     host->tap(centreOf(*menu.getButton(MenuLayer::typeForward)));
     host->advance(0.3);
-    EXPECT_TRUE(mapFromOtherScene);
+    EXPECT_TRUE(G::session.handOver.mapFromOtherScene);
     host->advance(0.6);
     EXPECT_EQ(app::runningSceneModule(), boydress::kModuleName);
     bool sawLoading = false;

@@ -79,13 +79,13 @@ TEST_P(BoyDressLook, EachBoyInHisDefaultsInAMixWithTheListOpenAndInASuit) {
     for (int k = 1; k <= 4; ++k) {
         SCOPED_TRACE(k);
         const std::string boyName = "boy" + std::to_string(k);
-        OutfitState::reset();
+        G::session = {};
         enter(k);
         boyOnCanvas();
         shot(boyName + "-default");
 
         // One of each: a shirt over trousers, shoes, headwear and a bag, seen with the bags' list.
-        OutfitState::BoyOutfit& o = OutfitState::boyOutfit;
+        OutfitState::BoyOutfit& o = G::session.boyOutfit;
         o.shirt = 2 + k, o.pants = 12 - k, o.shoes = 2 * k, o.headwear = 3 + k, o.bags = 4 + 2 * k,
         o.dress = -1;
         enter(k, true);

@@ -47,7 +47,7 @@ class DressLook : public dresstest::DressTest, public ::testing::WithParamInterf
     // A fresh director and host on the device, the outfit state at its start.
     void again() {
         useDevice(GetParam());
-        OutfitState::reset();
+        G::session = {};
     }
 
     std::filesystem::path dir = std::filesystem::path(TV_BINARY_DIR) / "look";
@@ -81,9 +81,9 @@ TEST_P(DressLook, PicksWithTheMadeUpHeadAndThePillow) {
     for (int k : {3, 1}) {
         SCOPED_TRACE(k);
         again();
-        G::characterId = k;
+        G::session.characterId = k;
         OutfitState::headHandOver(figuretest::standInHead(k));
-        G::saveImageName = *engine::FileUtils::shared().fullPath("design/bg/default.png");
+        G::session.saveImageName = *engine::FileUtils::shared().fullPath("design/bg/default.png");
         enter(k);
         pick(Category::dresses, k == 3 ? 7 : 21);
         pick(Category::headwear, k == 3 ? 2 : 9);
@@ -91,7 +91,7 @@ TEST_P(DressLook, PicksWithTheMadeUpHeadAndThePillow) {
         shot("girl" + std::to_string(k) + "-head-pillow-list");
         closeList();
         // The head sits on the neck: its box straddles the body's centre line, above the top.
-        const engine::Rect head = box(*OutfitState::madeUpHead);
+        const engine::Rect head = box(*G::session.madeUpHead);
         const engine::Rect body = box(*CharacterFigures::part(girl(), GirlPart::body));
         EXPECT_LT(head.minX(), body.midX());
         EXPECT_GT(head.maxX(), body.midX());

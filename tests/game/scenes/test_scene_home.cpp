@@ -24,7 +24,6 @@
 #include "game/bridges/ads/SceneAdEventHandler.h"
 #include "game/bridges/utils/UtilsDesktop.h"
 #include "game/loadings/scene_loading.h"
-#include "game/scenes/kit/HandOverFlags.h"
 #include "game/scenes/scene_home.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/SpriteLayer.h"
@@ -101,14 +100,14 @@ TEST_F(HomeScene, FirstTapGrowsHerBubbleAfterADelayAndPlaysHerVoice) {
 TEST_F(HomeScene, SecondTapWhileTheBubbleIsStillHiddenOnlyShowsItAgain) {
     enterHome();
     host->advance(2.5);
-    G::characterId = 4;
+    G::session.characterId = 4;
     tapGirl(1);
     host->advance(0.22);  // the second tap about 0.24 s after the first: still below 0.1
     ASSERT_LT(bubble(1), 0.1f);
     tapGirl(1);
     host->advance(0.15);
     EXPECT_TRUE(atHome());
-    EXPECT_EQ(G::characterId, 4);
+    EXPECT_EQ(G::session.characterId, 4);
     EXPECT_LT(bubble(1), 0.1f) << "the show animation starts again with its delay";
     host->advance(0.4);
     EXPECT_FLOAT_EQ(bubble(1), 0.8f);
@@ -127,16 +126,16 @@ TEST_F(HomeScene, TappingAnotherGirlMovesTheBubble) {
 }
 
 TEST_F(HomeScene, LeavingWithGirl3StartsANewGameForHer) {
-    mapFromOtherScene = true;
+    G::session.handOver.mapFromOtherScene = true;
     enterHome();
     host->advance(2.5);
     // Left over from a game before.
-    OutfitState::girlOutfit.dress = 7;
-    OutfitState::girlOutfit.hair = 30;
-    OutfitState::boyOutfit.model = 2;
-    OutfitState::madeUpHead = engine::Node::create();
-    G::isShowGroom = true;
-    G::saveImageName = "/tmp/pillow.png";
+    G::session.girlOutfit.dress = 7;
+    G::session.girlOutfit.hair = 30;
+    G::session.boyOutfit.model = 2;
+    G::session.madeUpHead = engine::Node::create();
+    G::session.isShowGroom = true;
+    G::session.saveImageName = "/tmp/pillow.png";
 
     testing_app::LogCapture log;
     tapGirl(3);
@@ -147,18 +146,18 @@ TEST_F(HomeScene, LeavingWithGirl3StartsANewGameForHer) {
     EXPECT_NE(std::find(ads->calls.begin(), ads->calls.end(), "showInterstitialCrossPromote"),
               ads->calls.end())
         << "the loading scene asks for a cross-promotion interstitial";
-    EXPECT_EQ(G::characterId, 3);
+    EXPECT_EQ(G::session.characterId, 3);
     EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "__G__characterId   -- 3"), log.lines.end());
     OutfitState::GirlOutfit fresh;
     fresh.hair = 11;
-    EXPECT_EQ(OutfitState::girlOutfit, fresh);
-    EXPECT_EQ(OutfitState::girlOutfit.up, -1);
-    EXPECT_EQ(OutfitState::boyOutfit.model, -1);
-    EXPECT_EQ(OutfitState::boyOutfit.dress, -1);
-    EXPECT_FALSE(OutfitState::madeUpHead);
-    EXPECT_FALSE(G::isShowGroom);
-    EXPECT_FALSE(G::saveImageName);
-    EXPECT_FALSE(mapFromOtherScene) << "set false on entry";
+    EXPECT_EQ(G::session.girlOutfit, fresh);
+    EXPECT_EQ(G::session.girlOutfit.up, -1);
+    EXPECT_EQ(G::session.boyOutfit.model, -1);
+    EXPECT_EQ(G::session.boyOutfit.dress, -1);
+    EXPECT_FALSE(G::session.madeUpHead);
+    EXPECT_FALSE(G::session.isShowGroom);
+    EXPECT_FALSE(G::session.saveImageName);
+    EXPECT_FALSE(G::session.handOver.mapFromOtherScene) << "set false on entry";
 }
 
 // Leaving drops the pictures nothing uses, but the hub scenes' pictures stay (kept within the keep
@@ -214,14 +213,14 @@ TEST_F(HomeScene, TransparentPixelOfGirl1PassesTheTouchToGirl2) {
         }
     }
     ASSERT_TRUE(point) << "girl 1's box does not reach girl 2's opaque pixels";
-    G::characterId = 4;
+    G::session.characterId = 4;
     host->tap(*point);
     host->advance(0.6);
     EXPECT_EQ(bubble(1), 0);
     EXPECT_FLOAT_EQ(bubble(2), 0.8f);
     host->tap(*point);
     host->step(2);
-    EXPECT_EQ(G::characterId, 2);
+    EXPECT_EQ(G::session.characterId, 2);
     EXPECT_EQ(app::runningSceneModule(), scene_loading::kModuleName);
 }
 
@@ -275,7 +274,7 @@ TEST_F(HomeScene, MoreGamesButtonOnTheSharedCatalogue) {
 
 TEST_F(HomeScene, NewsBlastOncePerProcessThreeSecondsAfterTheFirstEntry) {
     enterHome();
-    EXPECT_FALSE(G::isHomeInit) << "cleared at once";
+    EXPECT_FALSE(G::session.isHomeInit) << "cleared at once";
     host->advance(2.9);
     EXPECT_EQ(newsBlasts(), 0);
     host->advance(0.2);
@@ -294,7 +293,7 @@ TEST_F(HomeScene, NewsBlastIsDroppedWhenTheSceneIsLeftWithinThreeSeconds) {
     tapGirl(1);
     expectLoadingThenMap();
     EXPECT_EQ(newsBlasts(), 0);
-    EXPECT_FALSE(G::isHomeInit);
+    EXPECT_FALSE(G::session.isHomeInit);
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ TEST_F(SceneKit, PurgingKeepsWhatTheHeldHeadShows) {
     EXPECT_EQ(cache.get("makeup/hair/3.png"), head->getSprite()->getTexture());
     EXPECT_EQ(cache.get("makeup/eyeshadow/1.png"), scratch->scratchSprite->getTexture());
     EXPECT_EQ(cache.get("menu/19.png"), nullptr) << "shown by a node of the scene, not the head";
-    OutfitState::madeUpHead.reset();
+    G::session.madeUpHead.reset();
     kit::purgeTextures();
     EXPECT_EQ(cache.count(), 0u);
 }

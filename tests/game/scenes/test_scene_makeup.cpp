@@ -9,7 +9,6 @@
 
 #include "game/bridges/utils/Utils.h"
 #include "game/figures/CharacterFigures.h"
-#include "game/scenes/kit/HandOverFlags.h"
 #include "game/scenes/makeup_tools.h"
 #include "makeup_support.h"
 
@@ -23,7 +22,7 @@ using makeuptest::MakeupTest;
 class MakeupScene : public MakeupTest {};
 
 TEST_F(MakeupScene, ANewFaceOnTheFirstVisitTheSameOneOnTheNext) {
-    G::characterId = 2;
+    G::session.characterId = 2;
     enter();
     FaceLayer* first = &face();
     // A new face: every part and makeup layer under its tag, the lipstick showing the girl's lips,
@@ -56,7 +55,7 @@ TEST_F(MakeupScene, ANewFaceOnTheFirstVisitTheSameOneOnTheNext) {
     const float lipstick = layer(FaceTags::lipstick).getPercentageTransparent();
     const std::string browsImage = layer(FaceTags::brows).image();
     leave();
-    EXPECT_EQ(OutfitState::madeUpHead.get(), first) << "leaving hands the face over";
+    EXPECT_EQ(G::session.madeUpHead.get(), first) << "leaving hands the face over";
     EXPECT_FALSE(first->makeupLayer(FaceTags::brows)->scratchSprite)
         << "a layer off the stage lets its source go";
 
@@ -80,15 +79,15 @@ TEST_F(MakeupScene, ANewFaceOnTheFirstVisitTheSameOneOnTheNext) {
 }
 
 TEST_F(MakeupScene, TheHeldHeadIsTakenOffTheFigureThatWearsItAndShowsItsHairAgain) {
-    G::characterId = 1;
+    G::session.characterId = 1;
     enter();
     leave();
     // The dress-up put it on its girl figure (hiding its hair and headwear) and was left without
     // taking it off.
     SpriteLayer::Ptr girl = CharacterFigures::createGirlFigure(CharacterFigures::Variant::dressUp);
     CharacterFigures::attachHead(*girl);
-    ASSERT_EQ(OutfitState::madeUpHead->getParent(), girl.get());
-    OutfitState::girlOutfit.headwear = 3;
+    ASSERT_EQ(G::session.madeUpHead->getParent(), girl.get());
+    G::session.girlOutfit.headwear = 3;
     enter();
     EXPECT_EQ(face().getParent(), &model());
     EXPECT_FLOAT_EQ(face().getScale(), 1);
@@ -106,15 +105,15 @@ TEST_F(MakeupScene, OnEntryTheOutfitShowsAndHair0BecomesTheGirlsDefault) {
     for (const Case& c : {Case{1, 0, 0, 0, 3}, Case{2, 0, 0, 0, 8}, Case{3, -1, 0, 0, 11},
                           Case{4, 0, 0, 0, 28}, Case{0, 0, 0, 0, 3}, Case{3, 21, 7, 5, 21}}) {
         SCOPED_TRACE(c.girl);
-        OutfitState::madeUpHead.reset();
-        G::characterId = c.girl;
-        OutfitState::girlOutfit.hair = c.hair;
-        OutfitState::girlOutfit.eye = c.eye;
-        OutfitState::girlOutfit.headwear = c.headwear;
+        G::session.madeUpHead.reset();
+        G::session.characterId = c.girl;
+        G::session.girlOutfit.hair = c.hair;
+        G::session.girlOutfit.eye = c.eye;
+        G::session.girlOutfit.headwear = c.headwear;
         enter();
         const int girl = c.girl > 0 ? c.girl : 1;
-        EXPECT_EQ(G::characterId, girl);
-        EXPECT_EQ(OutfitState::girlOutfit.hair, c.hairShown);
+        EXPECT_EQ(G::session.characterId, girl);
+        EXPECT_EQ(G::session.girlOutfit.hair, c.hairShown);
         EXPECT_TRUE(
             shows(*face().part(FaceTags::hair), "makeup/hair/" + std::to_string(c.hairShown) + ".png"));
         EXPECT_EQ(face().part(FaceTags::pupils)->isVisible(), c.eye > 0);
@@ -130,9 +129,9 @@ TEST_F(MakeupScene, EnteringFromTheMapRestartsTheMusicAndSpeaks) {
         SCOPED_TRACE(fromMap);
         audio->clearCalls();
         ads->calls.clear();
-        makeupFromMap = fromMap;
+        G::session.handOver.makeupFromMap = fromMap;
         enter();
-        EXPECT_FALSE(makeupFromMap);
+        EXPECT_FALSE(G::session.handOver.makeupFromMap);
         EXPECT_EQ(std::count(audio->calls().begin(), audio->calls().end(), "stopMusic release=1"),
                   fromMap ? 1 : 0);
         EXPECT_EQ(audio->musicPath(), std::optional<std::string>("sfx/bgs/scene-2.mp3"));
@@ -213,10 +212,10 @@ TEST_F(MakeupScene, TheListSlidesToAbsolutePlacesAndASwipeHidesIt) {
 TEST_F(MakeupScene, ForwardReachesTheMapAfterOneSecondAndAFadeWithoutTheLoadingScene) {
     enter();
     FaceLayer* f = &face();
-    mapFromOtherScene = false;
+    G::session.handOver.mapFromOtherScene = false;
     ads->calls.clear();
     menu().forwardHandler(menu());
-    EXPECT_TRUE(mapFromOtherScene);
+    EXPECT_TRUE(G::session.handOver.mapFromOtherScene);
     std::set<std::string> seen;
     for (int frame = 0; frame < 57; ++frame) {
         host->step();
@@ -226,29 +225,28 @@ TEST_F(MakeupScene, ForwardReachesTheMapAfterOneSecondAndAFadeWithoutTheLoadingS
     host->advance(0.5);
     EXPECT_EQ(app::runningSceneModule(), "scene_map");
     host->step();
-    EXPECT_EQ(OutfitState::madeUpHead.get(), f);
+    EXPECT_EQ(G::session.madeUpHead.get(), f);
     EXPECT_EQ(std::count(ads->calls.begin(), ads->calls.end(), "showInterstitial"), 0);
 }
 
-TEST_F(MakeupScene, TheNextActivityButtonRecordsTheFaceAndLeadsToTheDressUp) {
+TEST_F(MakeupScene, TheNextActivityButtonLeadsToTheDressUpWithTheFaceAsTheHead) {
     enter();
     FaceLayer* f = &face();
     showPage(6);
     host->tap(centreOf(tool(6, 2)));
-    host->step(6);
-    EXPECT_FALSE(G::makeupLayer) << "the click waits for the press animation";
+    host->step(7);
+    EXPECT_EQ(app::runningSceneModule(), "scene_makeup") << "the click waits for the press animation";
     host->advance(0.2);
-    EXPECT_EQ(G::makeupLayer.get(), f);
     for (int i = 0; i < 20 && app::runningSceneModule() != "scene_dress"; ++i) host->advance(0.5);
     EXPECT_EQ(app::runningSceneModule(), "scene_dress");
-    EXPECT_EQ(OutfitState::madeUpHead.get(), f);
+    EXPECT_EQ(G::session.madeUpHead.get(), f);
 }
 
 // Reset after "Yes": the face as a new game has it, but the lips look as before (the lips image lies
 // under the emptied lipstick layer), the colours and the lipsticks' images stay. "Cancel" changes
 // nothing.
 TEST_F(MakeupScene, ResetKeepsTheLipsAndEmptiesTheLipstick) {
-    G::characterId = 4;
+    G::session.characterId = 4;
     enter();
     tapTool(1, 1);
     pick(12);
@@ -268,13 +266,13 @@ TEST_F(MakeupScene, ResetKeepsTheLipsAndEmptiesTheLipstick) {
     ASSERT_TRUE(Utils::sharedUtils()->pressAlert(false));
     host->advance(1);
     EXPECT_FLOAT_EQ(layer(FaceTags::lipstick).getPercentageTransparent(), painted) << "Cancel";
-    EXPECT_EQ(OutfitState::girlOutfit.hair, 12);
+    EXPECT_EQ(G::session.girlOutfit.hair, 12);
 
     showPage(3);
     menu().resetHandler(menu());
     ASSERT_TRUE(Utils::sharedUtils()->pressAlert(true));
     host->advance(0.45);
-    EXPECT_EQ(OutfitState::girlOutfit.hair, 12) << "0.5 s after the answer";
+    EXPECT_EQ(G::session.girlOutfit.hair, 12) << "0.5 s after the answer";
     host->advance(1.2);
     MakeupScratchLayer& lipstick = layer(FaceTags::lipstick);
     EXPECT_FALSE(lipstick.scratchOut);
@@ -294,13 +292,13 @@ TEST_F(MakeupScene, ResetKeepsTheLipsAndEmptiesTheLipstick) {
     EXPECT_TRUE(shows(*face().part(FaceTags::hair), "makeup/hair/28.png"));
     EXPECT_FALSE(face().part(FaceTags::headwear)->isVisible());
     EXPECT_FALSE(face().part(FaceTags::pupils)->isVisible());
-    const OutfitState::GirlOutfit& o = OutfitState::girlOutfit;
+    const OutfitState::GirlOutfit& o = G::session.girlOutfit;
     EXPECT_EQ(o.hair, 28);
     EXPECT_EQ(o.eye, 0);
     EXPECT_EQ(o.headwear, 0);
     EXPECT_EQ(bench().currentPage, 1);
     EXPECT_FLOAT_EQ(bench().scrollView->getContentOffset().x, 0);
-    EXPECT_EQ(makeup_tools::paletteColours().eyeshadow, 7) << "the colours stay";
+    EXPECT_EQ(G::session.paletteColours.eyeshadow, 7) << "the colours stay";
     EXPECT_TRUE(shows(tool(5, 1).normalSprite().get(), "makeup/lipstick/normal/tools/single/9.png"));
     EXPECT_FALSE(state()["sidebar"]["shown"]);
 }

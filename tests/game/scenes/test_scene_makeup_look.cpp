@@ -75,7 +75,7 @@ const Rect kCheeks{190, 380, 396, 80};
 const Rect kLips{324, 392, 128, 44};
 
 TEST_P(MakeupLook, EachBenchPageInUseTheSavedPictureAndTheHeadOnAFigure) {
-    G::characterId = GetParam() == Device::ipad ? 4 : GetParam() == Device::iphone5 ? 3 : 1;
+    G::session.characterId = GetParam() == Device::ipad ? 4 : GetParam() == Device::iphone5 ? 3 : 1;
     enter();
     tapTool(1, 1);
     pick(17);
@@ -166,7 +166,7 @@ TEST_P(MakeupLook, EachBenchPageInUseTheSavedPictureAndTheHeadOnAFigure) {
 TEST_P(MakeupLook, EveryMakeupLayerLandsOnItsFeatureOnEveryGirl) {
     for (int girl = 1; girl <= 4; ++girl) {
         SCOPED_TRACE(girl);
-        G::characterId = girl;
+        G::session.characterId = girl;
         OutfitState::newGameReset();
         enter();
         const std::vector<std::pair<int, std::string>> shown = {

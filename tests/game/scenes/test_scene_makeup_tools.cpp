@@ -79,9 +79,9 @@ TEST_F(MakeupTools, TheThirdPickOfAChooserSpeaks) {
 }
 
 TEST_F(MakeupTools, TheTakeOffItems) {
-    G::characterId = 3;
+    G::session.characterId = 3;
     enter();
-    OutfitState::GirlOutfit& o = OutfitState::girlOutfit;
+    OutfitState::GirlOutfit& o = G::session.girlOutfit;
     // The take-off item is on top of the list, then 1, 2, 3 ...
     tapTool(1, 1);
     EXPECT_EQ(listed().size(), 37u);
@@ -133,7 +133,7 @@ TEST_F(MakeupTools, PaletteSwitchingResetsTheLayerImageWhileTheBrushPaintsTheLas
     EXPECT_EQ(state()["sidebar"]["category"], "eyeshadow");
     EXPECT_EQ(listed().size(), 16u);
     pick(5);
-    EXPECT_EQ(makeup_tools::paletteColours().eyeshadow, 5);
+    EXPECT_EQ(G::session.paletteColours.eyeshadow, 5);
     EXPECT_EQ(shadow.image(), "makeup/eyeshadow/5.png");
     EXPECT_FALSE(shadow.scratchOut);
     const engine::Node* firstItem = sidebar().container->getChildByTag(1).get();
@@ -158,7 +158,7 @@ TEST_F(MakeupTools, PaletteSwitchingResetsTheLayerImageWhileTheBrushPaintsTheLas
 }
 
 TEST_F(MakeupTools, TheMascaraPaletteHasNoDefaultThePencilPaintsHerOwnBrows) {
-    G::characterId = 2;
+    G::session.characterId = 2;
     enter();
     MakeupScratchLayer& lashes = layer(FaceTags::lashes);
     tapTool(3, 4);
@@ -220,7 +220,7 @@ TEST_F(MakeupTools, LipstickPaintsTheLipsAndThePadWipesItOff) {
 
 // The eye-area pad wipes drawn brows and shadow and leaves the girl's own brows where it passed.
 TEST_F(MakeupTools, TheEyeAreaPadLeavesHerOwnBrows) {
-    G::characterId = 1;
+    G::session.characterId = 1;
     enter();
     MakeupScratchLayer& brows = layer(FaceTags::brows);
     const std::vector<Vec2> path = across(240, 540, 614);
@@ -283,7 +283,7 @@ TEST_F(MakeupTools, AThirdPickOnAPaletteSpeaksAndItsBrushHops) {
     int spoken = 0;
     for (const std::string& line : paletteLines) spoken += plays(line);
     EXPECT_EQ(spoken, 1);
-    EXPECT_EQ(makeup_tools::paletteColours().blusher, 8);
+    EXPECT_EQ(G::session.paletteColours.blusher, 8);
     EXPECT_EQ(layer(FaceTags::blusher).image(), "makeup/blusher/normal/8.png");
 }
 

@@ -21,7 +21,6 @@
 #include "game/bridges/ads/SceneAdEventHandler.h"
 #include "game/bridges/utils/UtilsDesktop.h"
 #include "game/loadings/scene_loading.h"
-#include "game/scenes/kit/HandOverFlags.h"
 #include "game/scenes/scene_map.h"
 #include "game/widgets/ButtonLayer.h"
 
@@ -69,7 +68,7 @@ TEST_F(MapScene, EnteringRestartsTheHubMusicOnlyWhenAnActivityCameBack) {
         engine::Director::reset();
         audio->clearCalls();
         ads->calls.clear();
-        mapFromOtherScene = fromOtherScene;
+        G::session.handOver.mapFromOtherScene = fromOtherScene;
         enterMap();
         host->advance(1);
         EXPECT_EQ(count("stopMusic"), fromOtherScene ? 1 : 0);
@@ -77,7 +76,7 @@ TEST_F(MapScene, EnteringRestartsTheHubMusicOnlyWhenAnActivityCameBack) {
         if (fromOtherScene) {
             EXPECT_EQ(audio->musicPath(), std::optional<std::string>("sfx/bgs/scene-1.mp3"));
         }
-        EXPECT_FALSE(mapFromOtherScene);
+        EXPECT_FALSE(G::session.handOver.mapFromOtherScene);
         EXPECT_NE(std::find(ads->calls.begin(), ads->calls.end(), "hideBannerAd"), ads->calls.end());
     }
 }
@@ -106,20 +105,20 @@ TEST_F(MapScene, EachBuildingSetsItsStateAndLeavesAfterItsDelay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.module + std::string(" ") + c.voice);
         engine::Director::reset();
-        resetHandOverFlags();
+        G::session.handOver = {};
         audio->clearCalls();
-        G::sceneId = 7;
-        G::isShowGroom = true;
+        G::session.sceneId = 7;
+        G::session.isShowGroom = true;
         enterMap();
         tap(c.destination);
         EXPECT_EQ(count(std::string("playEffect ") + c.voice + " "), 1);
         EXPECT_EQ(count("playEffect sfx/common/menu-item-click.mp3 "), 1);
-        EXPECT_EQ(spaFromMap, c.spa);
-        EXPECT_EQ(makeupFromMap, c.makeup);
-        EXPECT_EQ(dressFromMap, c.dress);
-        EXPECT_EQ(characterSceneFromMap, c.characters);
-        EXPECT_EQ(G::sceneId, c.sceneId < 0 ? 7 : c.sceneId);
-        EXPECT_EQ(G::isShowGroom, c.sceneId < 0);
+        EXPECT_EQ(G::session.handOver.spaFromMap, c.spa);
+        EXPECT_EQ(G::session.handOver.makeupFromMap, c.makeup);
+        EXPECT_EQ(G::session.handOver.dressFromMap, c.dress);
+        EXPECT_EQ(G::session.handOver.characterSceneFromMap, c.characters);
+        EXPECT_EQ(G::session.sceneId, c.sceneId < 0 ? 7 : c.sceneId);
+        EXPECT_EQ(G::session.isShowGroom, c.sceneId < 0);
         host->advance(c.delay - 0.05);
         EXPECT_EQ(app::runningSceneModule(), scene_map::kModuleName) << "still waiting for the delay";
         host->advance(0.1);
@@ -140,7 +139,7 @@ TEST_F(MapScene, TheFirstTapCommitsTheMap) {
     host->advance(0.2);
     EXPECT_EQ(building(Destination::spa).getPosition(), rest) << "the hop ends where it began";
     EXPECT_EQ(count("playEffect sfx/map/7 - MAKE UP.mp3 "), 0);
-    EXPECT_FALSE(makeupFromMap);
+    EXPECT_FALSE(G::session.handOver.makeupFromMap);
     EXPECT_EQ(count("playEffect sfx/common/menu-item-click.mp3 "), 1);
     EXPECT_EQ(moduleAfterLoading(), "scene_spa");
 }

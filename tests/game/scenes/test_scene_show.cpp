@@ -36,7 +36,7 @@ class ShowScene : public scenetest::SceneTest {
         for (kit::Destination d :
              {kit::Destination::characters, kit::Destination::map, kit::Destination::home})
             kit::registerDestination(d, [d](int) { return scenetest::standIn(kit::moduleName(d)); });
-        G::characterId = 3;
+        G::session.characterId = 3;
     }
 
     void enter() {
@@ -100,7 +100,7 @@ class ShowScene : public scenetest::SceneTest {
 };
 
 // The stages follow each other first, second, third, first from whichever the scene opened with;
-// each plays its music and announcement and sets G::sceneId.
+// each plays its music and announcement and sets G::session.sceneId.
 TEST_F(ShowScene, TheNextStageButtonWalksTheStagesWithTheirSounds) {
     struct Step {
         int backdrop;  // 0 first, 1 second, 2 third
@@ -122,7 +122,7 @@ TEST_F(ShowScene, TheNextStageButtonWalksTheStagesWithTheirSounds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.enteredWith);
-        G::sceneId = c.enteredWith;
+        G::session.sceneId = c.enteredWith;
         ads->calls.clear();
         size_t mark = audio->calls().size();
         enter();
@@ -136,7 +136,7 @@ TEST_F(ShowScene, TheNextStageButtonWalksTheStagesWithTheirSounds) {
             }
             EXPECT_EQ(backdropShown(), s.backdrop);
             if (i > 0) {
-                EXPECT_EQ(G::sceneId, s.sceneId);
+                EXPECT_EQ(G::session.sceneId, s.sceneId);
             }
             // Entry stops no effects; a stage change stops them before the announcement.
             std::vector<std::string> want = {
@@ -154,7 +154,7 @@ TEST_F(ShowScene, TheNextStageButtonWalksTheStagesWithTheirSounds) {
     }
 
     // Two taps in a row change the stage once: the button rests 0.5 s.
-    G::sceneId = 1;
+    G::session.sceneId = 1;
     enter();
     tapAt(button(scene_show::kNextStageTag));
     tapAt(button(scene_show::kNextStageTag));
@@ -178,7 +178,7 @@ TEST_F(ShowScene, BoyTogglePutsThePartnerButtonBehindItOrAboveIt) {
 
     tapAt(partner());  // behind the toggle: the toggle takes it
     EXPECT_TRUE(boy().isVisible());
-    EXPECT_TRUE(G::isShowGroom);
+    EXPECT_TRUE(G::session.isShowGroom);
     EXPECT_TRUE(toggleShows(scene_show::kBoyOnImage));
     host->advance(0.35);
     EXPECT_EQ(partner().getPosition(), out);
@@ -187,7 +187,7 @@ TEST_F(ShowScene, BoyTogglePutsThePartnerButtonBehindItOrAboveIt) {
     host->advance(0.5);
     tapAt(toggle());
     EXPECT_FALSE(boy().isVisible());
-    EXPECT_FALSE(G::isShowGroom);
+    EXPECT_FALSE(G::session.isShowGroom);
     EXPECT_TRUE(toggleShows(scene_show::kBoyOffImage));
     host->advance(0.35);
     EXPECT_EQ(partner().getPosition(), behind);
@@ -212,7 +212,7 @@ TEST_F(ShowScene, BoyTogglePutsThePartnerButtonBehindItOrAboveIt) {
     }
 
     // Entered with the boy on: the button is out at once and stays out.
-    G::isShowGroom = true;
+    G::session.isShowGroom = true;
     enter();
     EXPECT_TRUE(boy().isVisible());
     host->advance(0.35);
@@ -221,9 +221,9 @@ TEST_F(ShowScene, BoyTogglePutsThePartnerButtonBehindItOrAboveIt) {
 }
 
 TEST_F(ShowScene, NoBoyChosenGivesBoyOneInHisDefaultsOffStage) {
-    ASSERT_EQ(OutfitState::boyOutfit.model, -1);
+    ASSERT_EQ(G::session.boyOutfit.model, -1);
     enter();
-    const OutfitState::BoyOutfit& b = OutfitState::boyOutfit;
+    const OutfitState::BoyOutfit& b = G::session.boyOutfit;
     EXPECT_EQ(b.model, 1);
     EXPECT_EQ(b.shirt, 8);
     EXPECT_EQ(b.pants, 10);
@@ -246,9 +246,9 @@ TEST_F(ShowScene, NoBoyChosenGivesBoyOneInHisDefaultsOffStage) {
 // opaque; a touch on the backdrop moves nothing.
 TEST_F(ShowScene, DraggingAFigureByItsOpaquePixels) {
     OutfitState::headHandOver(figuretest::standInHead(3));
-    G::saveImageName = engine::FileUtils::shared().fullPath("design/bg/default.png");
+    G::session.saveImageName = engine::FileUtils::shared().fullPath("design/bg/default.png");
     enter();
-    const engine::NodePtr head = OutfitState::madeUpHead;
+    const engine::NodePtr head = G::session.madeUpHead;
     ASSERT_EQ(head->getParent(), &girl());
     const SpriteLayer& pillow = *CharacterFigures::part(girl(), GirlPart::pillow);
     ASSERT_TRUE(pillow.isVisible());
@@ -292,7 +292,7 @@ TEST_F(ShowScene, DraggingAFigureByItsOpaquePixels) {
 // The camera's picture is the stage layer: backdrop and figures (the boy only while on stage), none
 // of the buttons, the menu bar or the banner.
 TEST_F(ShowScene, ThePictureShowsTheStageWithoutTheButtons) {
-    G::sceneId = 1;
+    G::session.sceneId = 1;
     enter();
     host->advance(0.4);
     ASSERT_EQ(menu().screenshotLayer.get(), &stage());
@@ -341,7 +341,7 @@ TEST_F(ShowScene, ADesignSavedJustBeforeIsThePillow) {
     const std::string file = folder / OutfitState::designSlotFileName(2);
     ASSERT_TRUE(engine::saveImage(design, file, engine::ImageFormat::Png));
     engine::KeyValueStore::shared().setInt(OutfitState::DESIGN_SAVE_INDEX, 2);
-    G::designToDress = true;
+    G::session.designToDress = true;
 
     enter();
     const SpriteLayer& pillow = *CharacterFigures::part(girl(), GirlPart::pillow);
@@ -349,9 +349,9 @@ TEST_F(ShowScene, ADesignSavedJustBeforeIsThePillow) {
     EXPECT_FLOAT_EQ(pillow.getScale(), 0.5f);
     EXPECT_FLOAT_EQ(pillow.getRotation(), -19);
     EXPECT_EQ(pillow.getContentSize(), (engine::Size{120, 100}));
-    EXPECT_EQ(G::saveImageName,
+    EXPECT_EQ(G::session.saveImageName,
               engine::FileUtils::shared().writablePath() + OutfitState::designSlotFileName(2));
-    EXPECT_FALSE(G::designToDress);
+    EXPECT_FALSE(G::session.designToDress);
     // Drawn: the pillow's centre on the screen has the design's colour.
     const Vec2 c = girl().convertToWorldSpace(pillow.getPosition());
     const engine::Color4B seen = host->lastFrame().pixel(int(c.x), 1136 - 1 - int(c.y));
@@ -364,29 +364,29 @@ TEST_F(ShowScene, ADesignSavedJustBeforeIsThePillow) {
 // texture cache and takes the head off the girl, and the held head still shows on the next girl.
 TEST_F(ShowScene, WaysOutHandOverAndKeepTheHead) {
     OutfitState::headHandOver(figuretest::standInHead(3));
-    const engine::NodePtr head = OutfitState::madeUpHead;
+    const engine::NodePtr head = G::session.madeUpHead;
 
-    // Forward: mapFromOtherScene at once, the map 1 s later.
+    // Forward: G::session.handOver.mapFromOtherScene at once, the map 1 s later.
     enter();
     tapAt(*menu().getButton(MenuLayer::typeForward));
-    EXPECT_TRUE(mapFromOtherScene);
+    EXPECT_TRUE(G::session.handOver.mapFromOtherScene);
     host->advance(0.5);
     EXPECT_EQ(app::runningSceneModule(), scene_show::kModuleName);
     EXPECT_EQ(moduleAfterLoading(), "scene_map");
     EXPECT_EQ(head->getParent(), nullptr);
-    EXPECT_EQ(OutfitState::madeUpHead, head);
+    EXPECT_EQ(G::session.madeUpHead, head);
 
     // The partner button with the boy on: the boy's presence and a music restart for the selection.
-    characterSceneFromMap = true;
+    G::session.handOver.characterSceneFromMap = true;
     enter();
     host->advance(0.4);
     ASSERT_EQ(head->getParent(), &girl());
     tapAt(toggle());
     host->advance(0.6);
-    G::isShowGroom = false;  // whatever it was, the button records what is shown
+    G::session.isShowGroom = false;  // whatever it was, the button records what is shown
     tapAt(partner());
-    EXPECT_TRUE(G::isShowGroom);
-    EXPECT_FALSE(characterSceneFromMap);
+    EXPECT_TRUE(G::session.isShowGroom);
+    EXPECT_FALSE(G::session.handOver.characterSceneFromMap);
     EXPECT_EQ(moduleAfterLoading(), "scene_characters");
     EXPECT_EQ(head->getParent(), nullptr);
 

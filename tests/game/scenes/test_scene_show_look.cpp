@@ -48,7 +48,7 @@ class ShowLook : public scenetest::SceneTest, public ::testing::WithParamInterfa
         utils->settings().picturesDir = folder / "album";
         Utils::install(utils);
         std::filesystem::create_directories(dir);
-        G::characterId = 3;
+        G::session.characterId = 3;
     }
 
     void enter() {
@@ -114,17 +114,17 @@ class ShowLook : public scenetest::SceneTest, public ::testing::WithParamInterfa
 };
 
 TEST_P(ShowLook, EachStageWithTheGirlAndTheBoy) {
-    G::isShowGroom = true;
+    G::session.isShowGroom = true;
     for (int sceneId : {1, 2, 0}) {
         SCOPED_TRACE(sceneId);
-        G::sceneId = sceneId;
+        G::session.sceneId = sceneId;
         enter();
         layoutHolds();
         shot("stage" + std::to_string(sceneId == 0 ? 3 : sceneId));
     }
     // Without the boy the partner button rests behind the toggle.
-    G::isShowGroom = false;
-    G::sceneId = 1;
+    G::session.isShowGroom = false;
+    G::session.sceneId = 1;
     enter();
     EXPECT_EQ(box(*root().getChildByTag(scene_show::kPartnerTag)),
               box(*root().getChildByTag(scene_show::kBoyToggleTag)));
@@ -139,12 +139,12 @@ TEST_P(ShowLook, TheHeadAndAPillowAndThePictureSaved) {
             if (design.pixel(x, y).a > 200) design.setPixel(x, y, {220, 40, 120, 255});
     ASSERT_TRUE(
         engine::saveImage(design, folder / OutfitState::designSlotFileName(1), engine::ImageFormat::Png));
-    G::designToDress = true;
+    G::session.designToDress = true;
     OutfitState::headHandOver(figuretest::standInHead(3));
-    G::isShowGroom = true;
-    G::sceneId = 2;
+    G::session.isShowGroom = true;
+    G::session.sceneId = 2;
     enter();
-    ASSERT_EQ(OutfitState::madeUpHead->getParent(), &figure(scene_show::kGirlTag));
+    ASSERT_EQ(G::session.madeUpHead->getParent(), &figure(scene_show::kGirlTag));
     ASSERT_TRUE(CharacterFigures::part(figure(scene_show::kGirlTag), GirlPart::pillow)->isVisible());
     layoutHolds();
     shot("stage2-head-pillow");

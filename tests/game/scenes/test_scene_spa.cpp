@@ -32,7 +32,7 @@ TEST_F(SpaScene, EnteringFromTheMapRestartsTheMusicOtherwiseItGoesOn) {
         audio->clearCalls();
         enter(fromMap);
         EXPECT_EQ(count("playMusic sfx/bgs/scene-2.mp3 loop=1"), fromMap ? 1 : 0);
-        EXPECT_FALSE(spaFromMap);
+        EXPECT_FALSE(G::session.handOver.spaFromMap);
         EXPECT_EQ(played(scene_spa::kEntryVoice), 1);
     }
 }
@@ -241,7 +241,7 @@ TEST_F(SpaScene, ForwardLeavesForTheMapAfterOneSecond) {
     enterAndSettle();
     testing_app::LogCapture log;
     press(MenuLayer::typeForward);
-    EXPECT_TRUE(mapFromOtherScene);
+    EXPECT_TRUE(G::session.handOver.mapFromOtherScene);
     host->advance(0.9);
     EXPECT_EQ(app::runningSceneModule(), scene_spa::kModuleName);
     EXPECT_EQ(moduleAfterLoading(), "scene_map");
