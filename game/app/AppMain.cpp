@@ -179,7 +179,7 @@ void prepareProcess(const Options& o, const std::string& root) {
     if (o.dataDir) files.setWritablePath(*o.dataDir);
 
     setGameSeed(o.seed);
-    G::parentalGateOn = o.parentalGate;
+    G::host.parentalGateOn = o.parentalGate;
     G::installErrorHandler();
     setUpView(o);
     installAudio(o);
@@ -236,7 +236,8 @@ void startHeadless(const Options& o, engine::Renderer* renderer) {
     G::setProcessorClock([] { return 0.0; });
     applyMemoryBudgets(o, renderer);
     runStartup(o);
-    if (G::onApplicationDidFinishLaunching) engine::guarded([] { G::onApplicationDidFinishLaunching(); });
+    if (G::host.onApplicationDidFinishLaunching)
+        engine::guarded([] { G::host.onApplicationDidFinishLaunching(); });
 }
 
 int runHeadless(const Options& o, const ScriptParse& script, const ScriptHostFactory& makeHost) {
@@ -295,7 +296,8 @@ int runWindow(const Options& o) {
     applyMemoryBudgets(o, &loop.renderer());
     FrameStatsCollection stats(o.frameStats);
     runStartup(o);
-    if (G::onApplicationDidFinishLaunching) engine::guarded([] { G::onApplicationDidFinishLaunching(); });
+    if (G::host.onApplicationDidFinishLaunching)
+        engine::guarded([] { G::host.onApplicationDidFinishLaunching(); });
     settleAudioEveryFrame();
     loop.run();
     if (stats.on) {

@@ -12,8 +12,7 @@
 #include "engine/render/TextureCache.h"
 #include "game/app/Startup.h"
 #include "game/base/common.h"
-#include "game/bridges/ads/AdEventRouter.h"
-#include "game/bridges/ads/AdWait.h"
+#include "game/bridges/ads/AdState.h"
 #include "game/bridges/ads/AdsPopupManager.h"
 #include "game/bridges/ads/SceneAdEventHandler.h"
 #include "game/bridges/analytics/Analytics.h"
@@ -25,7 +24,6 @@
 #include "game/menus/MenuLayer.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/ButtonLayer.h"
-#include "game/widgets/ParentalGate.h"
 #include "game/widgets/Popup.h"
 
 namespace game {
@@ -53,30 +51,31 @@ void resetProcessState() {
     engine::FileUtils::shared().reset();
     engine::setErrorHandler(nullptr);
 
-    // app
+    // The game, floor by floor from the top: start-up's settings and seed; the scene kit's
+    // destinations and pending leave; the values set on widget classes, the dialogs up; the loading
+    // scene's brand; the More Games catalogue; the installed bridges and the scenes' ad handlers;
+    // then the process-wide records.
     resetStartup();
     seedValue() = 0;
-    // scenes
     kit::reset();
-    // config and widgets
     MenuLayer::classValues = {};
     ButtonLayer::classValues = {};
-    G::resetParentalGate();
     G::resetPopups();
-    // loadings and crosspromo
     scene_loading::reset();
     G::moreGamesData.reset();
-    // bridges
     Utils::install(nullptr);
     AdsPopupManager::install(nullptr);
     Analytics::install(nullptr);
     DrawableSurface::install(nullptr);
     BrushPainter::install(nullptr);
-    AdEventRouter::reset();
     SceneAdEventHandler::reset();
-    G::m_retried = false;
-    // base
-    G::resetCommon();
+    G::ads = {};
+    G::device = {};
+    G::session = {};
+    G::sound = {};
+    G::host = {};
+    G::resetRandom();
+    G::setProcessorClock(nullptr);
 }
 
 uint64_t gameSeed() {

@@ -56,7 +56,7 @@ nlohmann::ordered_json stateReport() {
     report["scene"] = runningSceneModule();
     const nlohmann::ordered_json outfit = OutfitState::report();
     for (const auto& [key, value] : outfit.items()) report[key] = value;
-    report["isSoundMute"] = G::isSoundMute;
+    report["isSoundMute"] = G::sound.isSoundMute;
     if (engine::Scene* scene = runningContentScene())
         if (std::optional<nlohmann::ordered_json> state = kit::sceneStateOf(*scene))
             report["sceneState"] = *state;

@@ -45,21 +45,21 @@ std::optional<ConfigCSV>& appSettings() {
 void defineLifecycleHooks(const Options& o) {
     const bool ios = o.platform == G::TargetPlatform::ios;
     const bool android = o.platform == G::TargetPlatform::android;
-    G::onApplicationDidFinishLaunching = [ios] {
+    G::host.onApplicationDidFinishLaunching = [ios] {
         if (!ios) return;
         std::optional<std::string> key;
         if (appSettings()) key = appSettings()->string("analytics key");
         Analytics::shared()->startSession(key);
     };
-    G::onApplicationDidEnterBackground = [] { G::isBackground = true; };
-    G::onApplicationWillEnterForeground = [android] {
-        G::isBackground = false;
-        if (android && AdEventRouter::adPresented) {
+    G::host.onApplicationDidEnterBackground = [] { G::host.isBackground = true; };
+    G::host.onApplicationWillEnterForeground = [android] {
+        G::host.isBackground = false;
+        if (android && G::ads.adPresented) {
             // The game went to the background for an ad's own screen; no further ad follows.
-            AdEventRouter::adPresented = false;
+            G::ads.adPresented = false;
             return;
         }
-        if (G::ADLoadingCall && G::ADLoadingCallFunc) G::ADLoadingCallFunc();
+        if (G::ads.ADLoadingCall && G::ads.ADLoadingCallFunc) G::ads.ADLoadingCallFunc();
         config_popup::createResumeLoading(scene_loading::FULLAD);
     };
 }
@@ -79,11 +79,12 @@ DriverServices gameDriverServices() {
         return pass ? G::passOpenParentalGate() : G::leaveOpenParentalGate();
     };
     services.background = [] {
-        if (G::onApplicationDidEnterBackground) engine::guarded([] { G::onApplicationDidEnterBackground(); });
+        if (G::host.onApplicationDidEnterBackground)
+            engine::guarded([] { G::host.onApplicationDidEnterBackground(); });
     };
     services.foreground = [] {
-        if (G::onApplicationWillEnterForeground)
-            engine::guarded([] { G::onApplicationWillEnterForeground(); });
+        if (G::host.onApplicationWillEnterForeground)
+            engine::guarded([] { G::host.onApplicationWillEnterForeground(); });
     };
     return services;
 }
@@ -113,7 +114,7 @@ void runStartup(const Options& o) {
         // game starts with the values the file could give.
         if (ios) {
             appSettings() = ConfigCSV::createTolerant("app.csv");
-            G::AppStoreID = appSettings()->string("appstore id").value_or("");
+            G::host.AppStoreID = appSettings()->string("appstore id").value_or("");
         }
 
         // 5-6: preloading and sound on.

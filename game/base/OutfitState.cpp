@@ -166,11 +166,10 @@ nlohmann::ordered_json report() {
             {"publicMan", toJson(G::session.boyOutfit)},
             {"sceneId", G::session.sceneId},
             {"isShowGroom", G::session.isShowGroom},
-            {"saveImageName",
-             G::session.saveImageName ? nlohmann::ordered_json(*G::session.saveImageName) : nlohmann::ordered_json(nullptr)},
+            {"saveImageName", G::session.saveImageName ? nlohmann::ordered_json(*G::session.saveImageName)
+                                                       : nlohmann::ordered_json(nullptr)},
             {"designToDress", G::session.designToDress}};
 }
-
 
 }  // namespace OutfitState
 

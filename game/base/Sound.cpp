@@ -8,15 +8,9 @@ namespace G {
 
 void soundMute(bool mute) {
     engine::AudioEngine& audio = engine::AudioEngine::shared();
-    audio.setMusicVolume(mute ? 0.0f : defaultMusicVolume);
-    audio.setEffectsVolume(mute ? 0.0f : defaultEffectsVolume);
-    isSoundMute = mute;
-}
-
-void resetSound() {
-    defaultMusicVolume = 0.6f;
-    defaultEffectsVolume = 1.0f;
-    isSoundMute = false;
+    audio.setMusicVolume(mute ? 0.0f : sound.defaultMusicVolume);
+    audio.setEffectsVolume(mute ? 0.0f : sound.defaultEffectsVolume);
+    sound.isSoundMute = mute;
 }
 
 }  // namespace G

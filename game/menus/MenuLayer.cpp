@@ -71,7 +71,7 @@ ButtonLayer::Ptr MenuLayer::addButton(int type, const std::string& normal,
     place.closeMenuAfterClick = closeMenuAfterClick.value_or(true);
     place.isFixed = isFixed;
 
-    if (type == typeSound && button->selectedSprite() && G::isSoundMute) button->setState("selected");
+    if (type == typeSound && button->selectedSprite() && G::sound.isSoundMute) button->setState("selected");
 
     const engine::Size size = button->getContentSize();
     const engine::Size menu = getContentSize();
@@ -290,7 +290,7 @@ void MenuLayer::onBackward() {
 }
 
 void MenuLayer::onSound() {
-    const bool mute = !G::isSoundMute;
+    const bool mute = !G::sound.isSoundMute;
     G::soundMute(mute);
     if (ButtonLayer::Ptr b = getButton(typeSound)) b->setState(mute ? "selected" : "normal");
 }

@@ -88,7 +88,7 @@ struct ResumeCover {
                 if (auto* layer = dynamic_cast<Layer*>(parent.get())) layer->removeFromTouchResponders(cover);
             cover->removeFromParent(true);
         }
-        G::ADLoadingCall = false;
+        G::ads.ADLoadingCall = false;
     }
 };
 
@@ -120,8 +120,8 @@ void createResumeLoading(const std::string& mode) {
 
     cover->tickTimer = scene->schedule([cover](float) { cover->onTick(); }, AdWait::kTick);
 
-    G::ADLoadingCall = true;
-    G::ADLoadingCallFunc = [cover] { cover->remove(); };
+    G::ads.ADLoadingCall = true;
+    G::ads.ADLoadingCallFunc = [cover] { cover->remove(); };
 
     SceneAdEventHandler::set(*scene, [cover](const std::string& event) {
         if (event == "interstitialDidShow")

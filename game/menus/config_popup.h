@@ -32,9 +32,9 @@ namespace config_popup {
 // (replacing the scene's): "interstitialDidShow" marks the ad shown, "interstitialDidDismiss" brings
 // back a banner the cover hid.
 //
-// While it is up, G::ADLoadingCall is true and G::ADLoadingCallFunc is its remove step: stop the
+// While it is up, G::ads.ADLoadingCall is true and G::ads.ADLoadingCallFunc is its remove step: stop the
 // tick, log "remove layer-------", take the image out of the top layer's responders and off the
-// scene, set G::ADLoadingCall false. The remove step also drops a pending image or request of the
+// scene, set G::ads.ADLoadingCall false. The remove step also drops a pending image or request of the
 // cover, works when the cover's scene is gone already, and does nothing the second time.
 void createResumeLoading(const std::string& mode);
 

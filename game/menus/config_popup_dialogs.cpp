@@ -38,7 +38,7 @@ ButtonLayer::Ptr dialogButton(const std::string& image, const char* sound, float
 }  // namespace
 
 std::string reviewPageURL() {
-    return "https://apps.apple.com/app/id" + G::AppStoreID + "?action=write-review";
+    return "https://apps.apple.com/app/id" + G::host.AppStoreID + "?action=write-review";
 }
 
 Layer::Ptr createRateUs(G::PopupClose close) {

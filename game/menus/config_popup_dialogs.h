@@ -45,7 +45,7 @@ Layer::Ptr createRateUs(G::PopupClose close);
 // The save-picture dialog's root. `picture` is a render texture of the canvas size, already drawn.
 Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose close);
 
-// The store's review page for the app of store id G::AppStoreID.
+// The store's review page for the app of store id G::host.AppStoreID.
 std::string reviewPageURL();
 
 }  // namespace config_popup

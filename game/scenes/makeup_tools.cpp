@@ -14,7 +14,6 @@ namespace game {
 
 namespace makeup_tools {
 
-
 namespace {
 
 using makeup_face::format;
@@ -65,7 +64,7 @@ struct MakeupTools::Palette {
     int count;
     const char* layerImage;
     int G::PaletteColours::*colour;  // the colour a pick sets, or null
-    const char* toolImage;        // the tool's own image for the pick (the lipsticks), or null
+    const char* toolImage;           // the tool's own image for the pick (the lipsticks), or null
     Default fallback;
     const char* defaultImage;  // with Default::image
     const char* category;

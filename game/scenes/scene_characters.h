@@ -8,8 +8,9 @@
 // centred on it (20 points lower on iPad-class), below the buttons in touch order.
 //
 // Entering: the carousel takes no touches and makes one full turn in 2 s, after which partner 1
-// stands in front with his name plate and voice line. Entered from the map (G::session.handOver.characterSceneFromMap,
-// cleared here) the hub music goes on; from the show it restarts. On Android the banner is hidden.
+// stands in front with his name plate and voice line. Entered from the map
+// (G::session.handOver.characterSceneFromMap, cleared here) the hub music goes on; from the show it restarts.
+// On Android the banner is hidden.
 //
 // The back button leaves through the loading scene in the cross-promotion mode for a new map. A
 // choice logs "character N chosen" and "characterid your choice  == N" and leaves through the

@@ -32,8 +32,8 @@
 // defaults), the banner 0.5 s later, "sfx/bgs/scene-2.mp3" started again, the bench's scan, touches
 // ignored for 1.7 s; no voice. Ways out: the next-activity button to the show's first stage with
 // the boy on stage (through the loading scene, no ad mode); forward to the map through a 0.2 s fade
-// 1 s later (G::session.handOver.mapFromOtherScene set); home after the menu bar's confirmation. Leaving empties the
-// texture cache.
+// 1 s later (G::session.handOver.mapFromOtherScene set); home after the menu bar's confirmation. Leaving
+// empties the texture cache.
 //
 // The root reports to the driver's state: the open category (its name, or null), whether the list
 // is in, and the garments the figure shows (part name -> item number, shown ones only).

@@ -130,7 +130,7 @@ void HomeLayer::build() {
                        .tag = kTitleTag,
                        .touch = -1});
     records.push_back({.class_ = widget<ButtonLayer>,
-                       .image = G::isSoundMute ? kSoundOff : kSoundOn,
+                       .image = G::sound.isSoundMute ? kSoundOff : kSoundOn,
                        .x = place_.soundToggle.x,
                        .y = place_.soundToggle.y,
                        .z = 11,
@@ -298,8 +298,8 @@ void HomeLayer::leaveForMap() {
 }
 
 void HomeLayer::toggleSound(ButtonLayer& button) {
-    G::soundMute(!G::isSoundMute);
-    button.setStateSprite(G::isSoundMute ? kSoundOff : kSoundOn, "normal");
+    G::soundMute(!G::sound.isSoundMute);
+    button.setStateSprite(G::sound.isSoundMute ? kSoundOff : kSoundOn, "normal");
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ struct Building {
     void (*setState)();
 };
 const std::array<Building, 8> kBuildings = {{
-    {"map/1.png", 1.0f, 12, "sfx/map/6 - SPA.mp3", 0.75, kit::Destination::spa, [] { G::session.handOver.spaFromMap = true; }},
+    {"map/1.png", 1.0f, 12, "sfx/map/6 - SPA.mp3", 0.75, kit::Destination::spa,
+     [] { G::session.handOver.spaFromMap = true; }},
     {"map/2.png", 1.0f, 12, "sfx/map/7 - MAKE UP.mp3", 1.25, kit::Destination::makeup,
      [] { G::session.handOver.makeupFromMap = true; }},
     {"map/4.png", 1.0f, 12, "sfx/map/8 - DRESS UP.mp3", 1.25, kit::Destination::dress,

@@ -12,7 +12,8 @@
 //     the girl is drawn in front. It is what the menu bar's camera photographs: the backdrop and the
 //     figures, none of the buttons.
 //     On a landscape screen the stage, laid out for portrait, is fitted above the banner, centred.
-//   - the menu bar (z 1000, priority 20): createShowMenu. Forward sets G::session.handOver.mapFromOtherScene and leaves
+//   - the menu bar (z 1000, priority 20): createShowMenu. Forward sets G::session.handOver.mapFromOtherScene
+//   and leaves
 //     for the map 1 s later; home asks first, then leaves for the home scene.
 //   - one column of buttons at the right (z 11, priority 1), from the bottom: the next stage
 //     ("menu/16.png"), the boy toggle ("menu/5.png" while the boy is off, "menu/5a.png" while he is
@@ -22,17 +23,17 @@
 // Stages by G::session.sceneId: 1 the first ("backgrounds/background-5-*.png", "sfx/bgs/scene-2.mp3",
 // "sfx/show/1 - Scene1.mp3"), 2 the second (background-6, scene-1, "1 - Scene2"), 0 the third
 // (background-7, scene-1, "1 - Scene3"); any other value shows the third. The next-stage button goes
-// first, second, third, first, ... from the stage shown, setting G::session.sceneId, and plays the new stage's
-// music and announcement (stopping the effects playing).
+// first, second, third, first, ... from the stage shown, setting G::session.sceneId, and plays the new
+// stage's music and announcement (stopping the effects playing).
 //
 // The boy on stage: the boy figure shows, the toggle shows "menu/5a.png", the partner button slides
 // out above the toggle (0.3 s) and G::session.isShowGroom becomes true. Off stage: the boy hides, the toggle
 // shows "menu/5.png", the partner button slides back behind it and G::session.isShowGroom becomes false.
 // The slides go to absolute places and a new one stops the one running, so the partner button is
 // never walked off or left behind the toggle with the boy on. The toggle flips the boy; the
-// partner button leaves for the partner selection (G::session.isShowGroom as shown, G::session.handOver.characterSceneFromMap
-// false so that it restarts its music). Each button rests 0.5 s after a tap (the toggle and the
-// partner button together).
+// partner button leaves for the partner selection (G::session.isShowGroom as shown,
+// G::session.handOver.characterSceneFromMap false so that it restarts its music). Each button rests 0.5 s
+// after a tap (the toggle and the partner button together).
 //
 // Creating the scene applies the show's boy fallback (boy 1 when none was chosen). Entering takes
 // over a design saved just before as the pillow, shows the banner, fills and shows both outfits,

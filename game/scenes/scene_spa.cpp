@@ -176,8 +176,9 @@ void SpaLayer::buildMenu() {
         kit::shiftedScreenshot(menu, *sceneLayer_, *model_, {0, -G::byDeviceClass(0.0f, 100.0f, 50.0f)});
     };
     menu_->forwardHandler = [this](MenuLayer&) {
-        kit::leave(*this,
-                   {.to = kit::Destination::map, .delay = 1, .handOver = [] { G::session.handOver.mapFromOtherScene = true; }});
+        kit::leave(*this, {.to = kit::Destination::map, .delay = 1, .handOver = [] {
+                               G::session.handOver.mapFromOtherScene = true;
+                           }});
     };
     menu_->resetHandler = [this](MenuLayer&) { kit::confirmReset(*this, 0.5, [this] { resetFace(); }); };
 }

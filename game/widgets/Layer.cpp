@@ -10,6 +10,7 @@
 #include "game/base/ErrorHandler.h"
 #include "game/base/GameLog.h"
 #include "game/base/common.h"
+#include "game/bridges/ads/AdState.h"
 #include "game/bridges/utils/Utils.h"
 #include "game/widgets/LayoutRecord.h"
 
@@ -46,11 +47,11 @@ void Layer::onExitTransitionDidStart() {
 // --- touch ---
 
 void Layer::setGlobalTouchIntercepted(bool intercepted) {
-    G::globalTouchIntercepted = intercepted;
+    G::ads.globalTouchIntercepted = intercepted;
 }
 
 bool Layer::isGlobalTouchIntercepted() {
-    return G::globalTouchIntercepted;
+    return G::ads.globalTouchIntercepted;
 }
 
 void Layer::enableTouchDispatching(bool on) {
@@ -114,7 +115,7 @@ bool Layer::hasTouchOwner() const {
 }
 
 bool Layer::onTouch(engine::TouchPhase phase, float x, float y) {
-    if (G::device.isAndroid && G::isBackground) {
+    if (G::device.isAndroid && G::host.isBackground) {
         G::log("++++++ discard touch events when application is in background ++++++");
         return false;
     }
@@ -123,7 +124,7 @@ bool Layer::onTouch(engine::TouchPhase phase, float x, float y) {
     const bool ended = phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Cancelled;
     if (began) {
         if (touchHasBegan) {
-            if (G::globalTouchIntercepted) onTouch(engine::TouchPhase::Ended, x, y);
+            if (G::ads.globalTouchIntercepted) onTouch(engine::TouchPhase::Ended, x, y);
             return false;
         }
         touchHasBegan = true;
@@ -132,7 +133,7 @@ bool Layer::onTouch(engine::TouchPhase phase, float x, float y) {
         touchHasBegan = false;
     }
 
-    G::globalTouchIntercepted = false;
+    G::ads.globalTouchIntercepted = false;
 
     if (began) {
         // Each responder once, in priority order at the start of the walk; those that take part

@@ -125,7 +125,7 @@ class Layer : public engine::Layer {
     // Lays out child widgets, in order. A record without class_, x, y or touch throws a GameError
     // (for the error handler at the callback's boundary); the records after it are not laid out.
     void layout(const std::vector<LayoutRecord>& records);
-    // The process-wide touch-intercept flag (G::globalTouchIntercepted): set after an ad closed on
+    // The process-wide touch-intercept flag (G::ads.globalTouchIntercepted): set after an ad closed on
     // top of a touch in progress, it makes the next began end the stale touch first.
     static void setGlobalTouchIntercepted(bool intercepted);
     static bool isGlobalTouchIntercepted();

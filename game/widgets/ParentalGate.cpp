@@ -9,6 +9,7 @@
 #include "engine/nodes/Sprite.h"
 #include "game/base/DeviceProfile.h"
 #include "game/base/ErrorHandler.h"
+#include "game/base/common.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/Popup.h"
 #include "game/widgets/SpriteLayer.h"
@@ -145,7 +146,7 @@ Layer::Ptr buildGate(const std::shared_ptr<Gate>& gate, G::PopupClose close) {
 namespace G {
 
 void behindParentalGate(Layer& from, std::function<void()> passed) {
-    if (!parentalGateOn) {
+    if (!host.parentalGateOn) {
         if (passed) passed();
         return;
     }
@@ -172,11 +173,6 @@ bool leaveOpenParentalGate() {
     if (!gate || gate->over) return false;
     gate->leave();
     return true;
-}
-
-void resetParentalGate() {
-    parentalGateOn = true;
-    openGate().reset();
 }
 
 }  // namespace G

@@ -12,7 +12,7 @@
 // nothing. A young child who taps, or drags across the screen, does not get through by chance; a
 // grown-up does in three seconds without reading more than a line.
 //
-// G::parentalGateOn (on at start; --parental-gate off for tests and kiosks) switches it off: then
+// G::host.parentalGateOn (on at start; --parental-gate off for tests and kiosks) switches it off: then
 // `passed` runs at once. The driver passes or leaves the open gate (passOpenParentalGate,
 // leaveOpenParentalGate).
 //
@@ -25,8 +25,6 @@ namespace game {
 
 namespace G {
 
-inline bool parentalGateOn = true;
-
 // Shows the gate over the outermost layer above `from` and runs `passed` once it is passed (or at
 // once with the gate off).
 void behindParentalGate(Layer& from, std::function<void()> passed);
@@ -35,9 +33,6 @@ void behindParentalGate(Layer& from, std::function<void()> passed);
 // button). False when no gate is open.
 bool passOpenParentalGate();
 bool leaveOpenParentalGate();
-
-// No gate open, the gate on (the process reset).
-void resetParentalGate();
 
 }  // namespace G
 

@@ -7,6 +7,7 @@
 #include "game/base/DeviceProfile.h"
 #include "game/base/GameLog.h"
 #include "game/base/common.h"
+#include "game/bridges/ads/AdState.h"
 #include "game/bridges/ads/SceneAdEventHandler.h"
 #include "game/bridges/utils/Alert.h"
 #include "game/bridges/utils/Utils.h"
@@ -28,10 +29,6 @@ bool isDismiss(const std::string& e) {
 
 }  // namespace
 
-void reset() {
-    adPresented = false;
-}
-
 void route(const std::string& event, const std::string&) {
     engine::Director& director = engine::Director::shared();
     std::shared_ptr<engine::Scene> scene = director.getRunningScene();
@@ -43,14 +40,14 @@ void route(const std::string& event, const std::string&) {
 
     if (isShow(event)) {
         if (G::device.isAndroid)
-            adPresented = true;
+            G::ads.adPresented = true;
         else
             Utils::pauseGame();
     }
 
     if (isDismiss(event)) {
         if (G::device.isAndroid)
-            adPresented = false;
+            G::ads.adPresented = false;
         else
             Utils::resumeGame();
 
@@ -67,7 +64,7 @@ void route(const std::string& event, const std::string&) {
             G::log(
                 "++++++ global touch intercepted flag set after interstitial ads / news blast dismissed "
                 "++++++");
-            G::globalTouchIntercepted = true;
+            G::ads.globalTouchIntercepted = true;
         }
     }
 }

@@ -5,9 +5,9 @@
 //      first, if it has one;
 //   2. it logs "++++++ AdsPopupManager event: <event> ++++++";
 //   3. on a show ("interstitialDidShow", "newsblastDidShow", "willPresentModalViewForBanner"):
-//      Android sets adPresented, iOS pauses the game through the utility bridge;
+//      Android sets G::ads.adPresented, iOS pauses the game through the utility bridge;
 //   4. on a dismiss ("interstitialDidDismiss", "newsblastDidClickOK", "newsblastDidClickCancel",
-//      "didDismissModalViewForBanner"): Android clears adPresented, iOS resumes the game; then the
+//      "didDismissModalViewForBanner"): Android clears it, iOS resumes the game; then the
 //      touch the ad may have swallowed is repaired. On iOS, when the running scene has exactly one
 //      child (alert overlays left out) and that child has a touch in progress, the child gets an
 //      "ended" touch at the canvas's half width and height; in every other case (Android always) the global
@@ -18,6 +18,8 @@
 // director's dispatch to it.
 #include <functional>
 #include <string>
+
+#include "game/bridges/ads/AdState.h"
 
 namespace engine {
 class Node;
@@ -30,14 +32,8 @@ namespace AdEventRouter {
 
 using EventHandler = std::function<void(const std::string& event)>;  // a scene's AD_EVENT_HANDER
 
-// Android only: an ad's own screen covers the game (read by the foreground hook).
-inline bool adPresented = false;
-
 // Routes one event; the second value is not used.
 void route(const std::string& event, const std::string& value = {});
-
-// Back to the start state: adPresented false.
-void reset();
 
 }  // namespace AdEventRouter
 

@@ -16,8 +16,8 @@ AdWait::Tick AdWait::tick() {
     if (adShown_) return Tick::adShown;
     // The budget is counted in whole ticks, so that it runs out on the 30th tick exactly.
     if (--ticksLeft_ > 0) return Tick::waiting;
-    if (!G::m_retried) {
-        G::m_retried = true;
+    if (!G::ads.m_retried) {
+        G::ads.m_retried = true;
         ticksLeft_ = kBudgetTicks;
         makeRequest();
         return Tick::waiting;

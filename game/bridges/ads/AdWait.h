@@ -4,7 +4,7 @@
 // The owner ticks it every kTick seconds once it may stop waiting. A tick answers, in this order:
 // noRequest when the mode asked for no ad; adShown once adDidShow() was called; otherwise it takes
 // one tick off the budget of kBudget seconds, and when the budget runs out (on the 30th tick) the
-// first wait of the process to get there sets G::m_retried, refills the budget and makes its
+// first wait of the process to get there sets G::ads.m_retried, refills the budget and makes its
 // request again (waiting), while every later one answers ranOut. What the owner does with an
 // answer (finish, take the cover away) is its own.
 //
@@ -13,16 +13,9 @@
 #include <optional>
 #include <string>
 
+#include "game/bridges/ads/AdState.h"
+
 namespace game {
-
-namespace G {
-
-// Set by the first ad wait in the process that runs out (loading scene or resume cover), which
-// then asks once more; never cleared, so every later wait ends when its budget runs out. Tests put
-// it back to false.
-inline bool m_retried = false;
-
-}  // namespace G
 
 class AdWait {
   public:

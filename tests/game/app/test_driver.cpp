@@ -287,7 +287,6 @@ TEST_F(DriverTest, StateReportsTheSceneTheOutfitStateTheSoundAndTheIconFolderInO
         "\"bags\":0,\"dress\":null},\"sceneId\":1,\"isShowGroom\":false,\"saveImageName\":null,"
         "\"designToDress\":false,\"isSoundMute\":false,\"moreGamesIcons\":\"" +
             engine::FileUtils::shared().writablePath() + "icons/\"}");
-    G::resetCommon();
 }
 
 TEST_F(DriverTest, ScreenshotShowsTheCurrentFrame) {
@@ -343,7 +342,6 @@ TEST_F(DriverTest, GameServicesReachTheBridges) {
     engine::Director::reset();
     Utils::install(nullptr);
     AdsPopupManager::install(nullptr);
-    AdEventRouter::reset();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "game/base/AppTestSupport.h"
 #include "game/base/common.h"
+#include "game/bridges/ads/AdState.h"
 
 using namespace game;
 
@@ -208,32 +209,32 @@ TEST_F(DeviceProfileTest, ProfileLogLines) {
     }
 }
 
-TEST_F(DeviceProfileTest, ResetRestoresEveryStartValue) {
+TEST_F(DeviceProfileTest, TheOneResetRestoresEveryStartValue) {
     testing_app::runAs(Device::android);
     G::setDesignResolutionSize(640, 1136);
-    G::isSoundMute = true;
-    G::defaultMusicVolume = 0.1f;
-    G::isBackground = true;
-    G::AppStoreID = "123";
-    G::ADLoadingCall = true;
-    G::ADLoadingCallFunc = [] {};
-    G::onApplicationDidEnterBackground = [] {};
+    G::sound.isSoundMute = true;
+    G::sound.defaultMusicVolume = 0.1f;
+    G::host.isBackground = true;
+    G::host.AppStoreID = "123";
+    G::ads.ADLoadingCall = true;
+    G::ads.ADLoadingCallFunc = [] {};
+    G::host.onApplicationDidEnterBackground = [] {};
 
-    G::resetCommon();
+    app::resetProcessState();
     EXPECT_EQ(G::device.frameSize, Size());
     EXPECT_EQ(G::device.visibleSize, Size());
     EXPECT_FALSE(G::device.isAndroid || G::device.isIPAD || G::device.isIPHONE || G::device.isIPHONE5 ||
                  G::device.isDesktopPreview || G::device.isOrientationLandscape);
     EXPECT_EQ(G::device.canvasSize, Size());
     EXPECT_EQ(G::device.canvasScaleFactor, 0);
-    EXPECT_FALSE(G::isSoundMute);
-    EXPECT_FLOAT_EQ(G::defaultMusicVolume, 0.6f);
-    EXPECT_FLOAT_EQ(G::defaultEffectsVolume, 1.0f);
-    EXPECT_FALSE(G::isBackground);
-    EXPECT_EQ(G::AppStoreID, "");
-    EXPECT_FALSE(G::ADLoadingCall);
-    EXPECT_FALSE(G::ADLoadingCallFunc);
-    EXPECT_FALSE(G::onApplicationDidEnterBackground);
+    EXPECT_FALSE(G::sound.isSoundMute);
+    EXPECT_FLOAT_EQ(G::sound.defaultMusicVolume, 0.6f);
+    EXPECT_FLOAT_EQ(G::sound.defaultEffectsVolume, 1.0f);
+    EXPECT_FALSE(G::host.isBackground);
+    EXPECT_EQ(G::host.AppStoreID, "");
+    EXPECT_FALSE(G::ads.ADLoadingCall);
+    EXPECT_FALSE(G::ads.ADLoadingCallFunc);
+    EXPECT_FALSE(G::host.onApplicationDidEnterBackground);
     EXPECT_EQ(G::byDeviceClass(1, 2, 3), 1);  // the selectors answer for the default class again
 }
 

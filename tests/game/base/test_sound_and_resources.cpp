@@ -38,11 +38,11 @@ class SoundAndResourcesTest : public testing_app::GameTest {
 
 TEST_F(SoundAndResourcesTest, MuteSetsBothVolumesAndTheFlag) {
     G::soundMute(true);
-    EXPECT_TRUE(G::isSoundMute);
+    EXPECT_TRUE(G::sound.isSoundMute);
     EXPECT_EQ(audio->musicVolume(), 0.0f);
     EXPECT_EQ(audio->effectsVolume(), 0.0f);
     G::soundMute(false);
-    EXPECT_FALSE(G::isSoundMute);
+    EXPECT_FALSE(G::sound.isSoundMute);
     EXPECT_FLOAT_EQ(audio->musicVolume(), 0.6f);
     EXPECT_FLOAT_EQ(audio->effectsVolume(), 1.0f);
     EXPECT_EQ(audio->calls(), (Lines{"setMusicVolume 0.00", "setEffectsVolume 0.00", "setMusicVolume 0.60",

@@ -86,14 +86,14 @@ TEST_F(RouterTest, ShowsPauseOnIosAndSetThePresentedFlagOnAndroid) {
         utils->calls.clear();
         EXPECT_EQ(route(e), Lines{eventLine(e)});
         EXPECT_EQ(utils->calls, Lines{"pauseGame"});
-        EXPECT_FALSE(AdEventRouter::adPresented);
+        EXPECT_FALSE(G::ads.adPresented);
 
         runAs(testing_app::Device::android);
         utils->calls.clear();
         EXPECT_EQ(route(e), Lines{eventLine(e)});
         EXPECT_TRUE(utils->calls.empty());
-        EXPECT_TRUE(AdEventRouter::adPresented);
-        AdEventRouter::adPresented = false;
+        EXPECT_TRUE(G::ads.adPresented);
+        G::ads.adPresented = false;
     }
 }
 
@@ -101,7 +101,7 @@ TEST_F(RouterTest, OtherEventsOnlyLog) {
     runAs(testing_app::Device::iphone5);
     EXPECT_EQ(route("bannerDidLoad"), Lines{eventLine("bannerDidLoad")});
     EXPECT_TRUE(utils->calls.empty());
-    EXPECT_FALSE(G::globalTouchIntercepted);
+    EXPECT_FALSE(G::ads.globalTouchIntercepted);
     EXPECT_TRUE(order.empty());
 }
 
@@ -137,21 +137,21 @@ TEST_F(RouterTest, DismissRepairsTheSwallowedTouch) {
             }
             utils->calls.clear();
             order.clear();
-            G::globalTouchIntercepted = false;
-            AdEventRouter::adPresented = true;
+            G::ads.globalTouchIntercepted = false;
+            G::ads.adPresented = true;
 
             Lines log = route(e);
 
             const bool android = c.device == testing_app::Device::android;
             EXPECT_EQ(log, (Lines{eventLine(e), c.expectTouchEnded ? kTouchEnded : kInterceptSet}));
-            EXPECT_EQ(G::globalTouchIntercepted, !c.expectTouchEnded);
+            EXPECT_EQ(G::ads.globalTouchIntercepted, !c.expectTouchEnded);
             // The ended touch goes to the centre of the canvas, measured from its origin.
             const int w = int(G::device.canvasSize.width / 2), h = int(G::device.canvasSize.height / 2);
             EXPECT_EQ(order, c.expectTouchEnded
                                  ? Lines{"onTouch ended " + std::to_string(w) + " " + std::to_string(h)}
                                  : Lines{});
             EXPECT_EQ(utils->calls, android ? Lines{} : Lines{"resumeGame"});
-            EXPECT_EQ(AdEventRouter::adPresented, !android);
+            EXPECT_EQ(G::ads.adPresented, !android);
             if (extra) extra->removeFromParent();
         }
     }

@@ -16,7 +16,6 @@
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/core/Scene.h"
 #include "engine/render/TextureCache.h"
-#include "game/bridges/ads/AdEventRouter.h"
 #include "game/bridges/utils/UtilsRecording.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/Layer.h"
@@ -44,12 +43,6 @@ class MoreGamesUiTest : public MoreGamesTest {
         root.reset();
         scene.reset();
         MoreGamesTest::TearDown();
-        engine::AudioEngine::setShared(nullptr);
-        AdEventRouter::reset();
-        Layer::setGlobalTouchIntercepted(false);
-        ButtonLayer::classValues = {};
-        G::resetCommon();
-        engine::TextureCache::resetShared();
     }
 
     // Runs as an iPhone 5-class phone or an iPad-class tablet in that orientation, on a fresh scene

@@ -210,10 +210,10 @@ TEST_F(LoadingTest, TheFirstRunOutOfTheProcessRetriesOnce) {
                 EXPECT_NEAR(timeToNextScene(), w.ends, 1.5 * kFrame);
             } else {
                 config_popup::createResumeLoading(scene_loading::FULLAD);
-                EXPECT_NEAR(runUntil([] { return !G::ADLoadingCall; }), w.ends, 1.5 * kFrame);
+                EXPECT_NEAR(runUntil([] { return !G::ads.ADLoadingCall; }), w.ends, 1.5 * kFrame);
             }
             EXPECT_EQ(adCalls("showInterstitial") - before, w.requests);
-            EXPECT_TRUE(G::m_retried);
+            EXPECT_TRUE(G::ads.m_retried);
         }
     }
 }
@@ -221,7 +221,7 @@ TEST_F(LoadingTest, TheFirstRunOutOfTheProcessRetriesOnce) {
 // An "interstitialDidShow" that comes once the scene has begun finishing changes nothing: the next
 // scene comes when it would have, once.
 TEST_F(LoadingTest, ALateShowChangesNothing) {
-    G::m_retried = true;
+    G::ads.m_retried = true;
     enter(Brand::DOV, std::string(scene_loading::FULLAD));
     at(3.3);  // the wait ran out on this tick: finishing
     ads->deliver("interstitialDidShow");

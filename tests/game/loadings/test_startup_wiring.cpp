@@ -34,7 +34,7 @@ class StartupWiring : public testing_app::GameTest {
         testing::internal::CaptureStderr();
         EXPECT_EQ(app::runGame(args), 0);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        G::m_retried = false;
+        G::ads.m_retried = false;
         return log.lines;
     }
 

@@ -27,7 +27,7 @@ class Dialogs : public MenuTest {
         MenuTest::SetUp();
         ads = std::make_shared<RecordingAdsPopupManager>();
         AdsPopupManager::install(ads);
-        G::AppStoreID = "123456789";
+        G::host.AppStoreID = "123456789";
     }
     void TearDown() override {
         AdsPopupManager::install(nullptr);

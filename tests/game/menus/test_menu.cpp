@@ -160,12 +160,12 @@ TEST_F(Menu, SoundToggles) {
     build();
     menu->expandMenu(false);
     tap(MenuLayer::typeSound);
-    EXPECT_TRUE(G::isSoundMute);
+    EXPECT_TRUE(G::sound.isSoundMute);
     EXPECT_EQ(b(MenuLayer::typeSound).state, "selected");
     EXPECT_TRUE(menu->isExpanded);  // the sound button leaves the menu open
     host->advance(0.6);
     tap(MenuLayer::typeSound);
-    EXPECT_FALSE(G::isSoundMute);
+    EXPECT_FALSE(G::sound.isSoundMute);
     EXPECT_EQ(b(MenuLayer::typeSound).state, "normal");
 }
 

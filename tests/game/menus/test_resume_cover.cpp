@@ -33,9 +33,9 @@ class ResumeCoverTest : public AdSceneTest {
             if (auto l = w.lock(); l && l.get() == cover()) return true;
         return false;
     }
-    // Seconds since `from` until the cover is gone (G::ADLoadingCall false).
+    // Seconds since `from` until the cover is gone (G::ads.ADLoadingCall false).
     double untilRemoved(double from) {
-        runUntil([] { return !G::ADLoadingCall; });
+        runUntil([] { return !G::ads.ADLoadingCall; });
         return host->time() - from;
     }
 };
@@ -47,7 +47,7 @@ TEST_F(ResumeCoverTest, AnAdShownAtOneSecond) {
     ads->banner = true;
     const double t0 = host->time();
     config_popup::createResumeLoading("FULLAD");
-    EXPECT_TRUE(G::ADLoadingCall);
+    EXPECT_TRUE(G::ads.ADLoadingCall);
     EXPECT_FALSE(ads->bannerIsShowing());
     EXPECT_EQ(cover(), nullptr);
     host->step();
@@ -87,14 +87,14 @@ TEST_F(ResumeCoverTest, AnAdThatNeverShows) {
     for (const Case& c : {Case{false, true, 6.0, 2}, Case{true, true, 3.0, 1}, Case{true, false, 3.0, 1}}) {
         SCOPED_TRACE(testing::Message() << "retried before " << c.retriedBefore << ", banner " << c.banner);
         start({});
-        G::m_retried = c.retriedBefore;
+        G::ads.m_retried = c.retriedBefore;
         ads->banner = c.banner;
         const double t0 = host->time();
         config_popup::createResumeLoading("crossPromote");
         EXPECT_NEAR(untilRemoved(t0), c.removedAt, 1.5 * kFrame);
         EXPECT_EQ(adCalls("showInterstitialCrossPromote"), c.requests);
         EXPECT_EQ(adCalls("showInterstitial"), 0);
-        EXPECT_TRUE(G::m_retried);
+        EXPECT_TRUE(G::ads.m_retried);
         EXPECT_EQ(ads->bannerIsShowing(), c.banner);
         EXPECT_EQ(adCalls("showBannerAd"), c.banner ? 1 : 0);
         EXPECT_EQ(cover(), nullptr);
@@ -156,13 +156,13 @@ TEST_F(ResumeCoverTest, TakesTouchesBelowHigherControls) {
     host->tap({250, 50});
     EXPECT_EQ(above, 1);
     EXPECT_EQ(below, 0) << "the cover took it";
-    G::ADLoadingCallFunc();
+    G::ads.ADLoadingCallFunc();
     host->tap({250, 50});
     EXPECT_EQ(below, 1);
 }
 
 // The remove step after the cover's scene was replaced: the cover and its tick went with the scene;
-// the step still logs, clears G::ADLoadingCall, and runs once; a new cover goes on the new scene.
+// the step still logs, clears G::ads.ADLoadingCall, and runs once; a new cover goes on the new scene.
 // Before its image came (Android), the step leaves no image to come.
 TEST_F(ResumeCoverTest, RemoveStepAfterItsSceneWentOrBeforeItsImage) {
     config_popup::createResumeLoading("FULLAD");
@@ -174,11 +174,11 @@ TEST_F(ResumeCoverTest, RemoveStepAfterItsSceneWentOrBeforeItsImage) {
     host->step();
     base.reset();
     baseRoot.reset();
-    EXPECT_TRUE(G::ADLoadingCall);
-    G::ADLoadingCallFunc();
-    EXPECT_FALSE(G::ADLoadingCall);
+    EXPECT_TRUE(G::ads.ADLoadingCall);
+    G::ads.ADLoadingCallFunc();
+    EXPECT_FALSE(G::ads.ADLoadingCall);
     EXPECT_EQ(logged(kRemoved), 1);
-    G::ADLoadingCallFunc();
+    G::ads.ADLoadingCallFunc();
     EXPECT_EQ(logged(kRemoved), 1);
     host->step(60);
     EXPECT_EQ(adCalls("showInterstitial"), 0) << "the request went with the scene";
@@ -186,7 +186,7 @@ TEST_F(ResumeCoverTest, RemoveStepAfterItsSceneWentOrBeforeItsImage) {
     start({.platform = Platform::android});
     config_popup::createResumeLoading("FULLAD");
     host->step(2);
-    G::ADLoadingCallFunc();
+    G::ads.ADLoadingCallFunc();
     host->step(60);
     EXPECT_EQ(cover(), nullptr);
     EXPECT_EQ(adCalls("showInterstitial"), 0);
@@ -201,7 +201,7 @@ TEST_F(ResumeCoverTest, ReplacesTheScenesAdEventHandler) {
     ads->deliver("interstitialDidShow");
     EXPECT_EQ(own, 0);
     host->step(6);
-    EXPECT_FALSE(G::ADLoadingCall) << "the cover's handler saw the show";
+    EXPECT_FALSE(G::ads.ADLoadingCall) << "the cover's handler saw the show";
 }
 
 // Every dialog stands on a canvas-sized backdrop dimmed to 153 of 255 behind everything, which

@@ -236,17 +236,17 @@ TEST_F(HomeScene, SoundToggleShowsTheMuteState) {
     const Vec2 centre = toggle.convertToWorldSpace({46, 46});
     host->tap(centre);
     host->advance(0.3);  // the click comes after the press animation
-    EXPECT_FALSE(G::isSoundMute);
+    EXPECT_FALSE(G::sound.isSoundMute);
     EXPECT_EQ(texture(), engine::TextureCache::shared().get("menu/14.png"));
     EXPECT_EQ(plays("sfx/common/menu-item-click.mp3"), 1);
 
     host->tap(centre);  // within the 0.5 s rest after the last touch: not taken
     host->advance(0.3);
-    EXPECT_FALSE(G::isSoundMute);
+    EXPECT_FALSE(G::sound.isSoundMute);
     host->advance(0.3);
     host->tap(centre);
     host->advance(0.3);
-    EXPECT_TRUE(G::isSoundMute);
+    EXPECT_TRUE(G::sound.isSoundMute);
     EXPECT_EQ(texture(), engine::TextureCache::shared().get("menu/15.png"));
 }
 

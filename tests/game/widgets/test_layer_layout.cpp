@@ -247,13 +247,13 @@ TEST_F(LayerAdHooks, AndroidDiscardsTouchesInTheBackground) {
     int began = 0;
     auto a = box(0, 0, 100, 100);
     a->touchBeganHandler = [&](Layer&, float, float) -> std::optional<bool> { return ++began, true; };
-    G::isBackground = true;
+    G::host.isBackground = true;
     testing_app::LogCapture log;
     EXPECT_FALSE(host->touchBegan({50, 50}));
     EXPECT_EQ(log.lines,
               (testing_app::Lines{"++++++ discard touch events when application is in background ++++++"}));
     EXPECT_EQ(began, 0);
-    G::isBackground = false;
+    G::host.isBackground = false;
     EXPECT_TRUE(host->tap({50, 50}));
     EXPECT_EQ(began, 1);
 }

@@ -108,7 +108,7 @@ TEST_F(ParentalGate, ATapADragOrTheCloseButtonRunNothing) {
 }
 
 TEST_F(ParentalGate, OffItRunsAtOnceWithoutAGate) {
-    G::parentalGateOn = false;
+    G::host.parentalGateOn = false;
     G::behindParentalGate(*root, [this] { ++passed; });
     EXPECT_EQ(passed, 1);
     EXPECT_FALSE(isOpen());
