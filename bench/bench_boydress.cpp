@@ -17,6 +17,7 @@
 
 #include "bench_game.h"
 #include "game/benches/WardrobeStrip.h"
+#include "game/scenes/kit/SceneRoot.h"
 #include "game/scenes/scene_dress_ladybro.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/Sidebar.h"
@@ -68,7 +69,7 @@ void Enter(benchmark::State& state, Device device, Cache cache) {
 // One round: each category opened (the bench scrolled to its tile), three items and the take-off
 // picked (the list scrolled to each), the list closed.
 void pickRound(engine::HeadlessHost& host, Frames& frames) {
-    Layer& root = dynamic_cast<Layer&>(*host.director().getRunningScene()->getChildByTag(boydress::kRootTag));
+    Layer& root = dynamic_cast<Layer&>(*host.director().getRunningScene()->getChildByTag(kit::kRootTag));
     auto& bench = dynamic_cast<WardrobeStrip&>(*root.getChildByTag(boydress::kBenchTag));
     auto& list = dynamic_cast<Sidebar&>(*root.getChildByTag(boydress::kListTag));
     auto& close = dynamic_cast<ButtonLayer&>(*root.getChildByTag(boydress::kCloseButtonTag));

@@ -17,6 +17,7 @@
 
 #include "bench_game.h"
 #include "engine/io/TempFolder.h"
+#include "game/scenes/kit/SceneRoot.h"
 #include "game/scenes/scene_design.h"
 
 using namespace game;
@@ -27,7 +28,7 @@ using namespace benchgame;
 
 scene_design::DesignLayer& studio(engine::HeadlessHost& host) {
     return dynamic_cast<scene_design::DesignLayer&>(
-        *host.director().getRunningScene()->getChildByTag(scene_design::kRootTag));
+        *host.director().getRunningScene()->getChildByTag(kit::kRootTag));
 }
 
 // A world point on the cloth, (u, v) its fraction across and up.

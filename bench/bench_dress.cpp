@@ -17,6 +17,7 @@
 
 #include "bench_game.h"
 #include "game/benches/WardrobeStrip.h"
+#include "game/scenes/kit/SceneRoot.h"
 #include "game/scenes/scene_dress.h"
 #include "game/widgets/Sidebar.h"
 
@@ -108,8 +109,7 @@ void Pick(benchmark::State& state, Device device, Cache cache) {
     if (cache == Cache::warm) held = warmTextures();
     host->director().runWithScene(scene_dress::create());
     host->advance(2);  // the entry's touch pause and scan are over
-    auto& root =
-        dynamic_cast<Layer&>(*host->director().getRunningScene()->getChildByTag(scene_dress::kRootTag));
+    auto& root = dynamic_cast<Layer&>(*host->director().getRunningScene()->getChildByTag(kit::kRootTag));
     auto& bench = dynamic_cast<WardrobeStrip&>(*root.getChildByTag(scene_dress::kBenchTag));
     auto& list = dynamic_cast<Sidebar&>(*root.getChildByTag(scene_dress::kListTag));
     auto tap = [&host](engine::Vec2 p) {

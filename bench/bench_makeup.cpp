@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "bench_game.h"
+#include "game/scenes/kit/SceneRoot.h"
 #include "game/scenes/scene_makeup.h"
 #include "game/widgets/BenchLayer.h"
 
@@ -43,7 +44,7 @@ void Lipstick(benchmark::State& state, Device device) {
     std::shared_ptr<engine::Scene> scene = scene_makeup::create();
     host->director().runWithScene(scene);
     host->advance(2.5);  // the entry pause and the bench scan are over
-    auto* root = dynamic_cast<Layer*>(scene->getChildByTag(scene_makeup::kRootTag).get());
+    auto* root = dynamic_cast<Layer*>(scene->getChildByTag(kit::kRootTag).get());
     auto* bench = dynamic_cast<BenchLayer*>(root->getChildByTag(scene_makeup::kBenchTag).get());
     bench->scrollView->setContentOffset({bench->pageOffset(5), 0});
     bench->currentPage = 5;

@@ -20,6 +20,7 @@
 
 #include "bench_game.h"
 #include "game/figures/CharacterFigures.h"
+#include "game/scenes/kit/SceneRoot.h"
 #include "game/scenes/scene_show.h"
 
 using namespace game;
@@ -65,8 +66,7 @@ void Drag(benchmark::State& state, Device device, int who) {
     auto host = setUpShow(device);
     host->director().runWithScene(scene_show::create());
     host->advance(1);  // the partner button's slide is over
-    auto& root =
-        dynamic_cast<Layer&>(*host->director().getRunningScene()->getChildByTag(scene_show::kRootTag));
+    auto& root = dynamic_cast<Layer&>(*host->director().getRunningScene()->getChildByTag(kit::kRootTag));
     auto& figure = dynamic_cast<SpriteLayer&>(*root.getChildByTag(scene_show::kStageTag)->getChildByTag(who));
     // Grab the figure by its face (the boy's head, the girl's made-up head).
     const engine::NodePtr face = who == scene_show::kBoyTag

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "bench_game.h"
+#include "game/scenes/kit/SceneRoot.h"
 #include "game/scenes/scene_spa.h"
 #include "game/scenes/spa_treatments.h"
 #include "game/widgets/BenchLayer.h"
@@ -28,7 +29,7 @@ using namespace benchgame;
 enum class Tool { sponge, shower };
 
 engine::Node& rootOf(engine::HeadlessHost& host) {
-    return *host.director().getRunningScene()->getChildByTag(scene_spa::kRootTag);
+    return *host.director().getRunningScene()->getChildByTag(kit::kRootTag);
 }
 
 void Enter(benchmark::State& state, Device device, Cache cache) {

@@ -69,9 +69,7 @@ std::span<const std::string> listOf(const AssetList& list) {
 // the root does).
 struct Loading : Layer {
     const Brand* brand = nullptr;
-    AssetList images, sounds, musics;
-    SceneFactory nextSceneFactory;
-    Mode mode;
+    Request request;
 
     bool loaded = false;
     bool finishing = false;
@@ -90,6 +88,7 @@ struct Loading : Layer {
     void onEnter() override {
         Layer::onEnter();
         AdsPopupManager::sharedManager()->hideBannerAd();
+        const Mode& mode = request.mode;
         wait = AdWait(AdWait::requestFor(mode));
         if (brand->logsMode) G::log("%s", mode ? mode->c_str() : "(none)");
         if (wait.hasRequest()) scheduleOnce([this] { wait.makeRequest(); }, kAdRequestDelay);
@@ -101,7 +100,7 @@ struct Loading : Layer {
         scheduleOnce(
             [this] {
                 engine::TextureCache::shared().removeUnused();
-                G::loadResources(listOf(images), listOf(sounds), listOf(musics));
+                G::loadResources(listOf(request.images), listOf(request.sounds), listOf(request.musics));
                 loaded = true;
             },
             kPreloadDelay);
@@ -133,7 +132,7 @@ struct Loading : Layer {
     void buildNext() {
         decodes = std::make_shared<engine::DeferredDecodes>();
         engine::DeferredDecodes::Scope deferred(engine::TextureCache::shared(), *decodes);
-        engine::guarded([this] { next = nextSceneFactory(); });
+        engine::guarded([this] { next = request.next(); });
     }
 
     // Once its pictures are in, the next scene's first picture is drawn ahead while the bar fades, a
@@ -193,20 +192,15 @@ std::string barFrameImage(const Brand& brand) {
     return artFolder(brand) + "2.png";
 }
 
-std::shared_ptr<engine::Scene> create(AssetList images, AssetList sounds, AssetList musics,
-                                      SceneFactory nextSceneFactory, Mode mode) {
+std::shared_ptr<engine::Scene> create(Request request) {
     if (!loaded()) throw G::GameError("scene_loading: no loading scene module was loaded");
-    if (!nextSceneFactory) throw G::GameError("scene_loading: no factory for the next scene");
+    if (!request.next) throw G::GameError("scene_loading: no factory for the next scene");
     const Brand& brand = *loaded();
     // Its pictures are kept through the purges (within the keep budget): every scene change shows them.
     engine::TextureCache::Recording pictures(engine::TextureCache::shared());
     auto state = engine::make<Loading>();
     state->brand = &brand;
-    state->images = std::move(images);
-    state->sounds = std::move(sounds);
-    state->musics = std::move(musics);
-    state->nextSceneFactory = std::move(nextSceneFactory);
-    state->mode = std::move(mode);
+    state->request = std::move(request);
 
     // The root stands on the canvas, so that on a taller screen the picture sits in its middle.
     Layer* root = state.get();

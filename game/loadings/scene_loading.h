@@ -32,8 +32,8 @@
 // preview; it logs the mode's name on entering) and "TAZ" (Android). The row names the art folder and
 // places the bar frame.
 //
-//     engine::Director::shared().replaceScene(
-//         scene_loading::create({}, {}, {}, [] { return scene_map::create(); }, scene_loading::FULLAD));
+// The scenes reach it only through the scene kit's way out (kit::leave), which makes it the running
+// scene for the next one.
 //
 // Main thread only.
 #include <functional>
@@ -87,10 +87,17 @@ std::string backgroundImage(const Brand& brand);
 std::string barFillImage(const Brand& brand);
 std::string barFrameImage(const Brand& brand);
 
+// What a loading scene is asked for: the factory of the next scene, the ad mode, and the assets to
+// preload.
+struct Request {
+    SceneFactory next;
+    Mode mode = std::nullopt;
+    AssetList images = std::nullopt, sounds = std::nullopt, musics = std::nullopt;
+};
+
 // A new loading scene of the loaded brand; the caller makes it the running scene at once, with a
 // replace and no transition. Throws a GameError without a factory or before a brand was loaded.
-std::shared_ptr<engine::Scene> create(AssetList images, AssetList sounds, AssetList musics,
-                                      SceneFactory nextSceneFactory, Mode mode);
+std::shared_ptr<engine::Scene> create(Request request);
 
 // No brand loaded again.
 void reset();

@@ -3,12 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/Actions.h"
-#include "engine/core/Director.h"
 #include "game/base/ErrorHandler.h"
 #include "game/base/common.h"
-#include "game/bridges/utils/Utils.h"
 #include "game/crosspromo/MoreGamesUI.h"
-#include "game/loadings/scene_loading.h"
 #include "game/menus/config_popup.h"
 
 namespace game {
@@ -16,7 +13,6 @@ namespace game {
 namespace {
 
 constexpr const char* kMenuNormalKey = "menuButtonNormal";
-constexpr double kHomeAnswerDelay = 0.2;
 constexpr float kButtonHitScale = 1.18f;
 
 }  // namespace
@@ -38,11 +34,7 @@ void MenuLayer::setOptions(const Options& o) {
     if (o.menuExpandSpeed) menuExpandSpeed = *o.menuExpandSpeed;
     if (o.defaultClickInterval) defaultClickInterval = *o.defaultClickInterval;
     if (o.needHideBannerAdOnPopup) needHideBannerAdOnPopup = *o.needHideBannerAdOnPopup;
-    if (o.sceneStackDepth) sceneStackDepth = *o.sceneStackDepth;
     if (o.screenshotLayer) screenshotLayer = o.screenshotLayer;
-    if (o.homeSceneCreateFunc) homeSceneCreateFunc = o.homeSceneCreateFunc;
-    if (o.previousSceneCreateFunc) previousSceneCreateFunc = o.previousSceneCreateFunc;
-    if (o.nextSceneCreateFunc) nextSceneCreateFunc = o.nextSceneCreateFunc;
     if (o.attributes) o.attributes(*this);
 }
 
@@ -269,11 +261,6 @@ void MenuLayer::runHandler(int type) {
     }
 }
 
-void MenuLayer::replaceSceneWith(const SceneFactory& factory) {
-    engine::Director::shared().replaceScene(
-        scene_loading::create(std::nullopt, std::nullopt, std::nullopt, factory, std::nullopt));
-}
-
 void MenuLayer::onMenu() {
     if (isExpanded)
         closeMenu(true);
@@ -281,13 +268,9 @@ void MenuLayer::onMenu() {
         expandMenu(true);
 }
 
-void MenuLayer::onForward() {
-    if (nextSceneCreateFunc) replaceSceneWith(nextSceneCreateFunc);
-}
+void MenuLayer::onForward() {}
 
-void MenuLayer::onBackward() {
-    if (previousSceneCreateFunc) replaceSceneWith(previousSceneCreateFunc);
-}
+void MenuLayer::onBackward() {}
 
 void MenuLayer::onSound() {
     const bool mute = !G::sound.isSoundMute;
@@ -325,34 +308,7 @@ void MenuLayer::onRateUs() {
     showPopup([](G::PopupClose close) { return config_popup::createRateUs(std::move(close)); });
 }
 
-void MenuLayer::confirmHome(Layer& owner, std::function<void()> go) {
-    std::weak_ptr<engine::Node> weak = owner.shared_from_this();
-    Utils::sharedUtils()->startAlertView(
-        "", "Are you sure you want to return to the main menu? Your current progress will be lost.", "Yes",
-        "Cancel", [weak, go = std::move(go)](const std::string& result) {
-            std::shared_ptr<engine::Node> node = weak.lock();
-            if (!node) return;
-            node->scheduleOnce(
-                [result, go] {
-                    if (result == Utils::kAlertViewYes && go) go();
-                },
-                kHomeAnswerDelay);
-        });
-}
-
-void MenuLayer::onHome() {
-    if (!homeSceneCreateFunc) return;
-    MenuLayer* m = this;
-    confirmHome(*this, [m] {
-        if (!m->homeSceneCreateFunc) return;
-        auto keep = m->shared_from_this();
-        engine::Director& director = engine::Director::shared();
-        const int pops = std::max(0, m->sceneStackDepth - 1);
-        const int level = std::max(1, static_cast<int>(director.getSceneStackSize()) - pops);
-        if (pops > 0) director.popToSceneStackLevel(level);
-        m->replaceSceneWith(m->homeSceneCreateFunc);
-    });
-}
+void MenuLayer::onHome() {}
 
 void MenuLayer::onReset() {}
 

@@ -14,12 +14,13 @@
 // non-fixed ones untouchable at once and slides them back with a back-in ease. Only fixed buttons
 // (menu, forward, backward, More Games) are touchable while closed.
 //
-// What the menu opens: the save-picture and rating dialogs (config_popup), the More Games button on
-// the process-wide catalogue (none while there is no catalogue), and the loading scene.
+// What the menu opens: the save-picture and rating dialogs (config_popup) and the More Games button
+// on the process-wide catalogue (none while there is no catalogue). Where forward, backward, home
+// and reset lead is the scene's: it gives them with the handler members below (the scene kit wires
+// them to its ways out, kit/MenuBar.h); without a handler those buttons do nothing but their press.
 //
-// Widget rules (making, members, class values, customising an instance): Layer.h. A scene gives a
-// menu its own forward, backward, reset, screenshot or home behaviour with the handler members
-// below; a handler that wants the class behaviour as well calls it (menu.onForward()).
+// Widget rules (making, members, class values, customising an instance): Layer.h. A handler that
+// wants the class behaviour as well calls it (menu.onScreenshot()).
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,7 +29,6 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
-#include "engine/core/Scene.h"
 #include "engine/nodes/RenderTexture.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/Layer.h"
@@ -44,10 +44,7 @@ struct MenuLayerOptions {
     std::optional<float> menuExpandSpeed{};
     std::optional<float> defaultClickInterval{};
     std::optional<bool> needHideBannerAdOnPopup{};
-    std::optional<int> sceneStackDepth{};
     std::shared_ptr<engine::Node> screenshotLayer{};
-    std::function<std::shared_ptr<engine::Scene>()> homeSceneCreateFunc{}, previousSceneCreateFunc{},
-        nextSceneCreateFunc{};
     // Anything else, applied last.
     std::function<void(MenuLayer& menu)> attributes{};
 };
@@ -62,7 +59,6 @@ struct MenuLayerClassValues {
 class MenuLayer : public Layer {
   public:
     using Ptr = std::shared_ptr<MenuLayer>;
-    using SceneFactory = std::function<std::shared_ptr<engine::Scene>()>;
 
     // Button types; the type is also the button's tag.
     static constexpr int typeForward = 10;
@@ -103,13 +99,11 @@ class MenuLayer : public Layer {
     float hButtonPadding = 9, vButtonPadding = 9;
     bool isExpanded = false;
     bool needHideBannerAdOnPopup = true;  // the popup presenter's banner flag
-    int sceneStackDepth = 1;              // scenes stacked under the running one, counting it
     std::vector<int> hButtonTags, vButtonTags;
     int hFixedButtons = 0, vFixedButtons = 0;
     engine::Vec2 topLeftOffset, topRightOffset;  // from classValues
     std::string defaultClickSound;               // from classValues
     std::shared_ptr<engine::Node> screenshotLayer;
-    SceneFactory homeSceneCreateFunc, previousSceneCreateFunc, nextSceneCreateFunc;
     std::map<int, ButtonPlace> buttonPlaces;  // by type
 
     // --- buttons ---
@@ -144,7 +138,7 @@ class MenuLayer : public Layer {
     using Handler = std::function<void(MenuLayer& menu)>;
     Handler forwardHandler, backwardHandler, resetHandler, screenshotHandler, homeHandler;
 
-    // --- the class behaviour of the buttons ---
+    // --- the class behaviour of the buttons (forward, backward, home and reset: nothing) ---
     virtual void onMenu();
     virtual void onForward();
     virtual void onBackward();
@@ -161,11 +155,6 @@ class MenuLayer : public Layer {
     // The save-picture dialog for the picture, through showPopup.
     void presentPicture(engine::RenderTexture::Ptr picture);
 
-    // The home button's confirmation: the alert "Are you sure you want to return to the main menu?
-    // Your current progress will be lost." / "Yes" / "Cancel"; 0.2 s after a "Yes" (a delayed call of
-    // the owner), `go`.
-    static void confirmHome(Layer& owner, std::function<void()> go);
-
     // The tag of the slide actions the menu runs on its buttons.
     static constexpr int kSlideActionTag = 0x6d656e75;
 
@@ -175,7 +164,6 @@ class MenuLayer : public Layer {
 
   private:
     void runHandler(int type);
-    void replaceSceneWith(const SceneFactory& factory);
     void slide(ButtonLayer& button, engine::Vec2 to, bool out, bool animated, bool enableOnArrival);
     ButtonLayer::Ptr addLine(bool vertical, int type, const std::string& normal,
                              const std::optional<std::string>& selected,

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
 #include "game/base/common.h"
 #include "game/benches/config_charactersrevolver.h"
-#include "game/bridges/ads/AdsPopupManager.h"
 #include "game/crosspromo/MoreGamesUI.h"
 #include "game/loadings/scene_loading.h"
 #include "game/scenes/kit/SceneKit.h"
@@ -20,18 +20,27 @@ namespace {
 using config_charactersrevolver::CharacterFigure;
 using config_charactersrevolver::CharactersRevolver;
 
+constexpr kit::Entry kEntry{
+    .module = kModuleName,
+    .banner = kit::Banner::hideOnAndroid,
+    // From the map the hub music goes on; from the show it starts again.
+    .music = {kMusic, kit::Music::unlessFlag, &G::HandOverFlags::characterSceneFromMap}};
+
 constexpr const char* kClickSound = "sfx/common/menu-item-click.mp3";
 constexpr int kButtonZ = 110, kButtonPriority = 100;
 constexpr int kCarouselZ = 10, kCarouselPriority = 0;
 constexpr float kMargin = 14;
 
-class CharactersLayer : public SpriteLayer, public kit::Reporting, public kit::BackAction {
+class CharactersLayer : public kit::Root<SpriteLayer>, public kit::Reporting, public kit::BackAction {
   public:
-    void build();
-    void onEnter() override;
+    using Root::Root;
+    void build() override;
     nlohmann::ordered_json sceneState() const override;
     // Escape: what the back button does.
     void onBack() override { goBack(); }
+
+  protected:
+    void enter() override;
 
   private:
     void onChosen(CharacterFigure& figure);
@@ -41,6 +50,7 @@ class CharactersLayer : public SpriteLayer, public kit::Reporting, public kit::B
 };
 
 void CharactersLayer::build() {
+    kit::showFitted(*this, G::byDeviceClass("characters/i4.png", "characters/i5.png", "characters/ip.png"));
     // The top-left corner of the visible area, in this layer.
     const engine::Vec2 topLeft = convertToNodeSpace(
         {G::device.visibleOrigin.x, G::device.visibleOrigin.y + G::device.visibleSize.height});
@@ -77,13 +87,8 @@ void CharactersLayer::build() {
     addToTouchResponders(carousel_);
 }
 
-void CharactersLayer::onEnter() {
-    SpriteLayer::onEnter();
+void CharactersLayer::enter() {
     carousel_->isTouchEnabled = false;
-    // From the map the hub music goes on; from the show it starts again.
-    if (!G::session.handOver.characterSceneFromMap) kit::restartMusic(kMusic);
-    G::session.handOver.characterSceneFromMap = false;
-    if (G::device.isAndroid) AdsPopupManager::sharedManager()->hideBannerAd();
     carousel_->revolve360(kEntryTurnTime);
 }
 
@@ -107,23 +112,7 @@ nlohmann::ordered_json CharactersLayer::sceneState() const {
 }  // namespace
 
 std::shared_ptr<engine::Scene> create() {
-    auto scene = engine::Scene::create();
-    scene->setName(kModuleName);
-
-    auto layer = engine::make<CharactersLayer>();
-    layer->setSprite(G::byDeviceClass("characters/i4.png", "characters/i5.png", "characters/ip.png"));
-    // Centred on the canvas; a canvas smaller than the picture (landscape) shows all of it, smaller.
-    const engine::Size size = layer->getContentSize();
-    layer->setPosition(G::device.canvasCenter);
-    const float fit =
-        std::min({1.0f, G::device.canvasSize.width / size.width, G::device.canvasSize.height / size.height});
-    if (fit > 0 && fit < 1) layer->setScale(fit);
-
-    layer->build();
-
-    layer->enableTouchDispatching(true);
-    scene->addChild(layer, 0, kLayerTag);
-    return scene;
+    return kit::create<CharactersLayer>(kEntry);
 }
 
 }  // namespace scene_characters

@@ -32,7 +32,6 @@ inline constexpr const char* kBackImage = "menu/4.png";
 inline constexpr double kEntryTurnTime = 2;
 
 // Tags: the layer in its scene, and its children.
-inline constexpr int kLayerTag = 1;
 inline constexpr int kBackButtonTag = 10;
 inline constexpr int kMoreGamesTag = 11;
 inline constexpr int kCarouselTag = 12;

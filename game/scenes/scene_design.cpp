@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Actions.h"
 #include "engine/io/FileUtils.h"
@@ -22,10 +24,10 @@
 #include "game/benches/DesignBench.h"
 #include "game/benches/config_bench.h"
 #include "game/benches/config_tools.h"
-#include "game/bridges/ads/AdsPopupManager.h"
 #include "game/loadings/scene_loading.h"
 #include "game/menus/MenuLayer.h"
 #include "game/menus/config_menu.h"
+#include "game/scenes/kit/MenuBar.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/SpriteLayer.h"
@@ -50,8 +52,10 @@ constexpr const char* kMapImage = "menu/map.png";
 constexpr const char* kButtonSound = "sfx/common/share close.mp3";
 constexpr const char* kMapSound = "sfx/common/menu-item-click.mp3";
 
+constexpr kit::Entry kEntry{.module = kModuleName, .banner = kit::Banner::show, .music = {kMusic}};
+
 constexpr int kButtonZ = 20000, kButtonPriority = 100000;
-constexpr int kMenuZ = 1000, kMenuPriority = 2000;
+constexpr int kMenuPriority = 2000;
 constexpr int kBenchZ = 10, kBenchPriority = 30;
 constexpr int kBoardZ = 1, kBoardPriority = 2;
 constexpr int kColourPriority = 201, kMaterialPriority = 200;
@@ -214,9 +218,9 @@ void DesignLayer::buildButtons() {
     back_->touchSound = kButtonSound;
     back_->setPosition(margin + back_->getContentSize().width / 2, y);
     back_->clickHandler = [this](ButtonLayer&) {
-        go({.to = kit::Destination::dress, .mode = scene_loading::FULLAD, .handOver = [] {
-                G::session.designToDress = false;
-            }});
+        kit::leave(*this, {.to = kit::Destination::dress, .mode = scene_loading::FULLAD, .handOver = [] {
+                               G::session.designToDress = false;
+                           }});
     };
 
     map_ = button(kMapImage, kMapTag);
@@ -224,7 +228,7 @@ void DesignLayer::buildButtons() {
     map_->setPosition(
         back_->getPositionX() + back_->getContentSize().width / 2 + margin + map_->getContentSize().width / 2,
         y);
-    map_->clickHandler = [this](ButtonLayer&) { go({.to = kit::Destination::map}); };
+    map_->clickHandler = [this](ButtonLayer&) { kit::leave(*this, {.to = kit::Destination::map}); };
 
     auto frame =
         engine::Sprite::createOrPlaceholder(G::phoneOrTablet("design/iPhone.png", "design/iPad.png"));
@@ -246,38 +250,28 @@ void DesignLayer::buildBenchAndMenu() {
     bench_->itemsClearHandler = [this](int category, int) { clear(category); };
 
     // No screenshot layer: the studio's menu has no camera, and the root would hold itself.
-    menu_ = config_menu::createDesignMenu({.homeSceneCreateFunc = kit::factoryOf(kit::Destination::home)});
-    addChild(menu_, kMenuZ, kMenuTag);
-    menu_->setTouchPriority(kMenuPriority);
-    addToTouchResponders(menu_);
-    menu_->forwardHandler = [this](MenuLayer&) {
-        go({.to = kit::Destination::map, .handOver = [] { G::session.handOver.mapFromOtherScene = true; }});
-    };
-    menu_->resetHandler = [this](MenuLayer&) {
-        kit::confirmReset(*this, 0, [this] {
-            G::log("clean all design");
-            canvas_->clear({0, 0, 0, 0});
-            removeMaterial();
-            removeFills();
-        });
-    };
-    menu_->homeHandler = [this](MenuLayer&) {
-        MenuLayer::confirmHome(*this, [this] { go({.to = kit::Destination::home}); });
-    };
+    menu_ = kit::addMenuBar(
+        *this, config_menu::createDesignMenu(),
+        {.forward = {.to = kit::Destination::map, .flag = &G::HandOverFlags::mapFromOtherScene},
+         .reset =
+             [this] {
+                 G::log("clean all design");
+                 canvas_->clear({0, 0, 0, 0});
+                 removeMaterial();
+                 removeFills();
+             },
+         .tag = kMenuTag,
+         .priority = kMenuPriority});
 }
 
-void DesignLayer::onEnter() {
-    Layer::onEnter();
+void DesignLayer::enter() {
     if (drawSurround_) std::exchange(drawSurround_, nullptr)();
-    // 1. The next and back buttons pulse for as long as the scene lives.
+    // The next and back buttons pulse for as long as the scene lives.
     for (const ButtonLayer::Ptr& b : {next_, back_})
         b->runAction(engine::RepeatForever::create(engine::Sequence::create(
             engine::ScaleTo::create(0.5, 1.2f), engine::ScaleTo::create(0.5, 1.0f))));
-    // 2 to 4.
-    AdsPopupManager::sharedManager()->showBannerAd();
-    kit::restartMusic(kMusic);
     engine::AudioEngine::shared().playEffect(kGreeting, false);
-    // 5. The board.
+    // The board.
     board_->setScale(G::byDeviceClass(1.0f, 1.1f, 1.0f));
     board_->setPosition(board_->getPosition() + Vec2{0, G::byDeviceClass(20.0f, -20.0f, 0.0f)});
 }
@@ -444,18 +438,13 @@ engine::Image DesignLayer::compose() {
 }
 
 void DesignLayer::saveAndShow() {
-    if (leaving_) return;
+    // Once on the way out, nothing more is saved.
+    if (kit::isLeaving(*this)) return;
     G::log("save images to files");
     const bool saved = saveToNextSlot(compose()).has_value();
-    go({.to = kit::Destination::show, .mode = scene_loading::FULLAD, .handOver = [saved] {
-            if (saved) G::session.designToDress = true;
-        }});
-}
-
-void DesignLayer::go(const kit::Leave& how) {
-    if (leaving_) return;
-    leaving_ = true;
-    kit::leave(*this, how);
+    kit::leave(*this, {.to = kit::Destination::show, .mode = scene_loading::FULLAD, .handOver = [saved] {
+                           if (saved) G::session.designToDress = true;
+                       }});
 }
 
 nlohmann::ordered_json DesignLayer::sceneState() const {
@@ -496,13 +485,7 @@ std::optional<int> saveToNextSlot(const engine::Image& picture) {
 }
 
 std::shared_ptr<engine::Scene> create() {
-    auto scene = engine::Scene::create();
-    scene->setName(kModuleName);
-    auto root = engine::make<DesignLayer>();
-    root->build();
-    root->enableTouchDispatching(true);
-    scene->addChild(root, 0, kRootTag);
-    return scene;
+    return kit::create<DesignLayer>(kEntry);
 }
 
 }  // namespace scene_design

@@ -63,7 +63,6 @@ inline constexpr const char* kClothImage = "design/bg/default.png";
 inline constexpr const char* kBrushImage = "design/fire.png";
 
 // Tags: the root in its scene; the root's children; the board's children.
-inline constexpr int kRootTag = 1;
 inline constexpr int kBoardTag = 10, kBenchTag = 11, kMenuTag = 12, kNextTag = 13, kBackTag = 14,
                      kMapTag = 15;
 inline constexpr int kClothTag = 20, kColourClipTag = 21, kMaterialClipTag = 22, kPaintTag = 23;
@@ -82,10 +81,10 @@ std::shared_ptr<engine::Scene> create();
 // The studio's root: everything on the board and what the handlers share. Its parts are readable
 // for the tests and the benchmark; the scene changes them only through the bench, the buttons, the
 // menu bar and the touches.
-class DesignLayer : public Layer, public kit::Reporting {
+class DesignLayer : public kit::Root<>, public kit::Reporting {
   public:
-    void build();
-    void onEnter() override;
+    using Root::Root;
+    void build() override;
     nlohmann::ordered_json sceneState() const override;
 
     int mode() const { return mode_; }
@@ -132,9 +131,10 @@ class DesignLayer : public Layer, public kit::Reporting {
     std::shared_ptr<engine::Texture> renderAlone(SpriteLayer& layer, const std::string& key);
     void saveAndShow();
 
-    // Every way out goes through here, once.
-    void go(const kit::Leave& how);
+  protected:
+    void enter() override;
 
+  private:
     engine::Size cloth_;                  // the cloth's size: the size of every drawing surface
     std::function<void()> drawSurround_;  // until the scene enters
     Layer::Ptr board_;
@@ -153,7 +153,6 @@ class DesignLayer : public Layer, public kit::Reporting {
     int maskCounter_ = 100;  // the masked images' keys count up from here
     std::array<bool, 3> voicePlayed_{};
     engine::Vec2 remembered_;
-    bool leaving_ = false;
 };
 
 // The slot after the stored one: 1 after a value below 1 or above 3, then 2, 3, 1.

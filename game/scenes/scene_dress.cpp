@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
@@ -12,10 +14,10 @@
 #include "game/base/common.h"
 #include "game/benches/config_bench.h"
 #include "game/benches/config_tools.h"
-#include "game/bridges/ads/AdsPopupManager.h"
 #include "game/figures/CharacterFigures.h"
 #include "game/figures/FaceTags.h"
 #include "game/menus/config_menu.h"
+#include "game/scenes/kit/MenuBar.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/Sidebar.h"
@@ -29,11 +31,16 @@ namespace {
 using CharacterFigures::GirlPart;
 using engine::Vec2;
 
+constexpr kit::Entry kEntry{.module = kModuleName,
+                            .banner = kit::Banner::show,
+                            .music = {kMusic, kit::Music::onFlag, &G::HandOverFlags::dressFromMap},
+                            .touchPause = true,
+                            .purge = kit::Purge::allButTheHead};
+
 // Drawing order and touch priority of the root's children.
-constexpr int kBackgroundZ = -1000, kPanelZ = 1, kButtonZ = 1, kSparkleZ = 100, kMenuZ = 1000, kBenchZ = 1001,
-              kListZ = 1002;
+constexpr int kBackgroundZ = -1000, kPanelZ = 1, kButtonZ = 1, kSparkleZ = 100, kBenchZ = 1001, kListZ = 1002;
 constexpr int kFigureZ = 1000;
-constexpr int kButtonPriority = 1, kMenuPriority = 20, kBenchPriority = 30, kListPriority = 40;
+constexpr int kButtonPriority = 1, kBenchPriority = 30, kListPriority = 40;
 // The bench's bottom lies this far below the canvas bottom.
 constexpr float kBenchDrop = 20;
 // The item list: its size, the items' column right of its centre line, their spacing.
@@ -99,12 +106,15 @@ constexpr ReportedPart kReported[] = {
     {"shoes", GirlPart::shoes, 10},
 };
 
-class DressLayer : public Layer, public kit::Reporting {
+class DressLayer : public kit::Root<>, public kit::Reporting {
   public:
-    void build();
-    void onEnter() override;
-    void onExit() override;
+    using Root::Root;
+    void build() override;
     nlohmann::ordered_json sceneState() const override;
+
+  protected:
+    void enter() override;
+    void exit() override;
 
   private:
     // Where the list panel's centre is with the list in or out; the list and the close button keep
@@ -193,17 +203,13 @@ void DressLayer::build() {
     }
 
     // The menu bar: forward to the map, the reset, the camera on the background layer, home.
-    menu_ = config_menu::createDressMenu(
-        {.screenshotLayer = background_, .homeSceneCreateFunc = kit::factoryOf(kit::Destination::home)});
-    menu_->forwardHandler = [this](MenuLayer&) {
-        kit::leave(*this, {.to = kit::Destination::map, .delay = kForwardDelay, .handOver = [] {
-                               G::session.handOver.mapFromOtherScene = true;
-                           }});
-    };
-    menu_->resetHandler = [this](MenuLayer&) { kit::confirmReset(*this, kResetDelay, [this] { reset(); }); };
-    addChild(menu_, kMenuZ, kMenuTag);
-    menu_->setTouchPriority(kMenuPriority);
-    addToTouchResponders(menu_);
+    menu_ = kit::addMenuBar(*this, config_menu::createDressMenu({.screenshotLayer = background_}),
+                            {.forward = {.to = kit::Destination::map,
+                                         .delay = kForwardDelay,
+                                         .flag = &G::HandOverFlags::mapFromOtherScene},
+                             .resetDelay = kResetDelay,
+                             .reset = [this] { reset(); },
+                             .tag = kMenuTag});
 
     // The bench: the six tiles and the next-activity button.
     bench_ = config_bench::createDressBench(G::device.canvasSize.width, G::phoneOrTablet(238.0f, 231.0f));
@@ -257,12 +263,9 @@ void DressLayer::slideBench(bool in) {
     kit::slideTo(*bench_, benchPlace(in), kSlideTime);
 }
 
-void DressLayer::onEnter() {
-    Layer::onEnter();
+void DressLayer::enter() {
     OutfitState::defaultFill();
     CharacterFigures::showGirlOutfit(figure());
-    AdsPopupManager::sharedManager()->showBannerAd();
-    kit::musicOnEntry(G::session.handOver.dressFromMap, kMusic);
     engine::AudioEngine::shared().playEffect(kGreeting, false);
     CharacterFigures::attachHead(figure());
     slideList(false, false);
@@ -282,15 +285,12 @@ void DressLayer::onEnter() {
         kit::attentionHop(*next, next->getContentSize().height / 2, 1);
     }
     bench_->scanThroughAnimate(kBenchScanDelay, kBenchScanTime);
-    kit::ignoreTouchesFor(*this);
     if (std::optional<std::string> pillow = OutfitState::designTakeOver())
         CharacterFigures::showPillow(figure(), *pillow);
 }
 
-void DressLayer::onExit() {
-    kit::purgeTextures();
+void DressLayer::exit() {
     CharacterFigures::detachHead(figure());
-    Layer::onExit();
 }
 
 void DressLayer::openCategory(Category c) {
@@ -466,13 +466,7 @@ nlohmann::ordered_json DressLayer::sceneState() const {
 }  // namespace
 
 std::shared_ptr<engine::Scene> create() {
-    auto scene = engine::Scene::create();
-    scene->setName(kModuleName);
-    auto root = engine::make<DressLayer>();
-    root->build();
-    root->enableTouchDispatching(true);
-    scene->addChild(root, 0, kRootTag);
-    return scene;
+    return kit::create<DressLayer>(kEntry);
 }
 
 }  // namespace scene_dress

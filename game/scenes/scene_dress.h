@@ -52,7 +52,6 @@ inline constexpr double kSparkleTime = 2;
 
 // Tags: the root in its scene, the root's children, the figure in the background layer, and the
 // take-off item in the list.
-inline constexpr int kRootTag = 1;
 inline constexpr int kBackgroundTag = 10;
 inline constexpr int kBenchPanelTag = 11;
 inline constexpr int kListPanelTag = 12;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
@@ -14,10 +16,10 @@
 #include "game/benches/WardrobeStrip.h"
 #include "game/benches/config_bench.h"
 #include "game/benches/config_tools.h"
-#include "game/bridges/ads/AdsPopupManager.h"
 #include "game/figures/CharacterFigures.h"
 #include "game/menus/MenuLayer.h"
 #include "game/menus/config_menu.h"
+#include "game/scenes/kit/MenuBar.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/Sidebar.h"
@@ -90,9 +92,14 @@ std::string fill(const char* pattern, int n) {
     return s;
 }
 
-constexpr int kBackgroundZ = -1000, kPanelZ = 1, kSparkleZ = 100, kMenuZ = 1000, kBenchZ = 1001,
-              kListZ = 1002;
-constexpr int kClosePriority = 1, kMenuPriority = 20, kBenchPriority = 30, kListPriority = 40;
+constexpr kit::Entry kEntry{.module = kModuleName,
+                            .banner = kit::Banner::showLater,
+                            .music = {kMusic},
+                            .touchPause = true,
+                            .purge = kit::Purge::allButTheHead};
+
+constexpr int kBackgroundZ = -1000, kPanelZ = 1, kSparkleZ = 100, kBenchZ = 1001, kListZ = 1002;
+constexpr int kClosePriority = 1, kBenchPriority = 30, kListPriority = 40;
 constexpr double kSlideTime = 0.2;
 constexpr double kSparkleTime = 2;
 // The bench stands this far below the canvas bottom.
@@ -104,13 +111,14 @@ constexpr float kListWidth = 204, kListHeight = 420, kListItemOffset = 25, kList
 constexpr Vec2 kListOnPanel{-kListItemOffset, -45};
 constexpr Vec2 kCloseOnPanel{0, 240};
 
-class BoyDressLayer : public Layer, public kit::Reporting {
+class BoyDressLayer : public kit::Root<>, public kit::Reporting {
   public:
-    explicit BoyDressLayer(int model) : model_(model) {}
-    void build();
-    void onEnter() override;
-    void onExit() override;
+    BoyDressLayer(const kit::Entry& entry, int model) : Root(entry), model_(model) {}
+    void build() override;
     nlohmann::ordered_json sceneState() const override;
+
+  protected:
+    void enter() override;
 
   private:
     // The list panel's centre with the list in or out.
@@ -127,7 +135,6 @@ class BoyDressLayer : public Layer, public kit::Reporting {
     void takeOff(int category);
     void resetOutfit();
     void leaveForTheShow();
-    void leaveForTheMap();
     // The figure shows boyOutfit: what a show boy built from it shows.
     void dressFigure();
     void startSparkle();
@@ -187,15 +194,14 @@ void BoyDressLayer::build() {
     }
 
     // The menu bar.
-    menu_ = config_menu::createDressMenu({.screenshotLayer = background_});
-    menu_->forwardHandler = [this](MenuLayer&) { leaveForTheMap(); };
-    menu_->resetHandler = [this](MenuLayer&) { kit::confirmReset(*this, 0.2, [this] { resetOutfit(); }); };
-    menu_->homeHandler = [this](MenuLayer&) {
-        MenuLayer::confirmHome(*this, [this] { kit::leave(*this, {.to = kit::Destination::home}); });
-    };
-    addChild(menu_, kMenuZ, kMenuTag);
-    menu_->setTouchPriority(kMenuPriority);
-    addToTouchResponders(menu_);
+    menu_ = kit::addMenuBar(*this, config_menu::createDressMenu({.screenshotLayer = background_}),
+                            {.forward = {.to = kit::Destination::map,
+                                         .way = kit::Way::fade,
+                                         .delay = 1,
+                                         .flag = &G::HandOverFlags::mapFromOtherScene},
+                             .resetDelay = 0.2,
+                             .reset = [this] { resetOutfit(); },
+                             .tag = kMenuTag});
 
     // The bench: the six tiles and the next-activity button.
     bench_ =
@@ -219,22 +225,13 @@ void BoyDressLayer::build() {
     addToTouchResponders(list_);
 }
 
-void BoyDressLayer::onEnter() {
-    Layer::onEnter();
+void BoyDressLayer::enter() {
     OutfitState::boySelection(model_);
     dressFigure();
-    scheduleOnce([] { AdsPopupManager::sharedManager()->showBannerAd(); }, 0.5);
-    kit::restartMusic(kMusic);
     slideList(false, 0);
     if (WardrobeButton::Ptr next = bench_->nextButton())
         kit::attentionHop(*next, next->getContentSize().height / 2);
     bench_->scanThroughAnimate(0.5, 0.5);
-    kit::ignoreTouchesFor(*this);
-}
-
-void BoyDressLayer::onExit() {
-    kit::purgeTextures();
-    Layer::onExit();
 }
 
 // --- sliding ---
@@ -395,12 +392,6 @@ void BoyDressLayer::leaveForTheShow() {
                        }});
 }
 
-void BoyDressLayer::leaveForTheMap() {
-    kit::leave(*this, {.to = kit::Destination::map, .way = kit::Way::fade, .delay = 1, .handOver = [] {
-                           G::session.handOver.mapFromOtherScene = true;
-                       }});
-}
-
 // --- the report ---
 
 nlohmann::ordered_json BoyDressLayer::sceneState() const {
@@ -430,13 +421,7 @@ std::shared_ptr<engine::Scene> create(int model) {
         G::log("boy dress-up: there is no boy %d, boy 1 comes instead", model);
         model = 1;
     }
-    auto scene = engine::Scene::create();
-    scene->setName(kModuleName);
-    auto root = engine::make<BoyDressLayer>(model);
-    root->build();
-    root->enableTouchDispatching(true);
-    scene->addChild(root, 0, kRootTag);
-    return scene;
+    return kit::create<BoyDressLayer>(kEntry, model);
 }
 
 }  // namespace scene_dress_ladybro

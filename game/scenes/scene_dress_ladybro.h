@@ -51,7 +51,6 @@ inline constexpr const char* kTakeOffImage = "menu/18a.png";
 inline constexpr int kTakeOffTag = 7;
 
 // Tags: the root layer in its scene, and the root's children.
-inline constexpr int kRootTag = 1;
 inline constexpr int kBackgroundTag = 10;
 inline constexpr int kBenchPanelTag = 11;
 inline constexpr int kListPanelTag = 12;

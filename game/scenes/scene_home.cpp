@@ -7,9 +7,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Actions.h"
-#include "engine/core/Director.h"
 #include "engine/nodes/ParticleSystem.h"
-#include "engine/render/TextureCache.h"
 #include "game/base/common.h"
 #include "game/bridges/ads/AdsPopupManager.h"
 #include "game/crosspromo/MoreGamesUI.h"
@@ -35,6 +33,12 @@ constexpr float kBubbleScale = 0.8f;
 constexpr float kGirlWidth = 280, kGirlHeight = 560;
 constexpr float kBubbleWidth = 280, kBubbleHeight = 170;
 constexpr float kButtonSize = 92;
+
+constexpr kit::Entry kEntry{.module = kModuleName,
+                            .banner = kit::Banner::hide,
+                            .music = {kMusic},
+                            .purge = kit::Purge::unused,
+                            .keepPictures = true};
 
 // What each girl is bound to, girls 1-4.
 struct Girl {
@@ -99,11 +103,14 @@ engine::Vec2 bubbleCorner(engine::Vec2 girl, float layerWidth) {
 }
 
 // The home layer: the background with everything on it, and what its handlers share.
-class HomeLayer : public SpriteLayer {
+class HomeLayer : public kit::Root<SpriteLayer> {
   public:
-    void build();
-    void onEnter() override;
-    void onExit() override;
+    using Root::Root;
+    void build() override;
+
+  protected:
+    void enter() override;
+    void exit() override;
 
   private:
     void tapGirl(int index, float x, float y);
@@ -116,6 +123,7 @@ class HomeLayer : public SpriteLayer {
 };
 
 void HomeLayer::build() {
+    kit::showFitted(*this, G::byDeviceClass("home/bgi4.png", "home/bgi5.png", "home/bgipad.png"));
     place_ = placement(getContentSize());
     const float w = getContentSize().width;
 
@@ -214,15 +222,11 @@ void HomeLayer::build() {
     addChild(burst, 13, kTapBurstTag);
 }
 
-void HomeLayer::onEnter() {
-    SpriteLayer::onEnter();
+void HomeLayer::enter() {
     kit::keepParticlesInside(*this);
+    // The map opened from here goes on with the music playing.
     G::session.handOver.mapFromOtherScene = false;
-
-    kit::restartMusic(kMusic);
     scheduleOnce([] { engine::AudioEngine::shared().playEffect(kTitleVoice, false); }, 2.5);
-
-    AdsPopupManager::sharedManager()->hideBannerAd();
 
     // The slide-ins: a move past the resting place, then the settle back.
     struct Slide {
@@ -249,12 +253,9 @@ void HomeLayer::onEnter() {
     }
 }
 
-void HomeLayer::onExit() {
+void HomeLayer::exit() {
     G::log("__G__characterId   -- %d", G::session.characterId);
-    // What nothing uses any more goes; the hub scenes' pictures stay while they fit the keep budget.
-    engine::TextureCache::shared().removeUnused();
     OutfitState::newGameReset();
-    SpriteLayer::onExit();
 }
 
 void HomeLayer::tapGirl(int index, float x, float y) {
@@ -304,28 +305,10 @@ void HomeLayer::toggleSound(ButtonLayer& button) {
 
 }  // namespace
 
+// What nothing uses any more goes when the home scene is left; the hub scenes' pictures stay while
+// they fit the keep budget.
 std::shared_ptr<engine::Scene> create() {
-    // The home pictures are kept through the purges (within the keep budget): the scene comes back.
-    engine::TextureCache::Recording pictures(engine::TextureCache::shared());
-    auto scene = engine::Scene::create();
-    scene->setName(kModuleName);
-
-    auto layer = engine::make<HomeLayer>();
-    layer->setSprite(G::byDeviceClass("home/bgi4.png", "home/bgi5.png", "home/bgipad.png"));
-    // Centred on the canvas; a canvas smaller than the picture (landscape, a short Android screen)
-    // shows all of it, smaller.
-    const engine::Size size = layer->getContentSize();
-    layer->setPosition(G::device.canvasCenter);
-    const float fit =
-        std::min({1.0f, G::device.canvasSize.width / size.width, G::device.canvasSize.height / size.height});
-    if (fit > 0 && fit < 1) layer->setScale(fit);
-
-    layer->build();
-
-    layer->enableTouchDispatching(true);
-    scene->addChild(layer, 0, kHomeLayerTag);
-    engine::TextureCache::shared().keep(pictures.stop());
-    return scene;
+    return kit::create<HomeLayer>(kEntry);
 }
 
 }  // namespace scene_home

@@ -28,7 +28,6 @@ namespace scene_home {
 inline constexpr const char* kModuleName = "scene_home";
 
 // Tags: the home layer in its scene, and its children.
-inline constexpr int kHomeLayerTag = 1;
 inline constexpr int kTitleTag = 10;
 inline constexpr int kSoundToggleTag = 11;
 inline constexpr int kMoreGamesTag = 12;

@@ -3,14 +3,16 @@
 #include <cmath>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioEngine.h"
 #include "game/base/OutfitState.h"
 #include "game/base/common.h"
 #include "game/benches/config_bench.h"
-#include "game/bridges/ads/AdsPopupManager.h"
 #include "game/figures/FaceTags.h"
 #include "game/menus/MenuLayer.h"
 #include "game/menus/config_menu.h"
+#include "game/scenes/kit/MenuBar.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/makeup_face.h"
 #include "game/scenes/makeup_tools.h"
@@ -26,6 +28,11 @@ namespace {
 
 constexpr const char* kMusic = "sfx/bgs/scene-2.mp3";
 constexpr const char* kEntryVoice = "sfx/makeup/1 - party.mp3";
+
+constexpr kit::Entry kEntry{.module = kModuleName,
+                            .banner = kit::Banner::showAndAgainOnAndroid,
+                            .music = {kMusic, kit::Music::onFlag, &G::HandOverFlags::makeupFromMap},
+                            .touchPause = true};
 constexpr double kSlideTime = 0.2;
 
 // The makeup layers by name, for the driver.
@@ -74,13 +81,15 @@ void placeCorner(engine::Node& node, engine::Vec2 corner) {
 }
 
 // The scene root: everything of the scene and what its handlers share.
-class MakeupRoot : public Layer, public kit::Reporting {
+class MakeupRoot : public kit::Root<>, public kit::Reporting {
   public:
-    void build();
-    void onEnter() override;
-    void onEnterTransitionFinish() override;
-    void onExit() override;
+    using Root::Root;
+    void build() override;
     nlohmann::ordered_json sceneState() const override;
+
+  protected:
+    void enter() override;
+    void exit() override;
 
   private:
     void showOutfit();
@@ -159,19 +168,7 @@ void MakeupRoot::build() {
     sceneLayer_->addToTouchResponders(model_);
     sceneLayer_->touchThroughTransparent = true;
 
-    // 3. The menu bar, the bench at the bottom of the canvas, the list.
-    menu_ = config_menu::createMakeupMenu(
-        {.screenshotLayer = sceneLayer_, .homeSceneCreateFunc = kit::factoryOf(kit::Destination::home)});
-    menu_->forwardHandler = [this](MenuLayer&) {
-        kit::leave(*this, {.to = kit::Destination::map, .way = kit::Way::fade, .delay = 1, .handOver = [] {
-                               G::session.handOver.mapFromOtherScene = true;
-                           }});
-    };
-    menu_->screenshotHandler = [this](MenuLayer& menu) {
-        kit::shiftedScreenshot(menu, *sceneLayer_, *model_, {0, -G::byDeviceClass(0.0f, 100.0f, 50.0f)});
-    };
-    menu_->resetHandler = [this](MenuLayer&) { kit::confirmReset(*this, 0.5, [this] { resetMakeup(); }); };
-
+    // 3. The bench at the bottom of the canvas, the list.
     bench_ = config_bench::createMakeupBench();
     const engine::Size b = bench_->getContentSize();
     bench_->setPosition(G::device.canvasOrigin.x + b.width / 2, G::device.canvasOrigin.y + b.height / 2);
@@ -192,30 +189,37 @@ void MakeupRoot::build() {
     sidebarFromPanel_ = sidebar_->getPositionX() - panel_->getPositionX();
 
     addChild(sceneLayer_, -1000, kSceneLayerTag);
-    addChild(menu_, 1000, kMenuTag);
-    addChild(bench_, 1001, kBenchTag);
-    addChild(sidebar_, 1002, kSidebarTag);
     sceneLayer_->setTouchPriority(10);
-    menu_->setTouchPriority(20);
+    addToTouchResponders(sceneLayer_);
+    // The menu bar: forward to the map 1 s later with a fade, the camera on the scene layer, the
+    // reset after its question.
+    menu_ = kit::addMenuBar(*this, config_menu::createMakeupMenu({.screenshotLayer = sceneLayer_}),
+                            {.forward = {.to = kit::Destination::map,
+                                         .way = kit::Way::fade,
+                                         .delay = 1,
+                                         .flag = &G::HandOverFlags::mapFromOtherScene},
+                             .resetDelay = 0.5,
+                             .reset = [this] { resetMakeup(); },
+                             .tag = kMenuTag});
+    menu_->screenshotHandler = [this](MenuLayer& menu) {
+        kit::shiftedScreenshot(menu, *sceneLayer_, *model_, {0, -G::byDeviceClass(0.0f, 100.0f, 50.0f)});
+    };
+    addChild(bench_, 1001, kBenchTag);
     bench_->setTouchPriority(30);
+    addToTouchResponders(bench_);
+    addChild(sidebar_, 1002, kSidebarTag);
     sidebar_->setTouchPriority(35);
-    for (const Layer::Ptr& responder :
-         {sceneLayer_, Layer::Ptr(menu_), Layer::Ptr(bench_), Layer::Ptr(sidebar_)})
-        addToTouchResponders(responder);
+    addToTouchResponders(sidebar_);
     setTouchPriority(40);
-    enableTouchDispatching(true);
 }
 
-void MakeupRoot::onEnter() {
-    Layer::onEnter();
-    AdsPopupManager::sharedManager()->showBannerAd();
+void MakeupRoot::enter() {
     showOutfit();
     mediumBrush_ = engine::Sprite::create("dot-medium.png");
     smallBrush_ = engine::Sprite::create("dot-small.png");
     model_->setScale(1.4f);
     model_->setPosition(modelBuiltAt_ + G::byDeviceClass(engine::Vec2{-210, -230}, engine::Vec2{-210, -120},
                                                          engine::Vec2{-150, -180}));
-    kit::musicOnEntry(G::session.handOver.makeupFromMap, kMusic);
     engine::AudioEngine::shared().playEffect(kEntryVoice, false);
     if (!headWasHeld_) face_->createMakeupLayers();
 
@@ -234,20 +238,13 @@ void MakeupRoot::onEnter() {
     slideSidebar(false, false);
     if (ToolLayer::Ptr button = bench_->getTool(6, 2)) kit::attentionHop(*button);
     scanBench();
-    kit::ignoreTouchesFor(*this);
 }
 
-void MakeupRoot::onEnterTransitionFinish() {
-    Layer::onEnterTransitionFinish();
-    if (G::device.isAndroid) AdsPopupManager::sharedManager()->showBannerAd();
-}
-
-void MakeupRoot::onExit() {
+void MakeupRoot::exit() {
     mediumBrush_.reset();
     smallBrush_.reset();
     // The face goes on as the made-up head.
     OutfitState::headHandOver(face_);
-    Layer::onExit();
 }
 
 void MakeupRoot::showOutfit() {
@@ -336,12 +333,7 @@ nlohmann::ordered_json MakeupRoot::sceneState() const {
 }  // namespace
 
 std::shared_ptr<engine::Scene> create() {
-    auto scene = engine::Scene::create();
-    scene->setName(kModuleName);
-    auto root = engine::make<MakeupRoot>();
-    root->build();
-    scene->addChild(root, 0, kRootTag);
-    return scene;
+    return kit::create<MakeupRoot>(kEntry);
 }
 
 }  // namespace scene_makeup

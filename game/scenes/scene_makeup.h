@@ -39,7 +39,6 @@ namespace scene_makeup {
 inline constexpr const char* kModuleName = "scene_makeup";
 
 // Tags: the root in its scene, and the root's children.
-inline constexpr int kRootTag = 1;
 inline constexpr int kSceneLayerTag = 10;
 inline constexpr int kBackdropTag = 11;
 inline constexpr int kPanelTag = 12;

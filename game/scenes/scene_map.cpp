@@ -7,14 +7,10 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Actions.h"
-#include "engine/core/Director.h"
 #include "engine/nodes/ParticleSystem.h"
-#include "engine/render/TextureCache.h"
 #include "game/base/common.h"
-#include "game/bridges/ads/AdsPopupManager.h"
 #include "game/crosspromo/MoreGamesUI.h"
 #include "game/loadings/scene_loading.h"
-#include "game/menus/MenuLayer.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/LayoutRecord.h"
@@ -29,7 +25,13 @@ constexpr const char* kMusic = "sfx/bgs/scene-1.mp3";
 constexpr const char* kClickSound = "sfx/common/menu-item-click.mp3";
 constexpr const char* kHomeImage = "menu/8.png";
 
-// What each destination is bound to, in the order of Destination.
+constexpr kit::Entry kEntry{.module = kModuleName,
+                            .banner = kit::Banner::hide,
+                            .music = {kMusic, kit::Music::onFlag, &G::HandOverFlags::mapFromOtherScene},
+                            .keepPictures = true};
+
+// What each destination is bound to, in the order of Destination: the hand-over flag it reads, or
+// the show's stage it opens on (without the boy).
 struct Building {
     const char* image;
     float scale;
@@ -37,48 +39,48 @@ struct Building {
     const char* voice;
     double delay;
     kit::Destination destination;
-    void (*setState)();
+    bool G::HandOverFlags::*flag = nullptr;
+    int stage = -1;
 };
 const std::array<Building, 8> kBuildings = {{
     {"map/1.png", 1.0f, 12, "sfx/map/6 - SPA.mp3", 0.75, kit::Destination::spa,
-     [] { G::session.handOver.spaFromMap = true; }},
+     &G::HandOverFlags::spaFromMap},
     {"map/2.png", 1.0f, 12, "sfx/map/7 - MAKE UP.mp3", 1.25, kit::Destination::makeup,
-     [] { G::session.handOver.makeupFromMap = true; }},
+     &G::HandOverFlags::makeupFromMap},
     {"map/4.png", 1.0f, 12, "sfx/map/8 - DRESS UP.mp3", 1.25, kit::Destination::dress,
-     [] { G::session.handOver.dressFromMap = true; }},
-    {"map/6.png", 0.7f, 12, "sfx/map/1.mp3", 0.75, kit::Destination::show,
-     [] {
-         G::session.sceneId = 1;
-         G::session.isShowGroom = false;
-     }},
-    {"map/8.png", 1.0f, 12, "sfx/map/3.mp3", 0.75, kit::Destination::show,
-     [] {
-         G::session.sceneId = 0;
-         G::session.isShowGroom = false;
-     }},
-    {"map/7.png", 1.0f, 12, "sfx/map/2.mp3", 1.25, kit::Destination::show,
-     [] {
-         G::session.sceneId = 2;
-         G::session.isShowGroom = false;
-     }},
+     &G::HandOverFlags::dressFromMap},
+    {"map/6.png", 0.7f, 12, "sfx/map/1.mp3", 0.75, kit::Destination::show, nullptr, 1},
+    {"map/8.png", 1.0f, 12, "sfx/map/3.mp3", 0.75, kit::Destination::show, nullptr, 0},
+    {"map/7.png", 1.0f, 12, "sfx/map/2.mp3", 1.25, kit::Destination::show, nullptr, 2},
     {"map/3.png", 0.7f, 13, "sfx/map/8 - My Partner.mp3", 1.25, kit::Destination::characters,
-     [] { G::session.handOver.characterSceneFromMap = true; }},
-    {"map/9.png", 1.0f, 12, "sfx/map/design.mp3", 1.25, kit::Destination::design, [] {}},
+     &G::HandOverFlags::characterSceneFromMap},
+    {"map/9.png", 1.0f, 12, "sfx/map/design.mp3", 1.25, kit::Destination::design},
 }};
 
-// The buildings' centres on the running device class, in the map layer (the background's size),
-// in the order of Destination. The top-left corner stays free for the two buttons.
-// iPhones: four rows of two, every other row shifted a little, the three show stages together.
-// iPad: rows of three, three and two.
-std::array<engine::Vec2, 8> buildingCentres() {
+// Where things are on the running device class: the pictures, and the buildings' centres in the map
+// layer (the background's size), in the order of Destination. The top-left corner stays free for
+// the two buttons. iPhones: four rows of two, every other row shifted a little, the three show
+// stages together. iPad: rows of three, three and two.
+struct Places {
+    const char* background;
+    const char* hotSpot;
+    std::array<engine::Vec2, 8> buildings;
+};
+
+Places places() {
     using V = engine::Vec2;
-    using A = std::array<V, 8>;
-    if (G::byDeviceClass(0, 1, 2) == 2)
-        return A{V{134, 790}, V{384, 790}, V{634, 790}, V{134, 520},
-                 V{634, 520}, V{384, 520}, V{259, 250}, V{509, 250}};
-    const float r0 = G::byDeviceClass(745.0f, 880.0f, 0.0f), r1 = G::byDeviceClass(535.0f, 645.0f, 0.0f);
-    const float r2 = G::byDeviceClass(325.0f, 410.0f, 0.0f), r3 = G::byDeviceClass(125.0f, 175.0f, 0.0f);
-    return A{V{170, r0}, V{450, r0}, V{190, r1}, V{170, r2}, V{190, r3}, V{450, r2}, V{470, r3}, V{470, r1}};
+    return G::byDeviceClass(Places{"map/background-6-3.png",
+                                   "map/button/i4.png",
+                                   {V{170, 745}, V{450, 745}, V{190, 535}, V{170, 325}, V{190, 125},
+                                    V{450, 325}, V{470, 125}, V{470, 535}}},
+                            Places{"map/background-6-2.png",
+                                   "map/button/i5.png",
+                                   {V{170, 880}, V{450, 880}, V{190, 645}, V{170, 410}, V{190, 175},
+                                    V{450, 410}, V{470, 175}, V{470, 645}}},
+                            Places{"map/background-6-1.png",
+                                   "map/button/ip.png",
+                                   {V{134, 790}, V{384, 790}, V{634, 790}, V{134, 520}, V{634, 520},
+                                    V{384, 520}, V{259, 250}, V{509, 250}}});
 }
 
 // A hot-spot: its touch began first takes the player to its destination, then presses as a button.
@@ -100,24 +102,27 @@ class HotSpot : public ButtonLayer {
 };
 
 // The map layer: the background with everything on it, and what its handlers share.
-class MapLayer : public SpriteLayer, public kit::BackAction {
+class MapLayer : public kit::Root<SpriteLayer>, public kit::BackAction {
   public:
-    void build();
-    void onEnter() override;
+    using Root::Root;
+    void build() override;
     // Escape: what the home button does.
-    void onBack() override { onHome(); }
+    void onBack() override { kit::confirmHome(*this); }
+
+  protected:
+    void enter() override { kit::keepParticlesInside(*this); }
 
   private:
     void tapBuilding(size_t index, float x, float y);
     void restartTapBurst(engine::Vec2 at);
-    void onHome();
 };
 
 void MapLayer::build() {
+    const Places p = places();
+    kit::showFitted(*this, p.background);
     const engine::Size size = getContentSize();
-    const std::array<engine::Vec2, 8> centres = buildingCentres();
-    const std::string hotSpotImage =
-        std::string("map/button/") + G::byDeviceClass("i4.png", "i5.png", "ip.png");
+    const std::array<engine::Vec2, 8>& centres = p.buildings;
+    const std::string hotSpotImage = p.hotSpot;
 
     // Elements are placed by their centre in the attributes (the records' corners would need each
     // image's size).
@@ -165,7 +170,7 @@ void MapLayer::build() {
                            home.setPosition(margin + s.width / 2, size.height - margin - s.height / 2);
                            home.enableOnTouchAnimation = true;
                            home.minClickInterval = 1;
-                           home.tapHandler = [this](Layer&) { onHome(); };
+                           home.tapHandler = [this](Layer&) { kit::confirmHome(*this); };
                        })});
 
     // Buttons made here press with the click sound; those made later elsewhere are left alone.
@@ -206,13 +211,6 @@ void MapLayer::build() {
     }
 }
 
-void MapLayer::onEnter() {
-    SpriteLayer::onEnter();
-    kit::keepParticlesInside(*this);
-    AdsPopupManager::sharedManager()->hideBannerAd();
-    kit::musicOnEntry(G::session.handOver.mapFromOtherScene, kMusic);
-}
-
 void MapLayer::tapBuilding(size_t index, float x, float y) {
     const Building& b = kBuildings[index];
     engine::AudioEngine::shared().playEffect(b.voice, false);
@@ -221,9 +219,16 @@ void MapLayer::tapBuilding(size_t index, float x, float y) {
         building->runAction(engine::JumpBy::create(0.3, {0, 0}, 20, 1));
     // Committed: no control of the map reacts any more.
     enableTouchDispatching(false);
-    kit::leave(
-        *this,
-        {.to = b.destination, .mode = scene_loading::FULLAD, .delay = b.delay, .handOver = b.setState});
+    const int stage = b.stage;
+    kit::leave(*this, {.to = b.destination,
+                       .mode = scene_loading::FULLAD,
+                       .delay = b.delay,
+                       .flag = b.flag,
+                       .handOver = [stage] {
+                           if (stage < 0) return;
+                           G::session.sceneId = stage;
+                           G::session.isShowGroom = false;
+                       }});
 }
 
 void MapLayer::restartTapBurst(engine::Vec2 at) {
@@ -234,35 +239,10 @@ void MapLayer::restartTapBurst(engine::Vec2 at) {
     burst->resetSystem();
 }
 
-void MapLayer::onHome() {
-    MenuLayer::confirmHome(*this, [this] { kit::leave(*this, {.to = kit::Destination::home}); });
-}
-
 }  // namespace
 
 std::shared_ptr<engine::Scene> create() {
-    // The map's pictures are kept through the purges (within the keep budget): the hub comes back.
-    engine::TextureCache::Recording pictures(engine::TextureCache::shared());
-    auto scene = engine::Scene::create();
-    scene->setName(kModuleName);
-
-    auto layer = engine::make<MapLayer>();
-    layer->setSprite(
-        G::byDeviceClass("map/background-6-3.png", "map/background-6-2.png", "map/background-6-1.png"));
-    // Centred on the canvas; a canvas smaller than the picture (landscape, a short Android screen)
-    // shows all of it, smaller.
-    const engine::Size size = layer->getContentSize();
-    layer->setPosition(G::device.canvasCenter);
-    const float fit =
-        std::min({1.0f, G::device.canvasSize.width / size.width, G::device.canvasSize.height / size.height});
-    if (fit > 0 && fit < 1) layer->setScale(fit);
-
-    layer->build();
-
-    layer->enableTouchDispatching(true);
-    scene->addChild(layer, 0, kMapLayerTag);
-    engine::TextureCache::shared().keep(pictures.stop());
-    return scene;
+    return kit::create<MapLayer>(kEntry);
 }
 
 }  // namespace scene_map

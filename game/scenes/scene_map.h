@@ -29,7 +29,6 @@ namespace scene_map {
 inline constexpr const char* kModuleName = "scene_map";
 
 // Tags: the map layer in its scene, and its children.
-inline constexpr int kMapLayerTag = 1;
 inline constexpr int kHomeButtonTag = 10;
 inline constexpr int kMoreGamesTag = 11;
 inline constexpr int kFlowersTag = 12;

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioEngine.h"
 #include "game/base/OutfitState.h"
 #include "game/base/common.h"
-#include "game/bridges/ads/AdsPopupManager.h"
 #include "game/figures/CharacterFigures.h"
 #include "game/menus/MenuLayer.h"
 #include "game/menus/config_menu.h"
+#include "game/scenes/kit/MenuBar.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/SpriteLayer.h"
@@ -49,7 +51,10 @@ int stageOf(int sceneId) {
     return sceneId == 1 ? 0 : sceneId == 2 ? 1 : kThirdStage;
 }
 
-constexpr int kMenuZ = 1000, kMenuPriority = 20;
+// The music is the stage's (enter, nextStage).
+constexpr kit::Entry kEntry{
+    .module = kModuleName, .banner = kit::Banner::show, .purge = kit::Purge::allButTheHead};
+
 constexpr int kStageZ = -1000, kStagePriority = 0;
 constexpr int kButtonZ = 11, kButtonPriority = 1;
 constexpr float kMargin = 14;
@@ -59,12 +64,15 @@ float bannerHeight() {
     return G::phoneOrTablet(100.f, 90.f);
 }
 
-class ShowLayer : public Layer, public kit::Reporting {
+class ShowLayer : public kit::Root<>, public kit::Reporting {
   public:
-    void build();
-    void onEnter() override;
-    void onExit() override;
+    using Root::Root;
+    void build() override;
     nlohmann::ordered_json sceneState() const override;
+
+  protected:
+    void enter() override;
+    void exit() override;
 
   private:
     ButtonLayer::Ptr addButton(const char* image, int tag, engine::Vec2 centre);
@@ -88,6 +96,7 @@ class ShowLayer : public Layer, public kit::Reporting {
 };
 
 void ShowLayer::build() {
+    OutfitState::showBoyFallback();
     stage_ = Layer::create();
     stage_->touchThroughTransparent = true;
     // The stage and its figures are laid out for the portrait screen; a landscape canvas shows all of
@@ -114,20 +123,14 @@ void ShowLayer::build() {
         stage_->addChild(backdrop, 0, kBackdropTag + k);
     }
 
-    MenuLayer::Ptr menu = config_menu::createShowMenu(
-        {.screenshotLayer = stage_, .homeSceneCreateFunc = kit::factoryOf(kit::Destination::home)});
-    menu->forwardHandler = [this](MenuLayer&) {
-        kit::leave(*this, {.to = kit::Destination::map, .delay = kForwardDelay, .handOver = [] {
-                               G::session.handOver.mapFromOtherScene = true;
-                           }});
-    };
-
     addChild(stage_, kStageZ, kStageTag);
     stage_->setTouchPriority(kStagePriority);
     addToTouchResponders(stage_);
-    addChild(menu, kMenuZ, kMenuTag);
-    menu->setTouchPriority(kMenuPriority);
-    addToTouchResponders(menu);
+    kit::addMenuBar(*this, config_menu::createShowMenu({.screenshotLayer = stage_}),
+                    {.forward = {.to = kit::Destination::map,
+                                 .delay = kForwardDelay,
+                                 .flag = &G::HandOverFlags::mapFromOtherScene},
+                     .tag = kMenuTag});
 
     counter_ = G::session.sceneId;
     if (counter_ < 0 || counter_ > 2) counter_ = 0;  // the third stage is what shows
@@ -230,11 +233,9 @@ void ShowLayer::toPartnerSelection() {
                        }});
 }
 
-void ShowLayer::onEnter() {
-    Layer::onEnter();
+void ShowLayer::enter() {
     if (std::optional<std::string> pillow = OutfitState::designTakeOver())
         CharacterFigures::showPillow(*girl_, *pillow);
-    AdsPopupManager::sharedManager()->showBannerAd();
 
     OutfitState::defaultFill();
     CharacterFigures::showGirlOutfit(*girl_);
@@ -254,11 +255,9 @@ void ShowLayer::onEnter() {
     putBoyOnStage(G::session.isShowGroom);
 }
 
-void ShowLayer::onExit() {
-    kit::purgeTextures();
+void ShowLayer::exit() {
     toggleTaps_ = 0;
     CharacterFigures::detachHead(*girl_);
-    Layer::onExit();
 }
 
 nlohmann::ordered_json ShowLayer::sceneState() const {
@@ -279,14 +278,7 @@ nlohmann::ordered_json ShowLayer::sceneState() const {
 }  // namespace
 
 std::shared_ptr<engine::Scene> create() {
-    OutfitState::showBoyFallback();
-    auto scene = engine::Scene::create();
-    scene->setName(kModuleName);
-    auto root = engine::make<ShowLayer>();
-    root->build();
-    root->enableTouchDispatching(true);
-    scene->addChild(root, 0, kRootTag);
-    return scene;
+    return kit::create<ShowLayer>(kEntry);
 }
 
 }  // namespace scene_show

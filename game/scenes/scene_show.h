@@ -66,7 +66,6 @@ inline constexpr double kButtonRest = 0.5;
 inline constexpr double kForwardDelay = 1;
 
 // Tags: the root in its scene; the root's children; the stage layer's children.
-inline constexpr int kRootTag = 1;
 inline constexpr int kStageTag = 10;
 inline constexpr int kMenuTag = 11;
 inline constexpr int kNextStageTag = 12;

@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Actions.h"
 #include "game/base/OutfitState.h"
 #include "game/base/common.h"
 #include "game/benches/config_bench.h"
-#include "game/bridges/ads/AdsPopupManager.h"
 #include "game/menus/MenuLayer.h"
 #include "game/menus/config_menu.h"
+#include "game/scenes/kit/MenuBar.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/spa_treatments.h"
 #include "game/widgets/LayoutRecord.h"
@@ -26,8 +28,13 @@ namespace {
 using engine::Vec2;
 using spa_treatments::Face;
 
-constexpr int kSceneLayerZ = -1000, kBackdropZ = 1, kMenuZ = 1000, kBenchZ = 1001;
-constexpr int kSceneLayerPriority = 10, kMenuPriority = 20, kBenchPriority = 30;
+constexpr kit::Entry kEntry{.module = kModuleName,
+                            .banner = kit::Banner::show,
+                            .music = {kMusic, kit::Music::onFlag, &G::HandOverFlags::spaFromMap},
+                            .touchPause = true};
+
+constexpr int kSceneLayerZ = -1000, kBackdropZ = 1, kBenchZ = 1001;
+constexpr int kSceneLayerPriority = 10, kBenchPriority = 30;
 constexpr int kModelZ = 20, kHintZ = 31;
 constexpr float kModelScale = 1.4f;
 constexpr int kBlinkTag = 0x626c6e6b;
@@ -48,12 +55,15 @@ struct ScratchPlace {
     int z;
 };
 
-class SpaLayer : public Layer, public kit::Reporting {
+class SpaLayer : public kit::Root<>, public kit::Reporting {
   public:
-    void build();
-    void onEnter() override;
-    void onExit() override;
+    using Root::Root;
+    void build() override;
     nlohmann::ordered_json sceneState() const override;
+
+  protected:
+    void enter() override;
+    void exit() override;
 
   private:
     void buildSceneLayer();
@@ -69,7 +79,6 @@ class SpaLayer : public Layer, public kit::Reporting {
     MenuLayer::Ptr menu_;
     BenchLayer::Ptr bench_;
     Face face_;
-    bool entered_ = false;
     bool eyesOpen_ = true;
 };
 
@@ -80,7 +89,6 @@ std::shared_ptr<T> childAs(const engine::Node& parent, int tag) {
 
 void SpaLayer::build() {
     buildSceneLayer();
-    buildMenu();
     buildBench();
 
     auto backdrop = SpriteLayer::create(G::phoneOrTablet("menu/2.png", "menu/2-ipad.png"));
@@ -89,15 +97,12 @@ void SpaLayer::build() {
     addChild(backdrop, kBackdropZ, kBackdropTag);
 
     addChild(sceneLayer_, kSceneLayerZ, kSceneLayerTag);
-    addChild(menu_, kMenuZ, kMenuTag);
-    addChild(bench_, kBenchZ, kBenchTag);
     sceneLayer_->setTouchPriority(kSceneLayerPriority);
-    menu_->setTouchPriority(kMenuPriority);
-    bench_->setTouchPriority(kBenchPriority);
     addToTouchResponders(sceneLayer_);
-    addToTouchResponders(menu_);
+    buildMenu();
+    addChild(bench_, kBenchZ, kBenchTag);
+    bench_->setTouchPriority(kBenchPriority);
     addToTouchResponders(bench_);
-    enableTouchDispatching(true);
 }
 
 void SpaLayer::buildSceneLayer() {
@@ -169,18 +174,15 @@ void SpaLayer::buildSceneLayer() {
 }
 
 void SpaLayer::buildMenu() {
-    menu_ = config_menu::createSpaMenu({.screenshotLayer = sceneLayer_,
-                                        .homeSceneCreateFunc = kit::factoryOf(kit::Destination::home),
-                                        .previousSceneCreateFunc = kit::factoryOf(kit::Destination::home)});
+    menu_ = kit::addMenuBar(
+        *this, config_menu::createSpaMenu({.screenshotLayer = sceneLayer_}),
+        {.forward = {.to = kit::Destination::map, .delay = 1, .flag = &G::HandOverFlags::mapFromOtherScene},
+         .resetDelay = 0.5,
+         .reset = [this] { resetFace(); },
+         .tag = kMenuTag});
     menu_->screenshotHandler = [this](MenuLayer& menu) {
         kit::shiftedScreenshot(menu, *sceneLayer_, *model_, {0, -G::byDeviceClass(0.0f, 100.0f, 50.0f)});
     };
-    menu_->forwardHandler = [this](MenuLayer&) {
-        kit::leave(*this, {.to = kit::Destination::map, .delay = 1, .handOver = [] {
-                               G::session.handOver.mapFromOtherScene = true;
-                           }});
-    };
-    menu_->resetHandler = [this](MenuLayer&) { kit::confirmReset(*this, 0.5, [this] { resetFace(); }); };
 }
 
 void SpaLayer::buildBench() {
@@ -193,12 +195,7 @@ void SpaLayer::buildBench() {
     bench_->onPagingDone = [this](ScrollLayer&, int newPage, int oldPage) { onPagingDone(newPage, oldPage); };
 }
 
-void SpaLayer::onEnter() {
-    Layer::onEnter();
-    if (entered_) return;
-    entered_ = true;
-
-    kit::musicOnEntry(G::session.handOver.spaFromMap, kMusic);
+void SpaLayer::enter() {
     engine::AudioEngine::shared().playEffect(kEntryVoice, false);
 
     // The finger hint rubs round the face, then starts again where it was.
@@ -208,8 +205,6 @@ void SpaLayer::onEnter() {
         engine::MoveBy::create(0.7, {100, 200}), engine::MoveBy::create(0.7, {-200, -100}),
         engine::MoveBy::create(0.7, {200, 300}), engine::MoveBy::create(0.7, {-200, -100}),
         engine::DelayTime::create(0.5), engine::Place::create(home))));
-
-    AdsPopupManager::sharedManager()->showBannerAd();
 
     face_.largeBrush = engine::Sprite::createOrPlaceholder("dot-large.png");
     face_.mediumBrush = engine::Sprite::createOrPlaceholder("dot-medium.png");
@@ -247,15 +242,12 @@ void SpaLayer::onEnter() {
     bench_->scrollView->setContentOffset({-float(bench_->pages - 1) * bench_->getContentSize().width, 0});
     BenchLayer* bench = bench_.get();
     bench_->scheduleOnce([bench] { bench->scrollView->setContentOffsetInDuration({0, 0}, 1); }, 0.5);
-
-    kit::ignoreTouchesFor(*this);
 }
 
-void SpaLayer::onExit() {
+void SpaLayer::exit() {
     face_.largeBrush.reset();
     face_.mediumBrush.reset();
     face_.smallBrush.reset();
-    Layer::onExit();
 }
 
 void SpaLayer::makeScratchLayers() {
@@ -379,12 +371,7 @@ nlohmann::ordered_json SpaLayer::sceneState() const {
 }  // namespace
 
 std::shared_ptr<engine::Scene> create() {
-    auto scene = engine::Scene::create();
-    scene->setName(kModuleName);
-    auto root = engine::make<SpaLayer>();
-    root->build();
-    scene->addChild(root, 0, kRootTag);
-    return scene;
+    return kit::create<SpaLayer>(kEntry);
 }
 
 }  // namespace scene_spa

@@ -51,7 +51,6 @@ inline constexpr const char* kMusic = "sfx/bgs/scene-2.mp3";
 inline constexpr const char* kEntryVoice = "sfx/spa/voice/1 - Let's do a spa before going to the party.mp3";
 
 // Tags: the root in its scene; the root's children; the scene layer's; the model layer's.
-inline constexpr int kRootTag = 1;
 inline constexpr int kSceneLayerTag = 2, kBackdropTag = 3, kMenuTag = 4, kBenchTag = 5;
 inline constexpr int kBackgroundTag = 10, kModelTag = 11, kDabTag = 12, kRubHintTag = 13, kFingerHintTag = 14;
 inline constexpr int kBodyTag = 20, kEyeLineTag = 21, kClosedEyesTag = 22, kWhitesTag = 23, kBraTag = 24,

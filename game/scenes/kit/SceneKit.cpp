@@ -1,39 +1,22 @@
 #include "game/scenes/kit/SceneKit.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
-#include "engine/audio/AudioEngine.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Actions.h"
-#include "engine/core/Director.h"
-#include "engine/core/Transition.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "game/base/DeviceProfile.h"
-#include "game/base/ErrorHandler.h"
-#include "game/base/OutfitState.h"
-#include "game/bridges/utils/Utils.h"
-#include "game/menus/MenuLayer.h"
 #include "game/widgets/ScratchLayer.h"
 
 namespace game {
 
 namespace kit {
 namespace {
-
-constexpr size_t kDestinations = size_t(Destination::boyDress) + 1;
-
-struct State {
-    std::array<Factory, kDestinations> factories;
-    std::weak_ptr<engine::Node> leaving;  // the root whose leave was asked for
-};
-
-State& state() {
-    static State s;
-    return s;
-}
 
 // The ids of the textures the node and its descendants show: sprites, particles, and the images a
 // scratch layer keeps beside its children.
@@ -51,104 +34,6 @@ void texturesShownBy(const engine::Node& node, std::unordered_set<uint64_t>& ids
 }
 
 }  // namespace
-
-const char* moduleName(Destination d) {
-    switch (d) {
-        case Destination::home:
-            return "scene_home";
-        case Destination::map:
-            return "scene_map";
-        case Destination::spa:
-            return "scene_spa";
-        case Destination::makeup:
-            return "scene_makeup";
-        case Destination::dress:
-            return "scene_dress";
-        case Destination::show:
-            return "scene_show";
-        case Destination::characters:
-            return "scene_characters";
-        case Destination::design:
-            return "scene_design";
-        case Destination::boyDress:
-            return "scene_dress_ladybro";
-    }
-    return "";
-}
-
-void registerDestination(Destination destination, Factory factory) {
-    state().factories[size_t(destination)] = std::move(factory);
-}
-
-scene_loading::SceneFactory factoryOf(Destination destination, int argument) {
-    return [destination, argument] {
-        const Factory& factory = state().factories[size_t(destination)];
-        if (!factory)
-            throw G::GameError(std::string("no scene is registered for ") + moduleName(destination));
-        return factory(argument);
-    };
-}
-
-bool leave(Layer& root, const Leave& how) {
-    if (!state().leaving.expired() && state().leaving.lock().get() == &root) return false;
-    state().leaving = root.shared_from_this();
-    if (how.handOver) how.handOver();
-    scene_loading::SceneFactory next = factoryOf(how.to, how.argument);
-    auto go = [next, way = how.way, mode = how.mode] {
-        engine::Director& director = engine::Director::shared();
-        if (way == Way::fade)
-            director.replaceScene(engine::TransitionFade::create(kFadeTime, next()));
-        else
-            director.replaceScene(
-                scene_loading::create(std::nullopt, std::nullopt, std::nullopt, next, mode));
-    };
-    if (how.delay > 0)
-        root.scheduleOnce(go, how.delay);
-    else
-        go();
-    return true;
-}
-
-void ignoreTouchesFor(Layer& root, double seconds) {
-    root.enableTouchDispatching(false);
-    Layer* r = &root;
-    root.scheduleOnce([r] { r->enableTouchDispatching(true); }, seconds);
-}
-
-void restartMusic(const char* music) {
-    engine::AudioEngine& audio = engine::AudioEngine::shared();
-    audio.stopMusic(true);
-    audio.playMusic(music, true);
-}
-
-void musicOnEntry(bool& fromMap, const char* music) {
-    if (!fromMap) return;
-    restartMusic(music);
-    fromMap = false;
-}
-
-void confirmReset(Layer& root, double delay, std::function<void()> action) {
-    std::weak_ptr<engine::Node> weak = root.shared_from_this();
-    Utils::sharedUtils()->startAlertView(
-        "Reset", "Are you sure you want to reset and start over?", "Yes", "Cancel",
-        [weak, delay, action = std::move(action)](const std::string& answer) {
-            if (answer != Utils::kAlertViewYes || !action) return;
-            std::shared_ptr<engine::Node> node = weak.lock();
-            if (!node) return;
-            if (delay > 0)
-                node->scheduleOnce(action, delay);
-            else
-                action();
-        });
-}
-
-void shiftedScreenshot(MenuLayer& menu, engine::Node& scene, engine::Node& model, engine::Vec2 shift) {
-    const engine::Vec2 was = model.getPosition();
-    model.setPosition(was + shift);
-    engine::RenderTexture::Ptr picture = menu.pictureOf(scene);
-    model.setPosition(was);
-    menu.presentPicture(std::move(picture));
-}
 
 bool isAt(const engine::Node& node, engine::Vec2 place, float tolerance) {
     const engine::Vec2 p = node.getPosition();
@@ -182,6 +67,15 @@ void clipParticles(engine::Node& node, const engine::Rect& rect) {
 
 }  // namespace
 
+void showFitted(SpriteLayer& root, const std::string& picture) {
+    root.setSprite(picture);
+    const engine::Size size = root.getContentSize();
+    root.setPosition(G::device.canvasCenter);
+    const engine::Size canvas = G::device.canvasSize;
+    const float fit = std::min({1.0f, canvas.width / size.width, canvas.height / size.height});
+    if (fit > 0 && fit < 1) root.setScale(fit);
+}
+
 void keepParticlesInside(engine::Node& picture) {
     const engine::Size s = picture.getContentSize();
     clipParticles(picture, picture.nodeToWorldTransform().applyToRect({0, 0, s.width, s.height}));
@@ -207,7 +101,7 @@ std::optional<nlohmann::ordered_json> sceneStateOf(const engine::Scene& scene) {
 }
 
 void reset() {
-    state() = State{};
+    resetWays();
 }
 
 }  // namespace kit

@@ -50,16 +50,18 @@ class LoadingTest : public AdSceneTest {
         scene_loading::load(brandName(brand));
         builtAt = -1;
         builds = 0;
-        std::shared_ptr<engine::Scene> scene = scene_loading::create(
-            std::move(images), std::move(sounds), {},
-            [this] {
-                ++builds;
-                builtAt = host->time() - enteredAt;
-                auto next = build ? build() : engine::Scene::create();
-                next->setName("scene_next");
-                return next;
-            },
-            std::move(mode));
+        std::shared_ptr<engine::Scene> scene =
+            scene_loading::create({.next =
+                                       [this] {
+                                           ++builds;
+                                           builtAt = host->time() - enteredAt;
+                                           auto next = build ? build() : engine::Scene::create();
+                                           next->setName("scene_next");
+                                           return next;
+                                       },
+                                   .mode = std::move(mode),
+                                   .images = std::move(images),
+                                   .sounds = std::move(sounds)});
         loading = scene;
         host->director().replaceScene(std::move(scene));
         host->step();
@@ -361,12 +363,10 @@ TEST_F(LoadingTest, TheNextSceneWaitsForItsPictures) {
 // module is an error.
 TEST_F(LoadingTest, FactoryModuleAndBrandAreRequired) {
     scene_loading::load("TAZ");
-    EXPECT_THROW(scene_loading::create({}, {}, {}, nullptr, std::nullopt), G::GameError);
+    EXPECT_THROW(scene_loading::create({.next = nullptr}), G::GameError);
     EXPECT_THROW(scene_loading::load("XYZ"), G::GameError);
     scene_loading::reset();
-    EXPECT_THROW(scene_loading::create(
-                     {}, {}, {}, [] { return engine::Scene::create(); }, std::nullopt),
-                 G::GameError);
+    EXPECT_THROW(scene_loading::create({.next = [] { return engine::Scene::create(); }}), G::GameError);
 }
 
 // The colour at a world point of the last frame.

@@ -84,31 +84,10 @@ INSTANTIATE_TEST_SUITE_P(All, Variants, ::testing::ValuesIn(kVariants),
 TEST_F(ConfigMenu, OptionsAreSetLast) {
     auto stage = engine::Node::create();
     menu = config_menu::createDesignMenu(
-        {.needHideBannerAdOnPopup = true, .sceneStackDepth = 3, .screenshotLayer = stage});
+        {.menuExpandSpeed = 0.3f, .needHideBannerAdOnPopup = true, .screenshotLayer = stage});
     EXPECT_TRUE(menu->needHideBannerAdOnPopup);
-    EXPECT_EQ(menu->sceneStackDepth, 3);
+    EXPECT_FLOAT_EQ(menu->menuExpandSpeed, 0.3f);
     EXPECT_EQ(menu->screenshotLayer, stage);
-}
-
-TEST_F(ConfigMenu, ForwardTwiceWithinItsRestChangesTheSceneOnce) {
-    int made = 0;
-    menu = config_menu::createSpaMenu({.nextSceneCreateFunc = [&made] {
-        ++made;
-        return engine::Scene::create();
-    }});
-    root->addChild(menu, 10);
-    root->addToTouchResponders(menu);
-    auto& forward = *menu->getButton(MenuLayer::typeForward);
-    const engine::Vec2 p = forward.convertToWorldSpace({46, 46});
-    host->tap(p);
-    host->advance(0.5);
-    // The running scene is the loading scene now; the tap goes to the old menu directly.
-    ASSERT_TRUE(loadingRuns());
-    EXPECT_FALSE(forward.isTouchEnabled);
-    menu->onTouch(engine::TouchPhase::Began, p.x, p.y);
-    menu->onTouch(engine::TouchPhase::Ended, p.x, p.y);
-    afterLoading();
-    EXPECT_EQ(made, 1);
 }
 
 }  // namespace

@@ -188,107 +188,26 @@ TEST_F(Menu, ItemClosesTheMenuAfterItsHandler) {
     EXPECT_FALSE(menu->isExpanded);
 }
 
-TEST_F(Menu, ForwardGoesThroughTheLoadingScene) {
-    int made = 0;
-    build({.nextSceneCreateFunc = [&made] {
-        ++made;
-        return engine::Scene::create();
-    }});
-    tap(MenuLayer::typeForward);
-    host->step();
-    EXPECT_TRUE(loadingRuns());
-    EXPECT_EQ(made, 0);
-    afterLoading();
-    EXPECT_EQ(made, 1);
-}
-
-TEST_F(Menu, ForwardHandlerRunsInsteadOfTheClassBehaviourAndMayCallIt) {
-    build({.nextSceneCreateFunc = [] { return engine::Scene::create(); }});
-    int own = 0;
-    menu->forwardHandler = [&](MenuLayer&) { ++own; };
-    tap(MenuLayer::typeForward);
-    host->step();
-    EXPECT_EQ(own, 1);
-    EXPECT_FALSE(loadingRuns());
-
-    menu->forwardHandler = [&](MenuLayer& self) {
-        ++own;
-        self.onForward();
-    };
-    host->advance(3);  // the forward button's rest time
-    tap(MenuLayer::typeForward);
-    host->step();
-    EXPECT_EQ(own, 2);
-    EXPECT_TRUE(loadingRuns());
-}
-
-struct HomeCase {
-    const char* name;
-    bool yes;
-    int stacked;  // 1: the menu's scene was pushed over the first one
-};
-
-class MenuHome : public Menu, public ::testing::WithParamInterface<HomeCase> {};
-
-TEST_P(MenuHome, AlertThenAfterAWhileHomeOnYes) {
-    const HomeCase c = GetParam();
-    // The menu's scene: pushed on the stack when the case asks for one.
-    std::shared_ptr<engine::Scene> menuScene = scene;
-    if (c.stacked > 0) {
-        menuScene = engine::Scene::create();
-        auto r = Layer::create();
-        r->enableTouchDispatching(true);
-        menuScene->addChild(r);
-        host->director().pushScene(menuScene);
-        host->step();
-        root = r;
-    }
-    auto home = engine::Scene::create();
-    build({.sceneStackDepth = c.stacked + 1, .homeSceneCreateFunc = [home] { return home; }});
-    menu->expandMenu(false);
-    tap(MenuLayer::typeHome);
-    EXPECT_FALSE(menu->isExpanded);  // home closes the menu
-    ASSERT_EQ(
-        utils->calls.back(),
-        "startAlertView  | Are you sure you want to return to the main menu? Your current progress will be "
-        "lost. | Yes | Cancel");
-    utils->pressAlert(c.yes);
-    host->advance(0.15);
-    EXPECT_FALSE(loadingRuns());  // 0.2 s after the answer
-    host->advance(0.1);
-    if (!c.yes) {
-        EXPECT_FALSE(loadingRuns());
-        EXPECT_EQ(host->director().getRunningScene(), menuScene);
-        EXPECT_EQ(host->director().getSceneStackSize(), size_t(c.stacked + 1));
-        return;
-    }
-    EXPECT_TRUE(loadingRuns());
-    EXPECT_EQ(host->director().getSceneStackSize(), 1u);
-    EXPECT_EQ(afterLoading(), home);
-}
-
-INSTANTIATE_TEST_SUITE_P(Answers, MenuHome,
-                         ::testing::Values(HomeCase{"Cancel", false, 0}, HomeCase{"Yes", true, 0},
-                                           HomeCase{"YesFromAPushedScene", true, 1},
-                                           HomeCase{"CancelOnAPushedScene", false, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(Menu, HomeWithoutFactoryOnlyCloses) {
+// Where forward and home lead is the scene's: the menu runs their handlers, and without one only
+// presses and closes (the scene kit wires them, tests/game/scenes/test_scene_kit.cpp).
+TEST_F(Menu, ForwardAndHomeRunTheirHandlersAndWithoutOneOnlyClose) {
     build();
     menu->expandMenu(false);
     tap(MenuLayer::typeHome);
     EXPECT_FALSE(menu->isExpanded);
     EXPECT_FALSE(utils->isAlertOpen());
-}
-
-TEST_F(Menu, AnswerAfterTheMenuIsGoneDoesNothing) {
-    build({.homeSceneCreateFunc = [] { return engine::Scene::create(); }});
-    menu->onHome();
-    root->removeChild(menu, true);
-    menu.reset();
-    utils->pressAlert(true);
-    host->advance(0.5);
+    host->step();
     EXPECT_FALSE(loadingRuns());
+
+    int forwards = 0, homes = 0;
+    menu->forwardHandler = [&](MenuLayer&) { ++forwards; };
+    menu->homeHandler = [&](MenuLayer&) { ++homes; };
+    tap(MenuLayer::typeForward);
+    menu->expandMenu(false);
+    tap(MenuLayer::typeHome);
+    EXPECT_EQ(forwards, 1);
+    EXPECT_EQ(homes, 1);
+    EXPECT_FALSE(menu->isExpanded);
 }
 
 TEST_F(Menu, TouchesBesideTheButtonsFallThrough) {

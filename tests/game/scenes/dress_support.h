@@ -45,8 +45,7 @@ class DressTest : public scenetest::SceneTest {
     }
 
     Layer& root() const {
-        return dynamic_cast<Layer&>(
-            *host->director().getRunningScene()->getChildByTag(scene_dress::kRootTag));
+        return dynamic_cast<Layer&>(*host->director().getRunningScene()->getChildByTag(kit::kRootTag));
     }
     template <class T>
     T& child(int tag) const {

@@ -48,8 +48,7 @@ class MakeupTest : public scenetest::SceneTest {
     }
 
     Layer& root() const {
-        return dynamic_cast<Layer&>(
-            *host->director().getRunningScene()->getChildByTag(scene_makeup::kRootTag));
+        return dynamic_cast<Layer&>(*host->director().getRunningScene()->getChildByTag(kit::kRootTag));
     }
     template <class T>
     T& child(int tag) const {

@@ -47,7 +47,7 @@ class SpaTest : public scenetest::SceneTest {
     }
 
     Layer& root() const {
-        return dynamic_cast<Layer&>(*host->director().getRunningScene()->getChildByTag(scene_spa::kRootTag));
+        return dynamic_cast<Layer&>(*host->director().getRunningScene()->getChildByTag(kit::kRootTag));
     }
     Layer& sceneLayer() const {
         return dynamic_cast<Layer&>(*root().getChildByTag(scene_spa::kSceneLayerTag));

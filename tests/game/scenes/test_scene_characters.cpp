@@ -46,8 +46,7 @@ class CharactersScene : public scenetest::SceneTest {
         host->advance(2.2);
     }
     Layer& layer() {
-        return dynamic_cast<Layer&>(
-            *host->director().getRunningScene()->getChildByTag(scene_characters::kLayerTag));
+        return dynamic_cast<Layer&>(*host->director().getRunningScene()->getChildByTag(kit::kRootTag));
     }
     CharactersRevolver& revolver() {
         return dynamic_cast<CharactersRevolver&>(*layer().getChildByTag(scene_characters::kCarouselTag));

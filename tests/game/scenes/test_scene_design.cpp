@@ -50,8 +50,7 @@ class DesignScene : public scenetest::SceneTest {
         host->step();
     }
     DesignLayer& root() {
-        return dynamic_cast<DesignLayer&>(
-            *host->director().getRunningScene()->getChildByTag(scene_design::kRootTag));
+        return dynamic_cast<DesignLayer&>(*host->director().getRunningScene()->getChildByTag(kit::kRootTag));
     }
     nlohmann::ordered_json state() { return *kit::sceneStateOf(*host->director().getRunningScene()); }
 

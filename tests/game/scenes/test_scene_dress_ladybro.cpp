@@ -39,7 +39,7 @@ class BoyDressScene : public scenetest::SceneTest {
         if (settle) host->advance(1.8);
     }
     Layer& root() const {
-        return dynamic_cast<Layer&>(*host->director().getRunningScene()->getChildByTag(boydress::kRootTag));
+        return dynamic_cast<Layer&>(*host->director().getRunningScene()->getChildByTag(kit::kRootTag));
     }
     template <class T>
     T& child(int tag) const {

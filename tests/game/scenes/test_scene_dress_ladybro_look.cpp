@@ -12,6 +12,7 @@
 #include "game/base/OutfitState.h"
 #include "game/benches/WardrobeStrip.h"
 #include "game/figures/CharacterFigures.h"
+#include "game/scenes/kit/SceneRoot.h"
 #include "game/scenes/scene_dress_ladybro.h"
 
 using namespace game;
@@ -39,7 +40,7 @@ class BoyDressLook : public scenetest::SceneTest, public testing::WithParamInter
         host->advance(touchable ? 1.8 : 1.1);
     }
     Layer& root() const {
-        return dynamic_cast<Layer&>(*host->director().getRunningScene()->getChildByTag(boydress::kRootTag));
+        return dynamic_cast<Layer&>(*host->director().getRunningScene()->getChildByTag(kit::kRootTag));
     }
     SpriteLayer& boy() const {
         return dynamic_cast<SpriteLayer&>(

@@ -24,6 +24,7 @@
 #include "game/bridges/ads/SceneAdEventHandler.h"
 #include "game/bridges/utils/UtilsDesktop.h"
 #include "game/loadings/scene_loading.h"
+#include "game/scenes/kit/SceneRoot.h"
 #include "game/scenes/scene_home.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/SpriteLayer.h"
@@ -47,7 +48,7 @@ class HomeScene : public scenetest::SceneTest {
 
     Layer& home() {
         auto scene = host->director().getRunningScene();
-        return dynamic_cast<Layer&>(*scene->getChildByTag(scene_home::kHomeLayerTag));
+        return dynamic_cast<Layer&>(*scene->getChildByTag(kit::kRootTag));
     }
     SpriteLayer& girl(int k) {
         return dynamic_cast<SpriteLayer&>(*home().getChildByTag(scene_home::kGirlTag + k));
@@ -181,8 +182,7 @@ TEST_F(HomeScene, TheHubPicturesStayForTheNextVisitWhileTheyFitTheKeepBudget) {
         EXPECT_EQ(cache.get("home/bgi5.png") != nullptr, budget > 0);
 
         // Home through the loading scene, then the map again.
-        host->director().replaceScene(scene_loading::create(
-            {}, {}, {}, [] { return scene_home::create(); }, std::nullopt));
+        host->director().replaceScene(scene_loading::create({.next = [] { return scene_home::create(); }}));
         for (int i = 0; i < 10 && !atHome(); ++i) host->advance(0.5);
         ASSERT_TRUE(atHome());
         EXPECT_EQ(cache.get("home/bgi5.png")->id() == homeId, budget > 0);

@@ -1,5 +1,6 @@
 // The scene kit: leaving for a destination once, through the loading scene or a fade, with its
-// hand-over step and delay; the entry rules; the reset confirmation; the driver's sceneState.
+// hand-over step and delay; the entry record's rules, once, in their order; the confirmations; an
+// activity's menu bar wired to the ways out; the driver's sceneState.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +14,9 @@
 #include "engine/render/TextureCache.h"
 #include "game/app/ScriptDriver.h"
 #include "game/base/OutfitState.h"
+#include "game/bridges/utils/UtilsRecording.h"
+#include "game/menus/config_menu.h"
+#include "game/scenes/kit/MenuBar.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/widgets/Layer.h"
 #include "game/widgets/ScratchLayer.h"
@@ -65,9 +69,14 @@ class SceneKit : public scenetest::SceneTest {
 
 TEST_F(SceneKit, LeavesOnceAfterItsDelayThroughTheLoadingScene) {
     int handOvers = 0;
-    const kit::Leave how{.to = Destination::map, .delay = 1, .handOver = [&] { ++handOvers; }};
+    const kit::Leave how{
+        .to = Destination::map, .delay = 1, .flag = &G::HandOverFlags::mapFromOtherScene, .handOver = [&] {
+            ++handOvers;
+        }};
     EXPECT_TRUE(kit::leave(*root, how));
     EXPECT_EQ(handOvers, 1) << "the hand-over step runs at once";
+    EXPECT_TRUE(G::session.handOver.mapFromOtherScene);
+    EXPECT_TRUE(kit::isLeaving(*root));
     EXPECT_FALSE(kit::leave(*root, {.to = Destination::home})) << "a second leave of the root does nothing";
     EXPECT_EQ(handOvers, 1);
     host->advance(0.9);
@@ -115,18 +124,125 @@ TEST_F(SceneKit, TouchesAreIgnoredForAWhileAfterEntering) {
     EXPECT_EQ(taps, 1);
 }
 
-TEST_F(SceneKit, TheMusicRestartsOnlyOnItsEntryFlag) {
-    bool fromMap = false;
-    kit::musicOnEntry(fromMap, "sfx/bgs/scene-2.mp3");
-    EXPECT_TRUE(audio->calls().empty());
-    fromMap = true;
-    kit::musicOnEntry(fromMap, "sfx/bgs/scene-2.mp3");
-    EXPECT_FALSE(fromMap);
-    EXPECT_EQ(audio->calls(),
-              (std::vector<std::string>{"stopMusic release=1", "playMusic sfx/bgs/scene-2.mp3 loop=1"}));
+// The music rule: restarted always, or by the hand-over flag; the flag is cleared either way.
+TEST_F(SceneKit, TheMusicRuleReadsAndClearsItsFlag) {
+    struct Case {
+        kit::Music::When when;
+        bool flag;
+        bool restarts;
+    };
+    const Case cases[] = {{kit::Music::always, true, true},
+                          {kit::Music::onFlag, false, false},
+                          {kit::Music::onFlag, true, true},
+                          {kit::Music::unlessFlag, false, true},
+                          {kit::Music::unlessFlag, true, false}};
+    const std::vector<std::string> restart{"stopMusic release=1", "playMusic sfx/bgs/scene-2.mp3 loop=1"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.when)) + " " + std::to_string(c.flag));
+        audio->clearCalls();
+        G::session.handOver.spaFromMap = c.flag;
+        const kit::Entry entry{.music = {"sfx/bgs/scene-2.mp3", c.when, &G::HandOverFlags::spaFromMap}};
+        kit::applyEntering(entry, *root);
+        EXPECT_EQ(audio->calls(), c.restarts ? restart : std::vector<std::string>{});
+        EXPECT_FALSE(G::session.handOver.spaFromMap);
+    }
+    audio->clearCalls();
+    kit::applyEntering({.music = {}}, *root);
+    EXPECT_TRUE(audio->calls().empty()) << "no track: the music playing goes on";
 }
 
-TEST_F(SceneKit, ResetAsksFirstAndActsAfterItsDelayOnYesOnly) {
+// The banner rule, on the desktop and on Android.
+TEST_F(SceneKit, TheBannerRule) {
+    struct Case {
+        kit::Banner banner;
+        bool android;
+        std::vector<std::string> atOnce, later;  // later: 0.5 s on, the enter transition finished
+    };
+    const std::string show = "showBannerAd", hide = "hideBannerAd";
+    const Case cases[] = {
+        {kit::Banner::unchanged, false, {}, {}},
+        {kit::Banner::show, false, {show}, {show}},
+        {kit::Banner::showLater, false, {}, {show}},
+        {kit::Banner::showAndAgainOnAndroid, false, {show}, {show}},
+        {kit::Banner::showAndAgainOnAndroid, true, {show}, {show, show}},
+        {kit::Banner::hide, false, {hide}, {hide}},
+        {kit::Banner::hideOnAndroid, false, {}, {}},
+        {kit::Banner::hideOnAndroid, true, {hide}, {hide}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.banner)) + (c.android ? " android" : ""));
+        G::device.isAndroid = c.android;
+        ads->calls.clear();
+        const kit::Entry entry{.banner = c.banner};
+        kit::applyEntering(entry, *root);
+        EXPECT_EQ(ads->calls, c.atOnce);
+        host->advance(kit::kBannerDelay + 0.05);
+        kit::applyEnterTransitionFinished(entry);
+        EXPECT_EQ(ads->calls, c.later);
+    }
+}
+
+// A root the test watches: the parts of entering and leaving that are the scene's own.
+struct WatchedRoot : kit::Root<> {
+    WatchedRoot(const kit::Entry& entry, std::vector<std::string>& log) : Root(entry), log(log) {}
+    void build() override { log.push_back("build"); }
+    void enter() override {
+        log.push_back("enter: " + std::string(G::session.handOver.dressFromMap ? "flag" : "cleared") + ", " +
+                      std::to_string(ads->calls.size()) + " ad calls");
+    }
+    void exit() override { log.push_back("exit"); }
+    std::vector<std::string>& log;
+    std::shared_ptr<RecordingAdsPopupManager> ads;
+};
+
+TEST_F(SceneKit, CreateBuildsTheRootAndEntersItOnceByItsRecord) {
+    static constexpr kit::Entry kWatched{
+        .module = "scene_watched",
+        .banner = kit::Banner::show,
+        .music = {"sfx/bgs/scene-2.mp3", kit::Music::onFlag, &G::HandOverFlags::dressFromMap},
+        .touchPause = true,
+        .purge = kit::Purge::unused};
+    std::vector<std::string> log;
+    std::shared_ptr<engine::Scene> made = kit::create<WatchedRoot>(kWatched, log);
+    EXPECT_EQ(made->getName(), "scene_watched");
+    auto watched = std::dynamic_pointer_cast<WatchedRoot>(made->getChildByTag(kit::kRootTag));
+    ASSERT_TRUE(watched);
+    watched->ads = ads;
+    EXPECT_EQ(log, (std::vector<std::string>{"build"}));
+
+    G::session.handOver.dressFromMap = true;
+    ads->calls.clear();
+    host->director().replaceScene(made);
+    host->step();
+    // The banner and the music (its flag read and cleared) come before the scene's own entering.
+    EXPECT_EQ(log, (std::vector<std::string>{"build", "enter: cleared, 1 ad calls"}));
+    EXPECT_EQ(audio->calls(),
+              (std::vector<std::string>{"stopMusic release=1", "playMusic sfx/bgs/scene-2.mp3 loop=1"}));
+    // Then the touch pause.
+    int taps = 0;
+    watched->tapHandler = [&](Layer&) { ++taps; };
+    EXPECT_FALSE(host->tap({10, 10}));
+    host->advance(kit::kEntryTouchPause + 0.1);
+    EXPECT_TRUE(host->tap({10, 10}));
+    EXPECT_EQ(taps, 1);
+
+    // Entering the stage again runs none of it again (leaving it did run the leaving part).
+    watched->removeFromParent(false);
+    made->addChild(watched, 0, kit::kRootTag);
+    EXPECT_EQ(log, (std::vector<std::string>{"build", "enter: cleared, 1 ad calls", "exit"}));
+
+    // Leaving: the purge, then the scene's own leaving.
+    auto unused = engine::Sprite::create("menu/19.png");
+    unused.reset();
+    ASSERT_TRUE(engine::TextureCache::shared().get("menu/19.png"));
+    host->director().replaceScene(engine::Scene::create());
+    host->step();
+    EXPECT_EQ(log.back(), "exit");
+    EXPECT_EQ(engine::TextureCache::shared().get("menu/19.png"), nullptr);
+}
+
+// Asking with the native alert: after its delay on "Yes" only.
+TEST_F(SceneKit, AConfirmationActsAfterItsDelayOnYesOnly) {
     struct Case {
         bool yes;
         double delay;
@@ -134,7 +250,7 @@ TEST_F(SceneKit, ResetAsksFirstAndActsAfterItsDelayOnYesOnly) {
     for (const Case c : {Case{true, 0.5}, Case{false, 0.5}, Case{true, 0}}) {
         SCOPED_TRACE(std::to_string(c.yes) + " " + std::to_string(c.delay));
         int resets = 0;
-        kit::confirmReset(*root, c.delay, [&] { ++resets; });
+        kit::confirm(*root, kit::kResetQuestion, c.delay, [&] { ++resets; });
         ASSERT_TRUE(Utils::sharedUtils()->isAlertOpen());
         Utils::sharedUtils()->pressAlert(c.yes);
         host->step();
@@ -142,6 +258,93 @@ TEST_F(SceneKit, ResetAsksFirstAndActsAfterItsDelayOnYesOnly) {
         host->advance(c.delay + 0.05);
         EXPECT_EQ(resets, c.yes ? 1 : 0);
     }
+}
+
+// An activity's menu bar through the kit, on the spa's variant: forward leaves by the scene's record
+// once, home asks and goes home 0.2 s after a "Yes" only, reset asks and resets after its delay.
+class KitMenuBar : public SceneKit {
+  protected:
+    void SetUp() override {
+        SceneKit::SetUp();
+        utils = std::make_shared<RecordingUtils>();
+        Utils::install(utils);
+        menu = kit::addMenuBar(
+            *root, config_menu::createSpaMenu(),
+            {.forward = {.to = Destination::map, .delay = 1, .flag = &G::HandOverFlags::mapFromOtherScene},
+             .resetDelay = 0.5,
+             .reset = [this] { ++resets; },
+             .tag = 7});
+    }
+    void TearDown() override {
+        menu.reset();
+        SceneKit::TearDown();
+    }
+    void tap(int type) {
+        ButtonLayer& b = *menu->getButton(type);
+        host->tap(b.convertToWorldSpace({b.getContentSize().width / 2, b.getContentSize().height / 2}));
+    }
+
+    std::shared_ptr<RecordingUtils> utils;
+    MenuLayer::Ptr menu;
+    int resets = 0;
+};
+
+TEST_F(KitMenuBar, ForwardLeavesOnceByTheScenesRecord) {
+    EXPECT_EQ(root->getChildByTag(7), menu);
+    tap(MenuLayer::typeForward);
+    EXPECT_TRUE(G::session.handOver.mapFromOtherScene);
+    EXPECT_TRUE(kit::isLeaving(*root));
+    host->advance(0.5);
+    tap(MenuLayer::typeForward);  // within its rest time
+    EXPECT_FALSE(kit::leave(*root, {.to = Destination::home})) << "the scene's own leave comes too late";
+    host->advance(0.6);
+    EXPECT_EQ(running(), scene_loading::kModuleName);
+    host->advance(2);
+    EXPECT_EQ(running(), "scene_map");
+    EXPECT_EQ(built, 1);
+}
+
+TEST_F(KitMenuBar, HomeAsksThenGoesHomeAfterAWhileOnYesOnly) {
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        menu->expandMenu(false);
+        tap(MenuLayer::typeHome);
+        EXPECT_FALSE(menu->isExpanded);
+        ASSERT_EQ(
+            utils->calls.back(),
+            "startAlertView  | Are you sure you want to return to the main menu? Your current progress will "
+            "be lost. | Yes | Cancel");
+        utils->pressAlert(yes);
+        host->advance(0.15);
+        EXPECT_EQ(running(), "scene_test");
+        host->advance(0.1);
+        EXPECT_EQ(running(), yes ? scene_loading::kModuleName : "scene_test");
+        host->advance(1);  // the home button's rest
+    }
+    host->advance(2);
+    EXPECT_EQ(running(), "scene_home");
+}
+
+TEST_F(KitMenuBar, AnAnswerAfterTheRootIsGoneDoesNothing) {
+    menu->press(MenuLayer::typeHome);
+    root->removeFromParent(true);
+    menu.reset();
+    root.reset();
+    utils->pressAlert(true);
+    host->advance(0.5);
+    EXPECT_EQ(running(), "scene_test");
+    EXPECT_EQ(built, 0);
+}
+
+TEST_F(KitMenuBar, ResetAsksThenResetsAfterItsDelay) {
+    menu->press(MenuLayer::typeReset);
+    EXPECT_EQ(utils->calls.back(),
+              "startAlertView Reset | Are you sure you want to reset and start over? | Yes | Cancel");
+    utils->pressAlert(true);
+    host->advance(0.45);
+    EXPECT_EQ(resets, 0);
+    host->advance(0.1);
+    EXPECT_EQ(resets, 1);
 }
 
 // Slides go to absolute places: one asked while another runs replaces it, and repeated slides never

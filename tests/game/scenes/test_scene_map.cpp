@@ -21,6 +21,7 @@
 #include "game/bridges/ads/SceneAdEventHandler.h"
 #include "game/bridges/utils/UtilsDesktop.h"
 #include "game/loadings/scene_loading.h"
+#include "game/scenes/kit/SceneRoot.h"
 #include "game/scenes/scene_map.h"
 #include "game/widgets/ButtonLayer.h"
 
@@ -39,7 +40,7 @@ class MapScene : public scenetest::SceneTest {
     }
     Layer& map() {
         auto scene = host->director().getRunningScene();
-        return dynamic_cast<Layer&>(*scene->getChildByTag(scene_map::kMapLayerTag));
+        return dynamic_cast<Layer&>(*scene->getChildByTag(kit::kRootTag));
     }
     engine::Node& building(Destination d) { return *map().getChildByTag(scene_map::kBuildingTag + int(d)); }
     // The centre of the building: its hot-spot lies beneath it.

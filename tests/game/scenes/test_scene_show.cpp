@@ -47,7 +47,7 @@ class ShowScene : public scenetest::SceneTest {
         host->step();
     }
     engine::Scene& scene() { return *host->director().getRunningScene(); }
-    Layer& root() { return dynamic_cast<Layer&>(*scene().getChildByTag(scene_show::kRootTag)); }
+    Layer& root() { return dynamic_cast<Layer&>(*scene().getChildByTag(kit::kRootTag)); }
     Layer& stage() { return dynamic_cast<Layer&>(*root().getChildByTag(scene_show::kStageTag)); }
     SpriteLayer& girl() { return dynamic_cast<SpriteLayer&>(*stage().getChildByTag(scene_show::kGirlTag)); }
     SpriteLayer& boy() { return dynamic_cast<SpriteLayer&>(*stage().getChildByTag(scene_show::kBoyTag)); }

@@ -16,6 +16,7 @@
 #include "game/figures/figure_support.h"
 #include "game/menus/MenuLayer.h"
 #include "game/menus/config_popup_dialogs.h"
+#include "game/scenes/kit/SceneRoot.h"
 #include "game/scenes/scene_show.h"
 
 using namespace game;
@@ -59,7 +60,7 @@ class ShowLook : public scenetest::SceneTest, public ::testing::WithParamInterfa
         host->advance(0.5);  // the partner button's slide
     }
     Layer& root() {
-        return dynamic_cast<Layer&>(*host->director().getRunningScene()->getChildByTag(scene_show::kRootTag));
+        return dynamic_cast<Layer&>(*host->director().getRunningScene()->getChildByTag(kit::kRootTag));
     }
     Layer& stage() { return dynamic_cast<Layer&>(*root().getChildByTag(scene_show::kStageTag)); }
     SpriteLayer& figure(int tag) { return dynamic_cast<SpriteLayer&>(*stage().getChildByTag(tag)); }
