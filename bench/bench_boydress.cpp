@@ -17,8 +17,9 @@
 
 #include "bench_game.h"
 #include "game/benches/WardrobeStrip.h"
+#include "game/scenes/kit/DressUp.h"
 #include "game/scenes/kit/SceneRoot.h"
-#include "game/scenes/scene_dress_ladybro.h"
+#include "game/scenes/scene_boy_dress.h"
 #include "game/widgets/ButtonLayer.h"
 #include "game/widgets/Sidebar.h"
 
@@ -27,7 +28,7 @@ using namespace game;
 namespace {
 
 using namespace benchgame;
-namespace boydress = scene_dress_ladybro;
+namespace boydress = scene_boy_dress;
 
 // The slowest of the frames it times: the touch events delivered in a frame count with it.
 struct Frames {
@@ -70,9 +71,9 @@ void Enter(benchmark::State& state, Device device, Cache cache) {
 // picked (the list scrolled to each), the list closed.
 void pickRound(engine::HeadlessHost& host, Frames& frames) {
     Layer& root = dynamic_cast<Layer&>(*host.director().getRunningScene()->getChildByTag(kit::kRootTag));
-    auto& bench = dynamic_cast<WardrobeStrip&>(*root.getChildByTag(boydress::kBenchTag));
-    auto& list = dynamic_cast<Sidebar&>(*root.getChildByTag(boydress::kListTag));
-    auto& close = dynamic_cast<ButtonLayer&>(*root.getChildByTag(boydress::kCloseButtonTag));
+    auto& bench = dynamic_cast<WardrobeStrip&>(*root.getChildByTag(kit::dressup::kBenchTag));
+    auto& list = dynamic_cast<Sidebar&>(*root.getChildByTag(kit::dressup::kListTag));
+    auto& close = dynamic_cast<ButtonLayer&>(*root.getChildByTag(kit::dressup::kCloseButtonTag));
     auto tap = [&](engine::Vec2 at) {
         frames.frame([&] { host.touchBegan(at); });
         frames.frame([&] { host.touchEnded(at); });
@@ -90,7 +91,7 @@ void pickRound(engine::HeadlessHost& host, Frames& frames) {
         for (int n : {2, 5, 9, 0}) {
             engine::NodePtr item;
             for (const engine::NodePtr& c : list.container->getChildren())
-                if (n == 0 ? c->getTag() == boydress::kTakeOffTag &&
+                if (n == 0 ? c->getTag() == kit::dressup::kTakeOffTag &&
                                  (!item || c->getPositionY() > item->getPositionY())
                            : c->getTag() == n && (!item || c->getPositionY() < item->getPositionY()))
                     item = c;

@@ -17,6 +17,7 @@
 
 #include "bench_game.h"
 #include "game/benches/WardrobeStrip.h"
+#include "game/scenes/kit/DressUp.h"
 #include "game/scenes/kit/SceneRoot.h"
 #include "game/scenes/scene_dress.h"
 #include "game/widgets/Sidebar.h"
@@ -110,8 +111,8 @@ void Pick(benchmark::State& state, Device device, Cache cache) {
     host->director().runWithScene(scene_dress::create());
     host->advance(2);  // the entry's touch pause and scan are over
     auto& root = dynamic_cast<Layer&>(*host->director().getRunningScene()->getChildByTag(kit::kRootTag));
-    auto& bench = dynamic_cast<WardrobeStrip&>(*root.getChildByTag(scene_dress::kBenchTag));
-    auto& list = dynamic_cast<Sidebar&>(*root.getChildByTag(scene_dress::kListTag));
+    auto& bench = dynamic_cast<WardrobeStrip&>(*root.getChildByTag(kit::dressup::kBenchTag));
+    auto& list = dynamic_cast<Sidebar&>(*root.getChildByTag(kit::dressup::kListTag));
     auto tap = [&host](engine::Vec2 p) {
         host->director().dispatchTouch(engine::TouchPhase::Began, p);
         host->director().dispatchTouch(engine::TouchPhase::Ended, p);
@@ -131,7 +132,7 @@ void Pick(benchmark::State& state, Device device, Cache cache) {
                     {std::clamp(bench.getContentSize().width / 2 - tile.getPositionX(), least, 0.0f), 0});
                 tap(centreOf(tile));
             } else if (s.item < 0) {
-                tap(centreOf(*root.getChildByTag(scene_dress::kCloseButtonTag)));
+                tap(centreOf(*root.getChildByTag(kit::dressup::kCloseButtonTag)));
             } else {
                 for (const engine::NodePtr& c : list.container->getChildren())
                     if (c->getTag() == s.item) {

@@ -20,10 +20,10 @@
 #include "game/loadings/scene_loading.h"
 #include "game/menus/config_popup.h"
 #include "game/scenes/kit/SceneKit.h"
+#include "game/scenes/scene_boy_dress.h"
 #include "game/scenes/scene_characters.h"
 #include "game/scenes/scene_design.h"
 #include "game/scenes/scene_dress.h"
-#include "game/scenes/scene_dress_ladybro.h"
 #include "game/scenes/scene_home.h"
 #include "game/scenes/scene_makeup.h"
 #include "game/scenes/scene_map.h"
@@ -165,7 +165,7 @@ void registerDestinations() {
     kit::registerDestination(Destination::dress, [](int) { return scene_dress::create(); });
     kit::registerDestination(Destination::design, [](int) { return scene_design::create(); });
     kit::registerDestination(Destination::show, [](int) { return scene_show::create(); });
-    kit::registerDestination(Destination::boyDress, [](int boy) { return scene_dress_ladybro::create(boy); });
+    kit::registerDestination(Destination::boyDress, [](int boy) { return scene_boy_dress::create(boy); });
 }
 
 void resetStartup() {

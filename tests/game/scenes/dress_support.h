@@ -15,6 +15,7 @@
 #include "game/figures/CharacterFigures.h"
 #include "game/figures/figure_support.h"
 #include "game/menus/MenuLayer.h"
+#include "game/scenes/kit/DressUp.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/scene_dress.h"
 #include "game/widgets/Sidebar.h"
@@ -53,10 +54,10 @@ class DressTest : public scenetest::SceneTest {
     }
     SpriteLayer& girl() const {
         return dynamic_cast<SpriteLayer&>(
-            *child<Layer>(scene_dress::kBackgroundTag).getChildByTag(scene_dress::kFigureTag));
+            *child<Layer>(kit::dressup::kBackgroundTag).getChildByTag(scene_dress::kFigureTag));
     }
-    WardrobeStrip& bench() const { return child<WardrobeStrip>(scene_dress::kBenchTag); }
-    Sidebar& list() const { return child<Sidebar>(scene_dress::kListTag); }
+    WardrobeStrip& bench() const { return child<WardrobeStrip>(kit::dressup::kBenchTag); }
+    Sidebar& list() const { return child<Sidebar>(kit::dressup::kListTag); }
     json state() const { return *kit::sceneStateOf(*host->director().getRunningScene()); }
     json layers() const { return state()["layers"]; }
 
@@ -96,7 +97,7 @@ class DressTest : public scenetest::SceneTest {
     }
     // Taps a button of the menu bar, opening the menu first for one that is not fixed.
     void tapMenu(int type) {
-        auto& menu = child<MenuLayer>(scene_dress::kMenuTag);
+        auto& menu = child<MenuLayer>(kit::dressup::kMenuTag);
         if (!menu.buttonPlaces[type].isFixed && !menu.isExpanded) {
             host->tap(centreOf(*menu.getButton(MenuLayer::typeMenu)));
             host->advance(0.7);

@@ -13,6 +13,7 @@
 #include "engine/nodes/ParticleSystem.h"
 #include "game/app/ScriptDriver.h"
 #include "game/figures/FaceTags.h"
+#include "game/scenes/kit/DressUp.h"
 
 using namespace game;
 
@@ -140,7 +141,7 @@ TEST_F(DressScene, ATopTakesTheDressOffAndADressTakesTheTopAndBottomsOff) {
 
 TEST_F(DressScene, OnlyTheSecondPickSpeaksAndEachPickSparkles) {
     enter(2);
-    auto& sparkle = child<engine::ParticleSystem>(scene_dress::kSparkleTag);
+    auto& sparkle = child<engine::ParticleSystem>(kit::dressup::kSparkleTag);
     EXPECT_FALSE(sparkle.isActive());
     openCategory(Category::bags);
     const int expected[] = {0, 1, 1, 1};
@@ -163,7 +164,7 @@ TEST_F(DressScene, ReopeningACategoryKeepsItsListAndCount) {
     enter(2);
     pick(Category::headwear, 3);
     const engine::Node* first = &item(3);
-    host->tap(centreOf(child<Layer>(scene_dress::kCloseButtonTag)));
+    host->tap(centreOf(child<Layer>(kit::dressup::kCloseButtonTag)));
     host->advance(0.5);
     EXPECT_FALSE(state()["listIn"]);
     EXPECT_TRUE(state()["benchIn"]);
@@ -325,7 +326,7 @@ TEST_F(DressScene, LeavingKeepsTheHeldHeadsTexturesAndTakesTheHeadOff) {
 TEST_F(DressScene, TheDesignButtonLeavesTheStageAndForwardGoesToTheMapLater) {
     enter(1);
     G::session.sceneId = 2;
-    host->tap(centreOf(child<Layer>(scene_dress::kDesignButtonTag)));
+    host->tap(centreOf(child<Layer>(kit::dressup::kDesignButtonTag)));
     EXPECT_EQ(moduleAfterLoading(), "scene_design");
     EXPECT_EQ(G::session.sceneId, 2);
 

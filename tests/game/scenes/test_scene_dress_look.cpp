@@ -9,6 +9,7 @@
 
 #include "dress_support.h"
 #include "engine/io/FileUtils.h"
+#include "game/scenes/kit/DressUp.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class DressLook : public dresstest::DressTest, public ::testing::WithParamInterf
         EXPECT_LE(b.maxY(), G::device.canvasOrigin.y + G::device.canvasSize.height + 0.5f);
     }
     void closeList() {
-        host->tap(centreOf(child<Layer>(scene_dress::kCloseButtonTag)));
+        host->tap(centreOf(child<Layer>(kit::dressup::kCloseButtonTag)));
         host->advance(0.5);
     }
     // A fresh director and host on the device, the outfit state at its start.
@@ -71,7 +72,7 @@ TEST_P(DressLook, PicksOfEveryCategoryBareFaced) {
     pick(Category::bags, 5);
     pick(Category::shoes, 4);
     onScreen(list());
-    onScreen(child<Layer>(scene_dress::kListPanelTag));
+    onScreen(child<Layer>(kit::dressup::kListPanelTag));
     shot("girl2-picks-list");
     closeList();
     shot("girl2-picks");

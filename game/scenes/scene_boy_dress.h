@@ -1,19 +1,16 @@
 #pragma once
 // The boy dress-up: the player dresses the boy chosen on the partner carousel, then sends him to the
-// show beside the girl. Built like the girl's dress-up: the groom bench of six category tiles along
-// the bottom, an item list that slides in at the right edge in its place, the menu bar, a sparkle
-// and voice lines on picks.
+// show beside the girl. It is the kit's dress-up (kit/DressUp.h: the groom bench of six category
+// tiles along the bottom, an item list that slides in at the right edge in its place, the menu bar,
+// a sparkle and voice lines on picks) with the boy's categories and figure. The driver knows the
+// scene as "scene_dress_ladybro".
 //
-// The root layer holds, by z: the background (the show's first stage, holding the boy figure at
-// z 1000; the menu bar's screenshot layer) -1000; the bench panel, the item list panel and its close
-// button 1; the sparkle 100; the menu bar 1000; the bench 1001; the item list 1002. Touch
-// priorities: close button 1, menu bar 20, bench 30, item list 40.
+// The figure's background is the show's first stage, holding the boy figure at z 1000 (the menu
+// bar's screenshot layer).
 //
 // Categories (the bench tile's tag): 1 shirts, 2 trousers, 3 suits (12 items each), 4 shoes,
-// 5 headwear (10 each), 6 bags (12). A tile opens its list (the bench slides out, the list in); the
-// list reads from the top: the take-off item "menu/18a.png" (tag 7), then items 1, 2, 3, ... A
-// category's list is built once while it stays the open one: opening it again keeps the list and
-// its pick counter. The second pick since a list was built plays one of nine voice lines.
+// 5 headwear (10 each), 6 bags (12). The list reads from the top: the take-off item "menu/18a.png"
+// (tag 7), then items 1, 2, 3, ...
 //
 // What the boy wears is boyOutfit ("publicMan"), and the figure always shows exactly what it
 // records, as a show boy built from it would:
@@ -32,8 +29,8 @@
 // defaults), the banner 0.5 s later, "sfx/bgs/scene-2.mp3" started again, the bench's scan, touches
 // ignored for 1.7 s; no voice. Ways out: the next-activity button to the show's first stage with
 // the boy on stage (through the loading scene, no ad mode); forward to the map through a 0.2 s fade
-// 1 s later (G::session.handOver.mapFromOtherScene set); home after the menu bar's confirmation. Leaving
-// empties the texture cache.
+// 1 s later (mapFromOtherScene set); home after the menu bar's confirmation. Leaving empties the
+// texture cache.
 //
 // The root reports to the driver's state: the open category (its name, or null), whether the list
 // is in, and the garments the figure shows (part name -> item number, shown ones only).
@@ -43,29 +40,19 @@
 
 namespace game {
 
-namespace scene_dress_ladybro {
+namespace scene_boy_dress {
 
 inline constexpr const char* kModuleName = "scene_dress_ladybro";
 inline constexpr const char* kMusic = "sfx/bgs/scene-2.mp3";
 inline constexpr const char* kTakeOffImage = "menu/18a.png";
-inline constexpr int kTakeOffTag = 7;
 
-// Tags: the root layer in its scene, and the root's children.
-inline constexpr int kBackgroundTag = 10;
-inline constexpr int kBenchPanelTag = 11;
-inline constexpr int kListPanelTag = 12;
-inline constexpr int kCloseButtonTag = 13;
-inline constexpr int kSparkleTag = 14;
-inline constexpr int kMenuTag = 15;
-inline constexpr int kBenchTag = 16;
-inline constexpr int kListTag = 17;
-// The boy figure's tag in the background.
+// The boy figure's tag in the background (the root's children: kit::dressup).
 inline constexpr int kBoyTag = 20;
 
 // A new scene for boy `model` (1 to 4, the partner chosen on the carousel); another number is boy 1,
 // with a log line.
 std::shared_ptr<engine::Scene> create(int model);
 
-}  // namespace scene_dress_ladybro
+}  // namespace scene_boy_dress
 
 }  // namespace game

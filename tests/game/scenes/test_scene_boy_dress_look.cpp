@@ -13,13 +13,14 @@
 #include "game/benches/WardrobeStrip.h"
 #include "game/figures/CharacterFigures.h"
 #include "game/scenes/kit/SceneRoot.h"
-#include "game/scenes/scene_dress_ladybro.h"
+#include "game/scenes/scene_boy_dress.h"
+#include "game/scenes/kit/DressUp.h"
 
 using namespace game;
 
 namespace {
 
-namespace boydress = scene_dress_ladybro;
+namespace boydress = scene_boy_dress;
 using CharacterFigures::BoyPart;
 using testing_app::Device;
 
@@ -44,10 +45,10 @@ class BoyDressLook : public scenetest::SceneTest, public testing::WithParamInter
     }
     SpriteLayer& boy() const {
         return dynamic_cast<SpriteLayer&>(
-            *root().getChildByTag(boydress::kBackgroundTag)->getChildByTag(boydress::kBoyTag));
+            *root().getChildByTag(kit::dressup::kBackgroundTag)->getChildByTag(boydress::kBoyTag));
     }
     void tapTile(int category) {
-        auto& bench = dynamic_cast<WardrobeStrip&>(*root().getChildByTag(boydress::kBenchTag));
+        auto& bench = dynamic_cast<WardrobeStrip&>(*root().getChildByTag(kit::dressup::kBenchTag));
         const engine::Node& tile = *bench.tile(category);
         // Scrolled until the tile is in the middle.
         const float width = bench.getContentSize().width;
@@ -91,7 +92,7 @@ TEST_P(BoyDressLook, EachBoyInHisDefaultsInAMixWithTheListOpenAndInASuit) {
         o.dress = -1;
         enter(k, true);
         tapTile(6);
-        const engine::Rect list = app::worldBoundingBox(*root().getChildByTag(boydress::kListPanelTag));
+        const engine::Rect list = app::worldBoundingBox(*root().getChildByTag(kit::dressup::kListPanelTag));
         EXPECT_GE(list.minX(), G::device.canvasOrigin.x);
         EXPECT_NEAR(list.maxX(), G::device.canvasOrigin.x + G::device.canvasSize.width, 0.5);
         EXPECT_GE(list.minY(), G::device.canvasOrigin.y);

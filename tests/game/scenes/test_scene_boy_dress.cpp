@@ -15,14 +15,15 @@
 #include "game/figures/CharacterFigures.h"
 #include "game/menus/MenuLayer.h"
 #include "game/scenes/kit/SceneKit.h"
-#include "game/scenes/scene_dress_ladybro.h"
+#include "game/scenes/scene_boy_dress.h"
 #include "game/widgets/Sidebar.h"
+#include "game/scenes/kit/DressUp.h"
 
 using namespace game;
 
 namespace {
 
-namespace boydress = scene_dress_ladybro;
+namespace boydress = scene_boy_dress;
 using CharacterFigures::BoyPart;
 using engine::Vec2;
 using Json = nlohmann::ordered_json;
@@ -47,7 +48,7 @@ class BoyDressScene : public scenetest::SceneTest {
     }
     SpriteLayer& boy() const {
         return dynamic_cast<SpriteLayer&>(
-            *child<SpriteLayer>(boydress::kBackgroundTag).getChildByTag(boydress::kBoyTag));
+            *child<SpriteLayer>(kit::dressup::kBackgroundTag).getChildByTag(boydress::kBoyTag));
     }
     Json sceneState() const { return *kit::sceneStateOf(*host->director().getRunningScene()); }
 
@@ -57,7 +58,7 @@ class BoyDressScene : public scenetest::SceneTest {
     }
     // Scrolls the bench until the tile is in the middle, then taps it.
     void tapTile(int category) {
-        WardrobeStrip& bench = child<WardrobeStrip>(boydress::kBenchTag);
+        WardrobeStrip& bench = child<WardrobeStrip>(kit::dressup::kBenchTag);
         const float width = bench.getContentSize().width;
         const float x = bench.tile(category)->getPositionX();
         bench.scrollView->setContentOffset(
@@ -67,15 +68,15 @@ class BoyDressScene : public scenetest::SceneTest {
         host->advance(0.5);  // the slides and the list's scan
     }
     void tapClose() {
-        host->tap(centreOf(child<ButtonLayer>(boydress::kCloseButtonTag)));
+        host->tap(centreOf(child<ButtonLayer>(kit::dressup::kCloseButtonTag)));
         host->advance(0.6);  // the press, the slides, the close button's rest
     }
     // The open list's item n, or its take-off item for 0 (which shares tag 7 with item 7: it is the
     // top one).
     engine::NodePtr itemOf(int n) {
         engine::NodePtr found;
-        const int tag = n == kTakeOff ? boydress::kTakeOffTag : n;
-        for (const engine::NodePtr& item : child<Sidebar>(boydress::kListTag).container->getChildren())
+        const int tag = n == kTakeOff ? kit::dressup::kTakeOffTag : n;
+        for (const engine::NodePtr& item : child<Sidebar>(kit::dressup::kListTag).container->getChildren())
             if (item->getTag() == tag &&
                 (!found || (n == kTakeOff) == (item->getPositionY() > found->getPositionY())))
                 found = item;
@@ -83,7 +84,7 @@ class BoyDressScene : public scenetest::SceneTest {
     }
     // Scrolls the open list until item n (0: take-off) is in the middle, then taps it.
     void tapItem(int n) {
-        Sidebar& list = child<Sidebar>(boydress::kListTag);
+        Sidebar& list = child<Sidebar>(kit::dressup::kListTag);
         const engine::NodePtr item = itemOf(n);
         ASSERT_NE(item, nullptr) << "no item " << n;
         const float height = list.getContentSize().height;
@@ -132,7 +133,7 @@ class BoyDressScene : public scenetest::SceneTest {
                                  [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
     }
     int voices() const { return played("playEffect sfx/secondMod/"); }
-    engine::ParticleSystem& sparkle() const { return child<engine::ParticleSystem>(boydress::kSparkleTag); }
+    engine::ParticleSystem& sparkle() const { return child<engine::ParticleSystem>(kit::dressup::kSparkleTag); }
 };
 
 TEST_F(BoyDressScene, ABoyFirstWearsHisDefaultsKeepsHisOutfitAndAnotherBoyGetsHis) {
@@ -228,7 +229,7 @@ TEST_F(BoyDressScene, TheSecondPickOfAListSpeaksPicksSparkleTakeOffsDoNeither) {
     EXPECT_EQ(played("playEffect sfx/common/share close.mp3 "), 1);
     EXPECT_EQ(sceneState()["listShown"], false);
     EXPECT_EQ(sceneState()["category"], "shirts");
-    Sidebar& list = child<Sidebar>(boydress::kListTag);
+    Sidebar& list = child<Sidebar>(kit::dressup::kListTag);
     const engine::NodePtr item5 = list.container->getChildByTag(5);
     tapTile(shirts);
     EXPECT_EQ(list.container->getChildByTag(5), item5) << "not built again";
@@ -244,9 +245,9 @@ TEST_F(BoyDressScene, TheSecondPickOfAListSpeaksPicksSparkleTakeOffsDoNeither) {
 
 TEST_F(BoyDressScene, TheListTakesTheTopAndSlidesOverTheBenchAndBack) {
     enter(3);
-    Sidebar& list = child<Sidebar>(boydress::kListTag);
-    const engine::Node& panel = child<SpriteLayer>(boydress::kListPanelTag);
-    const engine::Node& bench = child<WardrobeStrip>(boydress::kBenchTag);
+    Sidebar& list = child<Sidebar>(kit::dressup::kListTag);
+    const engine::Node& panel = child<SpriteLayer>(kit::dressup::kListPanelTag);
+    const engine::Node& bench = child<WardrobeStrip>(kit::dressup::kBenchTag);
     const float right = G::device.canvasOrigin.x + G::device.canvasSize.width;
     EXPECT_GE(app::worldBoundingBox(panel).minX(), right) << "out of sight on entry";
     tapTile(bags);
@@ -273,7 +274,7 @@ TEST_F(BoyDressScene, ResetOnYesGivesHisDefaultsAndCancelChangesNothing) {
     choose(headwear, 5);
     choose(bags, 6);
     const std::string before = OutfitState::toJson(G::session.boyOutfit).dump();
-    auto& menu = child<MenuLayer>(boydress::kMenuTag);
+    auto& menu = child<MenuLayer>(kit::dressup::kMenuTag);
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes);
         menu.expandMenu(false);
@@ -317,7 +318,7 @@ TEST_F(BoyDressScene, TheNextButtonPutsHimOnTheShowsFirstStage) {
     G::session.sceneId = 0;
     enter(2);
     testing_app::LogCapture log;
-    auto& bench = child<WardrobeStrip>(boydress::kBenchTag);
+    auto& bench = child<WardrobeStrip>(kit::dressup::kBenchTag);
     bench.scrollView->setContentOffset({bench.getContentSize().width - bench.containerSize.width, 0});
     host->step();
     host->tap(centreOf(*bench.nextButton()));
@@ -333,7 +334,7 @@ TEST_F(BoyDressScene, TheNextButtonPutsHimOnTheShowsFirstStage) {
 
 TEST_F(BoyDressScene, ForwardFadesToTheMapASecondLaterAndLeavingEmptiesTheTextures) {
     enter(2);
-    auto& menu = child<MenuLayer>(boydress::kMenuTag);
+    auto& menu = child<MenuLayer>(kit::dressup::kMenuTag);
     host->tap(centreOf(*menu.getButton(MenuLayer::typeForward)));
     host->advance(0.3);
     EXPECT_TRUE(G::session.handOver.mapFromOtherScene);
