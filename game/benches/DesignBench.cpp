@@ -75,9 +75,8 @@ void DesignBench::build() {
         button->setState("normal");
         button->setAnchorPoint({0, 0});
         button->setPosition(G::phoneOrTablet(float(k - 1) * 150, float(k - 1) * 145 + 10), 0);
-        button->setTouchPriority(10);
         categoryStrip->container->addChild(button, 10, itemTagBase + k);
-        categoryStrip->container->addToTouchResponders(button);
+        categoryStrip->container->addToTouchResponders(button, 10);
         button->clickHandler = [this, k](ButtonLayer&) { categoryTapped(k); };
         button->touchEndedHandler = [this, k](Layer&, float, float) { categoryReleased(k); };
     }
@@ -94,8 +93,7 @@ void DesignBench::build() {
     subItemRow->paginated = false;
     subItemRow->setupScroll();
     subItemArea->addChild(subItemRow, 10, kRowTag);
-    subItemRow->setTouchPriority(10);
-    addToTouchResponders(subItemRow);
+    addToTouchResponders(subItemRow, 10);
 
     // 5. The pens to start with.
     fillSubItems(1);
@@ -121,9 +119,8 @@ void DesignBench::fillSubItems(int category) {
         ButtonLayer::Ptr item = ButtonLayer::create(items[n]);
         item->defaultTouchSound = kItemClick;
         item->setPosition(float(position) * 120 - 60, 80);
-        item->setTouchPriority(11);
         c->addChild(item, 10, kSubItemTagBase + position);
-        c->addToTouchResponders(item);
+        c->addToTouchResponders(item, 11);
         item->clickHandler = [this, category, position](ButtonLayer&) {
             if (position == 1) {
                 if (itemsClearHandler) itemsClearHandler(category, category);

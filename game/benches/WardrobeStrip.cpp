@@ -42,7 +42,7 @@ void WardrobeTap::tapEnded(Layer& item) {
     Utils::sharedUtils()->setColorDim(&item, false);
     // More than the threshold: the finger was scrolling.
     if (movedDistance > tapThreshold()) return;
-    if (onClick) onClick();
+    if (clickHandler) clickHandler();
 }
 
 WardrobeTile::Ptr WardrobeTile::create(const std::string& image) {

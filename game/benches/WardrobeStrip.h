@@ -3,18 +3,18 @@
 // six category tiles followed by the next-activity button. config_bench::createDressBench and
 // createDressGroomBench build it.
 //
-// The scene wires it by giving every item an onClick: the tiles (tags 1 to 6 in the container,
+// The scene wires it by giving every item a clickHandler: the tiles (tags 1 to 6 in the container,
 // tile(1) to tile(6)) open their category, the button (tag 21, nextButton()) leaves the scene. An
-// item without onClick does nothing. A touch on an item is a click when it does not scroll the
+// item without one does nothing. A touch on an item is a click when it does not scroll the
 // strip (the tap rule of ScrollLayer.h) and the item's own sideways movement during the touch, back
 // and forth counted alike, is at most tapThreshold() (20 points, 40 on iPad-class screens); while
 // touched the item is drawn dimmed. The button rests 2 s after each touch and clicks with the bench
 // click. scanThroughAnimate shows the right end at once and scrolls back to the left end; it is not
 // an action of the strip (the dress-up scene's slide leaves a strip alone while it runs an action).
 //
-//   auto strip = config_bench::createDressBench(G::device.canvasSize.width, G::phoneOrTablet(238.0f,
-//   231.0f)); for (int n = 1; n <= 6; ++n) strip->tile(n)->onClick = [n] { openCategory(n); };
-//   strip->nextButton()->onClick = [] { leaveForTheDesignStudio(); };
+//   auto strip = config_bench::createDressBench(width, height);
+//   for (int n = 1; n <= 6; ++n) strip->tile(n)->clickHandler = [n] { openCategory(n); };
+//   strip->nextButton()->clickHandler = [] { leaveForTheDesignStudio(); };
 //   strip->scanThroughAnimate(0.5, 0.5);
 //
 // Geometry (iPhone-class / iPad-class): the first tile's lower-left corner at (14, 140) / (17, 117),
@@ -39,9 +39,9 @@ class WardrobeTap {
     // The most sideways movement of a touch that still clicks: 20, 40 on iPad-class screens.
     static float tapThreshold();
 
-    std::function<void()> onClick;  // set by the scene; absent: a click does nothing
-    float movedDistance = 0;        // the current touch's accumulated sideways movement
-    engine::Vec2 lastTouch;         // where the current touch was last
+    std::function<void()> clickHandler;  // set by the scene; absent: a click does nothing
+    float movedDistance = 0;             // the current touch's accumulated sideways movement
+    engine::Vec2 lastTouch;              // where the current touch was last
 
   protected:
     void tapBegan(Layer& item, float x, float y);
@@ -61,10 +61,12 @@ class WardrobeTile : public SpriteLayer, public WardrobeTap {
 };
 
 // The next-activity button: a ButtonLayer (touch sound, press animation when the scene turns it on,
-// rest time) whose click is the strip's rule; its clickHandler is not used.
+// rest time) whose click is the strip's rule: its clickHandler is the strip's (ButtonLayer's own
+// stays empty).
 class WardrobeButton : public ButtonLayer, public WardrobeTap {
   public:
     using Ptr = std::shared_ptr<WardrobeButton>;
+    using WardrobeTap::clickHandler;
     static Ptr create(const std::string& image);
 
     bool onTouchBegan(float x, float y) override;

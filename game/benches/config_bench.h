@@ -89,8 +89,8 @@
 //
 // ---- Wardrobe strips (dress-up, boy dress-up): WardrobeStrip.h ----
 //   auto strip = config_bench::createDressBench(G::device.canvasSize.width, G::phoneOrTablet(238.0f, 231.0f));
-//   for (int n = 1; n <= 6; ++n) strip->tile(n)->onClick = [n] { openCategory(n); };
-//   strip->nextButton()->onClick = [] { goToDesign(); };
+//   for (int n = 1; n <= 6; ++n) strip->tile(n)->clickHandler = [n] { openCategory(n); };
+//   strip->nextButton()->clickHandler = [] { goToDesign(); };
 //   strip->scanThroughAnimate(0.5, 0.5);
 //
 // ---- Design bench (design studio): DesignBench.h ----

@@ -72,7 +72,9 @@ ButtonLayer::Ptr MenuLayer::addButton(int type, const std::string& normal,
     button->setPosition(place.closePosition);
 
     if (type != typeMorePage) {
-        button->tapHandler = [this, type](Layer&) {
+        // The click comes as the touch ends.
+        button->doClickHandlerOnTouchEnded = true;
+        button->clickHandler = [this, type](ButtonLayer&) {
             auto keep = shared_from_this();  // the handler may take the menu out of its scene
             runHandler(type);
             auto it = buttonPlaces.find(type);
@@ -88,8 +90,7 @@ ButtonLayer::Ptr MenuLayer::addButton(int type, const std::string& normal,
     // neighbours' (padding 9 against 92-unit art).
     button->touchHitScaleX = button->touchHitScaleY = kButtonHitScale;
     addChild(button, 1, type);
-    button->setTouchPriority(1);
-    addToTouchResponders(button);
+    addToTouchResponders(button, 1);
     button->isTouchEnabled = isFixed;
 
     if (!place.closeMenuAfterClick) button->minClickInterval = defaultClickInterval;

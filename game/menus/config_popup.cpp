@@ -47,8 +47,7 @@ struct ResumeCover {
         cover->setPosition(parent->convertToNodeSpace(G::device.canvasCenter));
         parent->addChild(cover, kCoverZOrder);
         if (auto* layer = dynamic_cast<Layer*>(parent.get())) {
-            cover->setTouchPriority(kCoverTouchPriority);
-            layer->addToTouchResponders(cover);
+            layer->addToTouchResponders(cover, kCoverTouchPriority);
         }
         image = cover;
     }

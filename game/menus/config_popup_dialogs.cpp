@@ -23,6 +23,7 @@ constexpr const char* kCloseSound = "sfx/common/share close.mp3";
 constexpr const char* kButtonSound = "sfx/common/bottom icon click.mp3";
 constexpr double kRateDelay = 0.2;
 constexpr double kCloseAfterMessage = 0.2;
+constexpr int kButtonPriority = 1;
 
 // hitX, hitY: the hit box against the art, larger for the small close buttons so that a child's
 // finger finds them.
@@ -31,7 +32,6 @@ ButtonLayer::Ptr dialogButton(const std::string& image, const char* sound, float
     b->touchHitScaleX = hitX;
     b->touchHitScaleY = hitY;
     b->touchSound = sound;
-    b->setTouchPriority(1);
     return b;
 }
 
@@ -62,7 +62,7 @@ Layer::Ptr createRateUs(G::PopupClose close) {
         if (close) close();
     };
     panel->addChild(closeButton, 2, kCloseTag);
-    panel->addToTouchResponders(closeButton);
+    panel->addToTouchResponders(closeButton, kButtonPriority);
 
     ButtonLayer::Ptr rate = dialogButton(dir + "rate.png", kButtonSound, 1.1f, 1.25f);
     const engine::Size rs = rate->getContentSize();
@@ -85,7 +85,7 @@ Layer::Ptr createRateUs(G::PopupClose close) {
         });
     };
     panel->addChild(rate, 3, kRateTag);
-    panel->addToTouchResponders(rate);
+    panel->addToTouchResponders(rate, kButtonPriority);
     return backdrop;
 }
 
@@ -145,13 +145,13 @@ Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose clo
         if (close) close();
     };
     backdrop->addChild(closeButton, 2, kCloseTag);
-    backdrop->addToTouchResponders(closeButton);
+    backdrop->addToTouchResponders(closeButton, kButtonPriority);
 
     ButtonLayer::Ptr save = dialogButton("menu/share/2.png", kButtonSound, 1.1f, 1.25f);
     const engine::Size bs = save->getContentSize();
     save->setPosition(canvas.width / 2, std::max(frameBottom / 2, bs.height / 2 + kMargin));
     backdrop->addChild(save, 2, kSaveTag);
-    backdrop->addToTouchResponders(save);
+    backdrop->addToTouchResponders(save, kButtonPriority);
 
     // One save at a time: a second press while the album copy or the message box is under way
     // does nothing.

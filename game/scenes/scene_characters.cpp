@@ -64,15 +64,13 @@ void CharactersLayer::build() {
     back->setPosition(topLeft.x + kMargin + b.width / 2, bottom + b.height / 2);
     back->clickHandler = [this](ButtonLayer&) { goBack(); };
     addChild(back, kButtonZ, kBackButtonTag);
-    back->setTouchPriority(kButtonPriority);
-    addToTouchResponders(back);
+    addToTouchResponders(back, kButtonPriority);
 
     if (Layer::Ptr more = MoreGamesUI::createSharedButton()) {
         const engine::Size s = more->getContentSize();
         more->setPosition(back->getPositionX() + b.width / 2 + kMargin + s.width / 2, bottom + s.height / 2);
         addChild(more, kButtonZ, kMoreGamesTag);
-        more->setTouchPriority(kButtonPriority);
-        addToTouchResponders(more);
+        addToTouchResponders(more, kButtonPriority);
     }
 
     // The carousel covers the canvas, in this layer's units.
@@ -83,8 +81,7 @@ void CharactersLayer::build() {
     const float lower = G::phoneOrTablet(0.0f, 20.0f);
     carousel_->setPosition(convertToNodeSpace(G::device.canvasCenter) - engine::Vec2{0, lower});
     addChild(carousel_, kCarouselZ, kCarouselTag);
-    carousel_->setTouchPriority(kCarouselPriority);
-    addToTouchResponders(carousel_);
+    addToTouchResponders(carousel_, kCarouselPriority);
 }
 
 void CharactersLayer::enter() {

@@ -102,8 +102,7 @@ void DesignLayer::buildBoard() {
     board_ = Layer::create();
     board_->touchThroughTransparent = true;
     addChild(board_, kBoardZ, kBoardTag);
-    board_->setTouchPriority(kBoardPriority);
-    addToTouchResponders(board_);
+    addToTouchResponders(board_, kBoardPriority);
 
     const char* device = G::byDeviceClass("i4", "i5", "ip");
     const Vec2 at = G::byDeviceClass(Vec2{78, 476}, Vec2{78, 572}, Vec2{150, 522});
@@ -135,8 +134,7 @@ void DesignLayer::buildBoard() {
         // Hit only where a fill or the material is.
         layer->touchThroughTransparent = true;
         clip->addChild(layer, layerTag == kMaterialLayerTag ? 100 : 1, layerTag);
-        layer->setTouchPriority(priority);
-        addToTouchResponders(layer);
+        addToTouchResponders(layer, priority);
         return layer;
     };
     colourLayer_ = clipped(9, kColourClipTag, kColourLayerTag, kColourPriority);
@@ -205,8 +203,7 @@ void DesignLayer::buildButtons() {
     auto button = [&](const char* image, int tag) {
         ButtonLayer::Ptr b = ButtonLayer::create(std::string(image));
         addChild(b, kButtonZ, tag);
-        b->setTouchPriority(kButtonPriority);
-        addToTouchResponders(b);
+        addToTouchResponders(b, kButtonPriority);
         return b;
     };
     next_ = button(kNextImage, kNextTag);
@@ -243,8 +240,7 @@ void DesignLayer::buildBenchAndMenu() {
     bench_ = config_bench::createDesignBench();
     bench_->setPosition(0, 0);
     addChild(bench_, kBenchZ, kBenchTag);
-    bench_->setTouchPriority(kBenchPriority);
-    addToTouchResponders(bench_);
+    addToTouchResponders(bench_, kBenchPriority);
     bench_->itemCallBack = [this](int category) { chooseCategory(category); };
     bench_->subItemCallBack = [this](int category, int position) { pick(category, position - 1); };
     bench_->itemsClearHandler = [this](int category, int) { clear(category); };

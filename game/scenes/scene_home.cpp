@@ -192,8 +192,7 @@ void HomeLayer::build() {
         const engine::Size size = button->getContentSize();
         button->setPosition(place_.moreGames.x + size.width / 2, place_.moreGames.y + size.height / 2);
         addChild(button, 11, kMoreGamesTag);
-        button->setTouchPriority(10);
-        addToTouchResponders(button);
+        addToTouchResponders(button, 10);
     }
 
     // The ambient sparkles, both at the horizontal centre.

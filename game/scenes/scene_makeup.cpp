@@ -189,8 +189,7 @@ void MakeupRoot::build() {
     sidebarFromPanel_ = sidebar_->getPositionX() - panel_->getPositionX();
 
     addChild(sceneLayer_, -1000, kSceneLayerTag);
-    sceneLayer_->setTouchPriority(10);
-    addToTouchResponders(sceneLayer_);
+    addToTouchResponders(sceneLayer_, 10);
     // The menu bar: forward to the map 1 s later with a fade, the camera on the scene layer, the
     // reset after its question.
     menu_ = kit::addMenuBar(*this, config_menu::createMakeupMenu({.screenshotLayer = sceneLayer_}),
@@ -205,11 +204,9 @@ void MakeupRoot::build() {
         kit::shiftedScreenshot(menu, *sceneLayer_, *model_, {0, -G::byDeviceClass(0.0f, 100.0f, 50.0f)});
     };
     addChild(bench_, 1001, kBenchTag);
-    bench_->setTouchPriority(30);
-    addToTouchResponders(bench_);
+    addToTouchResponders(bench_, 30);
     addChild(sidebar_, 1002, kSidebarTag);
-    sidebar_->setTouchPriority(35);
-    addToTouchResponders(sidebar_);
+    addToTouchResponders(sidebar_, 35);
     setTouchPriority(40);
 }
 

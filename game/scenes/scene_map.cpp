@@ -170,7 +170,8 @@ void MapLayer::build() {
                            home.setPosition(margin + s.width / 2, size.height - margin - s.height / 2);
                            home.enableOnTouchAnimation = true;
                            home.minClickInterval = 1;
-                           home.tapHandler = [this](Layer&) { kit::confirmHome(*this); };
+                           home.doClickHandlerOnTouchEnded = true;
+                           home.clickHandler = [this](ButtonLayer&) { kit::confirmHome(*this); };
                        })});
 
     // Buttons made here press with the click sound; those made later elsewhere are left alone.
@@ -187,8 +188,7 @@ void MapLayer::build() {
         const float left = home ? home->getPositionX() + home->getContentSize().width / 2 + margin : margin;
         button->setPosition(left + s.width / 2, size.height - margin - s.height / 2);
         addChild(button, 12, kMoreGamesTag);
-        button->setTouchPriority(2);
-        addToTouchResponders(button);
+        addToTouchResponders(button, 2);
     }
 
     // The ambient flowers, all at the centre of the visible size.

@@ -124,8 +124,7 @@ void ShowLayer::build() {
     }
 
     addChild(stage_, kStageZ, kStageTag);
-    stage_->setTouchPriority(kStagePriority);
-    addToTouchResponders(stage_);
+    addToTouchResponders(stage_, kStagePriority);
     kit::addMenuBar(*this, config_menu::createShowMenu({.screenshotLayer = stage_}),
                     {.forward = {.to = kit::Destination::map,
                                  .delay = kForwardDelay,
@@ -163,8 +162,7 @@ ButtonLayer::Ptr ShowLayer::addButton(const char* image, int tag, engine::Vec2 c
     b->touchSound = std::string();  // the handlers play the click themselves
     b->setPosition(centre);
     addChild(b, kButtonZ, tag);
-    b->setTouchPriority(kButtonPriority);
-    addToTouchResponders(b);
+    addToTouchResponders(b, kButtonPriority);
     return b;
 }
 
@@ -174,8 +172,7 @@ SpriteLayer::Ptr ShowLayer::addFigure(SpriteLayer::Ptr figure, const CharacterFi
     figure->touchThroughTransparentStrict = true;
     figure->setPosition(at.position);
     stage_->addChild(figure, at.z, tag);
-    figure->setTouchPriority(kStagePriority);
-    stage_->addToTouchResponders(figure);
+    stage_->addToTouchResponders(figure, kStagePriority);
     return figure;
 }
 

@@ -97,12 +97,10 @@ void SpaLayer::build() {
     addChild(backdrop, kBackdropZ, kBackdropTag);
 
     addChild(sceneLayer_, kSceneLayerZ, kSceneLayerTag);
-    sceneLayer_->setTouchPriority(kSceneLayerPriority);
-    addToTouchResponders(sceneLayer_);
+    addToTouchResponders(sceneLayer_, kSceneLayerPriority);
     buildMenu();
     addChild(bench_, kBenchZ, kBenchTag);
-    bench_->setTouchPriority(kBenchPriority);
-    addToTouchResponders(bench_);
+    addToTouchResponders(bench_, kBenchPriority);
 }
 
 void SpaLayer::buildSceneLayer() {

@@ -290,10 +290,8 @@ void wireTube(Face& f, ToolLayer& tube) {
         t->setVisible(false);
         f.rubHint->setVisible(true);
         f.fingerHint->setVisible(true);
-        f.skin->setTouchPriority(kSkinPriority);
-        f.eyelids->setTouchPriority(kEyelidPriority);
-        f.model->addToTouchResponders(f.skin);
-        f.model->addToTouchResponders(f.eyelids);
+        f.model->addToTouchResponders(f.skin, kSkinPriority);
+        f.model->addToTouchResponders(f.eyelids, kEyelidPriority);
         for (SpaScratchLayer* layer : {f.skin.get(), f.eyelids.get()}) {
             layer->fingerPaint = true;
             layer->fingerBrush = f.mediumBrush;

@@ -232,6 +232,12 @@ void Layer::addToTouchResponders(const Ptr& widget) {
     insertResponder(widget);
 }
 
+void Layer::addToTouchResponders(const Ptr& widget, int priority) {
+    if (!widget) throw G::GameError("addToTouchResponders: no widget");
+    widget->setTouchPriority(priority);
+    addToTouchResponders(widget);
+}
+
 void Layer::removeFromTouchResponders(const Ptr& widget) {
     if (!widget) return;
     // Taken out while it owns the touch, it would never hear the end: drop that touch now.
@@ -278,10 +284,7 @@ void Layer::layoutOne(const LayoutRecord& record) {
     if (record.visible) element->setVisible(*record.visible);
     if (record.scale) element->setScale(*record.scale);
     addChild(element, record.z, record.tag);
-    if (*record.touch >= 0) {
-        element->setTouchPriority(*record.touch);
-        addToTouchResponders(element);
-    }
+    if (*record.touch >= 0) addToTouchResponders(element, *record.touch);
     if (record.attributes) record.attributes(*element);
     if (!record.layout.empty()) element->layout(record.layout);
 }

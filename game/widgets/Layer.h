@@ -116,6 +116,8 @@ class Layer : public engine::Layer {
     void setTouchPriority(int priority);
     int getTouchPriority() const { return touchPriority_; }
     void addToTouchResponders(const Ptr& widget);
+    // The same with the widget's touch priority set first: one call adds it at that priority.
+    void addToTouchResponders(const Ptr& widget, int priority);
     // Also drops the widget's part in a touch in progress (it would never hear the end of it).
     void removeFromTouchResponders(const Ptr& widget);
     void removeAllTouchResponders();

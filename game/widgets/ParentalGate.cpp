@@ -125,8 +125,7 @@ Layer::Ptr buildGate(const std::shared_ptr<Gate>& gate, G::PopupClose close) {
     };
     hold->touchEndedHandler = [gate](Layer&, float, float) { gate->stopHold(); };
     panel->addChild(hold, 3, kHoldTag);
-    hold->setTouchPriority(kHoldPriority);
-    panel->addToTouchResponders(hold);
+    panel->addToTouchResponders(hold, kHoldPriority);
     gate->hold = hold;
 
     ButtonLayer::Ptr closeButton =
@@ -136,8 +135,7 @@ Layer::Ptr buildGate(const std::shared_ptr<Gate>& gate, G::PopupClose close) {
     closeButton->setPosition(-20 + cs.width / 2, p.height - cs.height + 20 + cs.height / 2);
     closeButton->clickHandler = [gate](ButtonLayer&) { gate->leave(); };
     panel->addChild(closeButton, 4, kCloseTag);
-    closeButton->setTouchPriority(kHoldPriority);
-    panel->addToTouchResponders(closeButton);
+    panel->addToTouchResponders(closeButton, kHoldPriority);
     return backdrop;
 }
 

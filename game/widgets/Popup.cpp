@@ -73,9 +73,8 @@ Layer::Ptr showPopup(const PopupFactory& factory, Layer& parent, std::optional<b
     const float scale = parentScale > 0 ? 1 / parentScale : 1;
     popup->setPosition(parent.convertToNodeSpace(device.canvasCenter));
     popup->setScale(scale);
-    popup->setTouchPriority(kPopupPriority);
     parent.addChild(popup, kPopupZOrder);
-    parent.addToTouchResponders(popup);
+    parent.addToTouchResponders(popup, kPopupPriority);
     if (hide) AdsPopupManager::sharedManager()->hideBannerAd();
     popup->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1, 1.1f * scale),
                                               engine::ScaleTo::create(0.1, scale)));

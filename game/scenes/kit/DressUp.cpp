@@ -65,8 +65,7 @@ void DressUp::build() {
     close_->minClickInterval = 0.5f;
     close_->clickHandler = [this](ButtonLayer&) { closeList(); };
     addChild(close_, kButtonZ, kCloseButtonTag);
-    close_->setTouchPriority(kButtonPriority);
-    addToTouchResponders(close_);
+    addToTouchResponders(close_, kButtonPriority);
 
     // The design button, in the free corner left of the figure, above the bench.
     if (record_.designImage) {
@@ -77,8 +76,7 @@ void DressUp::build() {
             G::device.canvasOrigin.y + benchPanel_->getContentSize().height + kDesignMargin + d.height / 2);
         design->clickHandler = [this](ButtonLayer&) { leave(*this, {.to = Destination::design}); };
         addChild(design, kButtonZ, kDesignButtonTag);
-        design->setTouchPriority(kButtonPriority);
-        addToTouchResponders(design);
+        addToTouchResponders(design, kButtonPriority);
     }
 
     // The sparkle, made once and stopped; each pick restarts it in place.
@@ -101,20 +99,18 @@ void DressUp::build() {
     bench_ = record_.createBench(G::device.canvasSize.width, G::phoneOrTablet(238.0f, 231.0f));
     bench_->setPosition(benchPlace(true));
     for (int n = 1; n <= kCategories; ++n)
-        if (WardrobeTile::Ptr tile = bench_->tile(n)) tile->onClick = [this, n] { open(n); };
+        if (WardrobeTile::Ptr tile = bench_->tile(n)) tile->clickHandler = [this, n] { open(n); };
     if (WardrobeButton::Ptr next = bench_->nextButton()) {
         next->enableOnTouchAnimation = true;
-        next->onClick = [this] { leave(*this, record_.next); };
+        next->clickHandler = [this] { leave(*this, record_.next); };
     }
     addChild(bench_, kBenchZ, kBenchTag);
-    bench_->setTouchPriority(kBenchPriority);
-    addToTouchResponders(bench_);
+    addToTouchResponders(bench_, kBenchPriority);
 
     // The item list, out of sight.
     list_ = Sidebar::create(kListWidth, kListHeight, kListItemOffset, kListItemSpacing);
     addChild(list_, kListZ, kListTag);
-    list_->setTouchPriority(kListPriority);
-    addToTouchResponders(list_);
+    addToTouchResponders(list_, kListPriority);
     slideList(false, 0);
 }
 

@@ -13,8 +13,7 @@ MenuLayer::Ptr addMenuBar(Layer& root, MenuLayer::Ptr menu, MenuWays ways) {
             confirm(*r, kResetQuestion, delay, reset);
         };
     root.addChild(menu, kMenuZ, ways.tag);
-    menu->setTouchPriority(ways.priority);
-    root.addToTouchResponders(menu);
+    root.addToTouchResponders(menu, ways.priority);
     return menu;
 }
 

@@ -87,7 +87,7 @@ TEST_F(Wardrobe, ATileClicksUnlessItsSidewaysMovementPassesTheThreshold) {
         SCOPED_TRACE(testing::Message() << benchtest::name(c.device) << " " << c.xs.size() << " moves");
         WardrobeTile::Ptr t = strip(c.device)->tile(3);
         int clicks = 0;
-        t->onClick = [&] { ++clicks; };
+        t->clickHandler = [&] { ++clicks; };
         t->onTouch(engine::TouchPhase::Began, 100, 50);
         float y = 50;
         for (float x : c.xs) t->onTouch(engine::TouchPhase::Moved, x, y += 30);
@@ -101,11 +101,11 @@ TEST_F(Wardrobe, TapsClickScrollsDoNotAndTheButtonRests) {
     WardrobeStrip::Ptr s = strip(Device::iphone4);
     std::vector<std::string> clicked;
     for (int n : {1, 3})
-        s->tile(n)->onClick = [&clicked, n] { clicked.push_back("tile " + std::to_string(n)); };
-    s->nextButton()->onClick = [&] { clicked.push_back("next"); };
+        s->tile(n)->clickHandler = [&clicked, n] { clicked.push_back("tile " + std::to_string(n)); };
+    s->nextButton()->clickHandler = [&] { clicked.push_back("next"); };
 
     host->tap(centreOf(*s->tile(1)));
-    host->tap(centreOf(*s->tile(2)));                                             // no onClick: nothing
+    host->tap(centreOf(*s->tile(2)));                                             // no clickHandler: nothing
     host->drag(centreOf(*s->tile(3)), centreOf(*s->tile(3)) + Vec2{-120, 0}, 6);  // a scroll
     EXPECT_EQ(clicked, (std::vector<std::string>{"tile 1"}));
 

@@ -206,8 +206,7 @@ TEST_F(LayerTouch, TouchThroughTransparentStrictLooksAtThePixel) {
     auto picture = SpriteLayer::create(sprite(100, 100, kRed, true));
     picture->setPosition(150, 150);  // by its centre: 100..200
     root->addChild(picture);
-    picture->setTouchPriority(2);
-    root->addToTouchResponders(picture);
+    root->addToTouchResponders(picture, 2);
     record(*behind, "behind", log);
     record(*picture, "picture", log);
 

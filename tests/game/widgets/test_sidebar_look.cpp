@@ -75,8 +75,7 @@ class Look : public WidgetTest {
         sidebar = Sidebar::create(204, 420, 25, 30);
         sidebar->setPosition(W - 102 - 10, H - 210 - 10);  // x 810..1014, y 338..758
         root->addChild(sidebar, 2);
-        sidebar->setTouchPriority(5);
-        root->addToTouchResponders(sidebar);
+        root->addToTouchResponders(sidebar, 5);
         for (int n = 30; n >= 1; --n)
             sidebar->addItem("dress/icons/top/" + std::to_string(n) + ".png", n,
                              [this](Layer& item, float, float) { tapped = item.getTag(); });
