@@ -5,9 +5,11 @@
 // ---- Tool benches (spa, makeup) ----
 // A tool bench is a BenchLayer (BenchLayer.h) as wide as the canvas and 350 high, not yet placed: the
 // scene puts its centre at canvas origin + half its size (the bottom of the canvas) and sets its
-// onPagingDone. The scene addresses a tool by page and slot, bench->getTool(page, slot), the slot
-// being the tool's place among its page's records (from 1). Tools keep their record's options; the
-// scene then adds behaviours (config_tools.h, toolsGet.h). While a bench is built, every button made
+// onPagingDone. The scene addresses a tool by its slot, named below (spa_slots, makeup_slots):
+// bench->getTool(spa_slots::sponge), a page and the tool's place among its page's records (from 1).
+// Tools keep their record's options and class (BenchTools.h: the forceps, the powder sponge, the
+// makeup choosers and palettes keep state of their own); the scene then adds behaviours
+// (config_tools.h, toolsGet.h). While a bench is built, every button made
 // takes the bench click "sfx/common/bottom icon click.mp3" as its default touch sound; the builder
 // puts the class value back afterwards, also when a record's image is missing (the build then
 // throws a GameError). Tools narrower or lower than 5 % of the canvas width get a hit box that size.
@@ -104,6 +106,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "game/benches/BenchTools.h"
 #include "game/benches/DesignBench.h"
 #include "game/benches/WardrobeStrip.h"
 #include "game/widgets/BenchLayer.h"
@@ -112,6 +115,29 @@
 namespace game {
 
 namespace config_bench {
+
+// The slots of the spa bench and the makeup bench, by what each holds (the tables above).
+using Slot = BenchLayer::Slot;
+namespace spa_slots {
+inline constexpr Slot spongeHolder{1, 1}, sponge{1, 2}, cleansingShower{1, 3};
+inline constexpr Slot frostingHolder{2, 1}, frosting{2, 2}, frostingShower{2, 3};
+inline constexpr Slot steamer{3, 1}, pimpleTool{3, 2}, forceps{3, 3};
+inline constexpr Slot scrubHolder{4, 1}, scrub{4, 2}, decoration{4, 3}, firstSlice{4, 4}, secondSlice{4, 5},
+    iceMaskShower{4, 6};
+inline constexpr Slot creamTube{5, 1}, powderHolder{5, 2}, powderSponge{5, 3}, next{5, 4};
+}  // namespace spa_slots
+namespace makeup_slots {
+inline constexpr Slot hairChooser{1, 1}, pupilChooser{1, 2};
+inline constexpr Slot eyebrowPencil{2, 1}, eyeshadowBrush{2, 2}, starryEyeshadowBrush{2, 3},
+    eyeCleanser{2, 4}, eyePad{2, 5}, eyeshadowPalette{2, 6};
+inline constexpr Slot eyelinerBrush{3, 1}, eyelinerPalette{3, 2}, mascaraBrush{3, 3}, mascaraPalette{3, 4},
+    linerCleanser{3, 5}, linerPad{3, 6};
+inline constexpr Slot blusherPalette{4, 1}, blusherBrush{4, 2}, starryBlusherBrush{4, 3},
+    blusherCleanser{4, 4}, blusherPad{4, 5};
+inline constexpr Slot lipstick{5, 1}, multiLipstick{5, 2}, starryLipstick{5, 3}, lipstickCleanser{5, 4},
+    lipstickPad{5, 5};
+inline constexpr Slot headwearChooser{6, 1}, next{6, 2};
+}  // namespace makeup_slots
 
 // The default touch sound of every button made while a bench is built.
 inline constexpr const char* kBenchClickSound = "sfx/common/bottom icon click.mp3";
@@ -135,9 +161,15 @@ struct ToolOptions {
     void applyTo(ToolLayer& tool) const;
 };
 
+template <class T>
+ToolLayer::Ptr makeTool(ToolLayer::SpriteSource image, const ToolLayer::Options& options) {
+    return ToolLayer::create<T>(std::move(image), options);
+}
+
 // One tool of a bench. x and y are the tool's lower-left corner within its page, for the running
 // device class (the record lists read the device profile when they are made).
 struct BenchToolRecord {
+    using Make = ToolLayer::Ptr (*)(ToolLayer::SpriteSource image, const ToolLayer::Options& options);
     std::string image{};
     std::optional<std::string> pickupStateImage{};  // shown while the tool is held
     int tag = 0;                                    // need not be unique
@@ -147,6 +179,7 @@ struct BenchToolRecord {
     BenchLayer::ShadowSource shadow{};
     std::optional<float> shadowX{}, shadowY{};
     ToolOptions toolOptions{};
+    Make make = &makeTool<ToolLayer>;  // the tool's class (BenchTools.h)
 };
 
 // A bench of canvas width x 350 with `pages` pages holding the records' tools, in list order.

@@ -7,6 +7,8 @@
 #include "game/base/ErrorHandler.h"
 #include "game/base/GameLog.h"
 #include "game/base/OutfitState.h"
+#include "game/benches/BenchTools.h"
+#include "game/benches/config_bench.h"
 #include "game/benches/toolsGet.h"
 #include "game/figures/FaceTags.h"
 
@@ -17,6 +19,7 @@ namespace makeup_tools {
 namespace {
 
 using makeup_face::format;
+namespace makeup_slots = config_bench::makeup_slots;
 
 const std::vector<std::string> kChooserVoices = {
     "sfx/makeup/7 - that's my style.mp3", "sfx/makeup/8 - Great.mp3",    "sfx/makeup/9 - my favorite.mp3",
@@ -45,9 +48,10 @@ void logFraction(float fraction) {
 
 // A chooser: the face part it dresses, its list and what a pick writes into the outfit state.
 struct MakeupTools::Chooser {
+    using Slot = BenchLayer::Slot;
     enum class Kind { hair, pupils, headwear };
     Kind kind;
-    int page, slot;
+    Slot slot;
     int target;  // the face part (FaceTags)
     const char* icons;
     int count;
@@ -57,8 +61,9 @@ struct MakeupTools::Chooser {
 
 // A palette: the layer it colours, its list, and what a pick also changes.
 struct MakeupTools::Palette {
+    using Slot = BenchLayer::Slot;
     enum class Default { none, image, girlsBrows };
-    int page, slot;
+    Slot slot;
     int layer;  // FaceTags
     const char* icons;
     int count;
@@ -75,16 +80,29 @@ namespace {
 using Chooser = MakeupTools::Chooser;
 using Palette = MakeupTools::Palette;
 
-const Chooser kHair{Chooser::Kind::hair,  1,     1, FaceTags::hair, "makeup/hair/icon/%d.png", 36,
-                    "makeup/hair/%d.png", "hair"};
-const Chooser kPupils{Chooser::Kind::pupils, 1,       2, FaceTags::pupils, "makeup/pupil/icon/%d.png", 12,
-                      "makeup/pupil/%d.png", "pupils"};
-const Chooser kHeadwear{
-    Chooser::Kind::headwear,  6,         1, FaceTags::headwear, "dress/icons/headwear/%d.png", 12,
-    "makeup/headwear/%d.png", "headwear"};
+const Chooser kHair{Chooser::Kind::hair,
+                    makeup_slots::hairChooser,
+                    FaceTags::hair,
+                    "makeup/hair/icon/%d.png",
+                    36,
+                    "makeup/hair/%d.png",
+                    "hair"};
+const Chooser kPupils{Chooser::Kind::pupils,
+                      makeup_slots::pupilChooser,
+                      FaceTags::pupils,
+                      "makeup/pupil/icon/%d.png",
+                      12,
+                      "makeup/pupil/%d.png",
+                      "pupils"};
+const Chooser kHeadwear{Chooser::Kind::headwear,
+                        makeup_slots::headwearChooser,
+                        FaceTags::headwear,
+                        "dress/icons/headwear/%d.png",
+                        12,
+                        "makeup/headwear/%d.png",
+                        "headwear"};
 
-const Palette kEyeshadowPalette{2,
-                                6,
+const Palette kEyeshadowPalette{makeup_slots::eyeshadowPalette,
                                 FaceTags::eyeshadow,
                                 "makeup/eyeshadow/icon/%d.png",
                                 16,
@@ -94,8 +112,7 @@ const Palette kEyeshadowPalette{2,
                                 Palette::Default::image,
                                 "makeup/eyeshadow/1.png",
                                 "eyeshadow"};
-const Palette kEyebrowPencil{2,
-                             1,
+const Palette kEyebrowPencil{makeup_slots::eyebrowPencil,
                              FaceTags::brows,
                              "makeup/eyebrow/icon/%d.png",
                              16,
@@ -105,8 +122,7 @@ const Palette kEyebrowPencil{2,
                              Palette::Default::girlsBrows,
                              nullptr,
                              "eyebrow"};
-const Palette kEyelinerPalette{3,
-                               2,
+const Palette kEyelinerPalette{makeup_slots::eyelinerPalette,
                                FaceTags::eyeliner,
                                "makeup/eyeline/icon/%d.png",
                                16,
@@ -116,8 +132,7 @@ const Palette kEyelinerPalette{3,
                                Palette::Default::image,
                                "makeup/eyeline/1.png",
                                "eyeliner"};
-const Palette kMascaraPalette{3,
-                              4,
+const Palette kMascaraPalette{makeup_slots::mascaraPalette,
                               FaceTags::lashes,
                               "makeup/eyelash/icon/%d.png",
                               16,
@@ -127,8 +142,7 @@ const Palette kMascaraPalette{3,
                               Palette::Default::none,
                               nullptr,
                               "mascara"};
-const Palette kBlusherPalette{4,
-                              1,
+const Palette kBlusherPalette{makeup_slots::blusherPalette,
                               FaceTags::blusher,
                               "makeup/blusher/normal/icon/%d.png",
                               16,
@@ -138,8 +152,7 @@ const Palette kBlusherPalette{4,
                               Palette::Default::image,
                               "makeup/blusher/normal/1.png",
                               "blusher"};
-const Palette kLipstick{5,
-                        1,
+const Palette kLipstick{makeup_slots::lipstick,
                         FaceTags::lipstick,
                         "makeup/lipstick/normal/color/single/%d.png",
                         12,
@@ -149,8 +162,7 @@ const Palette kLipstick{5,
                         Palette::Default::image,
                         "makeup/lipstick/normal/single/1.png",
                         "lipstick"};
-const Palette kMultiLipstick{5,
-                             2,
+const Palette kMultiLipstick{makeup_slots::multiLipstick,
                              FaceTags::lipstick,
                              "makeup/lipstick/normal/color/multiple/%d.png",
                              12,
@@ -165,11 +177,12 @@ const Palette kMultiLipstick{5,
 
 MakeupTools::MakeupTools(Parts parts) : parts_(std::move(parts)) {}
 
-ToolLayer::Ptr MakeupTools::tool(int page, int slot) const {
-    ToolLayer::Ptr t = parts_.bench->getTool(page, slot);
+template <class T>
+std::shared_ptr<T> MakeupTools::tool(Slot slot) const {
+    std::shared_ptr<T> t = parts_.bench->getTool<T>(slot);
     if (!t)
-        throw G::GameError("makeup tools: no tool on page " + std::to_string(page) + ", slot " +
-                           std::to_string(slot));
+        throw G::GameError("makeup tools: no such tool on page " + std::to_string(slot.page) + ", slot " +
+                           std::to_string(slot.index));
     return t;
 }
 
@@ -191,9 +204,9 @@ void MakeupTools::fill(const std::string& icons, int count, bool takeOff, std::f
 }
 
 void MakeupTools::wireChooser(const Chooser& chooser) {
-    ToolLayer::Ptr t = tool(chooser.page, chooser.slot);
+    std::shared_ptr<ItemListTool> t = tool<ItemListTool>(chooser.slot);
     t->itemChangedCount = 0;
-    std::weak_ptr<ToolLayer> weak = t;
+    std::weak_ptr<ItemListTool> weak = t;
     t->addTouchBeganAction([this, &chooser, weak](ToolLayer& self, float, float) {
         parts_.slideSidebar(true);
         if (work_.workingBenchTool.lock().get() == &self) return;
@@ -201,12 +214,12 @@ void MakeupTools::wireChooser(const Chooser& chooser) {
         work_.selectedItem.reset();
         work_.category = chooser.category;
         fill(chooser.icons, chooser.count, true, [this, &chooser, weak](int item) {
-            if (ToolLayer::Ptr owner = weak.lock()) pickOnChooser(chooser, *owner, item);
+            if (std::shared_ptr<ItemListTool> owner = weak.lock()) pickOnChooser(chooser, *owner, item);
         });
     });
 }
 
-void MakeupTools::pickOnChooser(const Chooser& chooser, ToolLayer& t, int item) {
+void MakeupTools::pickOnChooser(const Chooser& chooser, ItemListTool& t, int item) {
     OutfitState::GirlOutfit& o = G::session.girlOutfit;
     FaceLayer& face = *parts_.face;
     const int defaultHair = OutfitState::defaultHairstyle(face.girl);
@@ -248,9 +261,9 @@ void MakeupTools::pickOnChooser(const Chooser& chooser, ToolLayer& t, int item) 
 }
 
 void MakeupTools::wirePalette(const Palette& palette) {
-    ToolLayer::Ptr t = tool(palette.page, palette.slot);
+    std::shared_ptr<ItemListTool> t = tool<ItemListTool>(palette.slot);
     t->itemChangedCount = 0;
-    std::weak_ptr<ToolLayer> weak = t;
+    std::weak_ptr<ItemListTool> weak = t;
     t->addTouchBeganAction([this, &palette, weak](ToolLayer& self, float, float) {
         parts_.slideSidebar(true);
         if (work_.workingBenchTool.lock().get() != &self) {
@@ -258,7 +271,7 @@ void MakeupTools::wirePalette(const Palette& palette) {
             work_.selectedItem.reset();
             work_.category = palette.category;
             fill(palette.icons, palette.count, false, [this, &palette, weak](int item) {
-                if (ToolLayer::Ptr owner = weak.lock()) pickOnPalette(palette, *owner, item);
+                if (std::shared_ptr<ItemListTool> owner = weak.lock()) pickOnPalette(palette, *owner, item);
             });
         }
         if (work_.selectedItem || palette.fallback == Palette::Default::none) return;
@@ -271,7 +284,7 @@ void MakeupTools::wirePalette(const Palette& palette) {
     t->addTouchMovedAction([this](ToolLayer&, float, float) { parts_.slideSidebar(false); });
 }
 
-void MakeupTools::pickOnPalette(const Palette& palette, ToolLayer& t, int item) {
+void MakeupTools::pickOnPalette(const Palette& palette, ItemListTool& t, int item) {
     t.itemChangedCount += 1;
     if (t.itemChangedCount == 3) config_tools::playSoundInArray(kPaletteVoices);
     if (palette.colour) G::session.paletteColours.*palette.colour = item;
@@ -280,97 +293,105 @@ void MakeupTools::pickOnPalette(const Palette& palette, ToolLayer& t, int item) 
     work_.selectedItem = item;
 }
 
-void MakeupTools::wireBrush(int page, int slot, int layerTag, std::function<std::string()> image) {
-    tool(page, slot)
-        ->addTouchBeganAction([this, layerTag, image = std::move(image)](ToolLayer&, float, float) {
-            parts_.slideSidebar(false);
-            layer(layerTag)->give(image(), false, false);
-        });
+void MakeupTools::wireBrush(Slot slot, int layerTag, std::function<std::string()> image) {
+    tool(slot)->addTouchBeganAction([this, layerTag, image = std::move(image)](ToolLayer&, float, float) {
+        parts_.slideSidebar(false);
+        layer(layerTag)->give(image(), false, false);
+    });
 }
 
 void MakeupTools::wire() {
+    using namespace makeup_slots;
+    // The first touch of three tools speaks.
+    toolsGet::playSoundOnBegin(*tool(hairChooser), "sfx/makeup/2 - Tarvennet is so much fun.mp3", true);
+    toolsGet::playSoundOnBegin(*tool(eyebrowPencil), "sfx/makeup/3 - Tossing pillow is my favorite part.mp3",
+                               true);
+    toolsGet::playSoundOnBegin(*tool(eyeshadowBrush), "sfx/makeup/4 - eye shadow is really important.mp3",
+                               true);
+
+    wireChooser(kHair);
+    wireChooser(kPupils);
+    wireChooser(kHeadwear);
+    wirePalettesAndBrushes();
+    // A palette makes the brush that goes with it hop.
+    config_tools::bounceAnotherTool(*tool(blusherPalette), tool(blusherBrush));
+    config_tools::bounceAnotherTool(*tool(eyeshadowPalette), tool(eyeshadowBrush));
+    config_tools::bounceAnotherTool(*tool(eyelinerPalette), tool(eyelinerBrush));
+    config_tools::bounceAnotherTool(*tool(mascaraPalette), tool(mascaraBrush));
+    wirePainting();
+
+    // The way on.
+    ToolLayer::Ptr way = tool(next);
+    way->enableOnTouchAnimation = true;
+    way->clickHandler = [this](ButtonLayer&) {
+        if (parts_.next) parts_.next();
+    };
+}
+
+void MakeupTools::wirePalettesAndBrushes() {
+    using namespace makeup_slots;
     using namespace FaceTags;
     auto fixed = [](const char* image) { return [image] { return std::string(image); }; };
     // The colour as it is at the touch, not at the wiring.
     auto colourOf = [](const char* pattern, int G::PaletteColours::*colour) {
         return [pattern, colour] { return format(pattern, G::session.paletteColours.*colour); };
     };
-    const std::string girlsBrows = makeup_face::eyebrowImage(parts_.face->girl);
-
-    // 1. The first touch of three tools speaks.
-    toolsGet::playSoundOnBegin(*tool(1, 1), "sfx/makeup/2 - Tarvennet is so much fun.mp3", true);
-    toolsGet::playSoundOnBegin(*tool(2, 1), "sfx/makeup/3 - Tossing pillow is my favorite part.mp3", true);
-    toolsGet::playSoundOnBegin(*tool(2, 2), "sfx/makeup/4 - eye shadow is really important.mp3", true);
-
-    // 2. The choosers.
-    wireChooser(kHair);
-    wireChooser(kPupils);
-    wireChooser(kHeadwear);
-
-    // 3. Palettes and brushes.
     wirePalette(kEyeshadowPalette);
-    wireBrush(2, 2, eyeshadow, colourOf("makeup/eyeshadow/%d.png", &G::PaletteColours::eyeshadow));
+    wireBrush(eyeshadowBrush, eyeshadow, colourOf("makeup/eyeshadow/%d.png", &G::PaletteColours::eyeshadow));
     wirePalette(kEyebrowPencil);
-    wireBrush(2, 3, starryEyeshadow, fixed("makeup/eyeshadow/star.png"));
-    wireBrush(3, 1, eyeliner, colourOf("makeup/eyeline/%d.png", &G::PaletteColours::eyeliner));
+    wireBrush(starryEyeshadowBrush, starryEyeshadow, fixed("makeup/eyeshadow/star.png"));
+    wireBrush(eyelinerBrush, eyeliner, colourOf("makeup/eyeline/%d.png", &G::PaletteColours::eyeliner));
     wirePalette(kEyelinerPalette);
     wirePalette(kMascaraPalette);
-    wireBrush(3, 3, lashes, colourOf("makeup/eyelash/%d.png", &G::PaletteColours::mascara));
+    wireBrush(mascaraBrush, lashes, colourOf("makeup/eyelash/%d.png", &G::PaletteColours::mascara));
     wirePalette(kBlusherPalette);
-    wireBrush(4, 2, blusher, colourOf("makeup/blusher/normal/%d.png", &G::PaletteColours::blusher));
-    wireBrush(4, 3, starryBlusher, fixed("makeup/blusher/starry/star.png"));
+    wireBrush(blusherBrush, blusher, colourOf("makeup/blusher/normal/%d.png", &G::PaletteColours::blusher));
+    wireBrush(starryBlusherBrush, starryBlusher, fixed("makeup/blusher/starry/star.png"));
     wirePalette(kLipstick);
     wirePalette(kMultiLipstick);
-    wireBrush(5, 3, starryLipstick, fixed("makeup/lipstick/starry/star.png"));
+    wireBrush(makeup_slots::starryLipstick, FaceTags::starryLipstick,
+              fixed("makeup/lipstick/starry/star.png"));
+}
 
-    // 4. A palette makes the brush that goes with it hop.
-    config_tools::bounceAnotherTool(*tool(4, 1), tool(4, 2));
-    config_tools::bounceAnotherTool(*tool(2, 6), tool(2, 2));
-    config_tools::bounceAnotherTool(*tool(3, 2), tool(3, 1));
-    config_tools::bounceAnotherTool(*tool(3, 4), tool(3, 3));
-
-    // 5. Painting in, each with an eraser stamp first but the starry blusher and lipstick.
-    auto paint = [this](int page, int slot, int layerTag, const config_tools::Brush& brush, float opacity,
+// Painting in, each with an eraser stamp first but the starry blusher and lipstick; the cotton pads
+// wiping their page's layers off.
+void MakeupTools::wirePainting() {
+    using namespace makeup_slots;
+    using namespace FaceTags;
+    auto paint = [this](Slot slot, int layerTag, const config_tools::Brush& brush, float opacity,
                         bool preErase) {
-        config_tools::performScratch(*tool(page, slot), layer(layerTag), false, brush, logFraction, opacity,
+        config_tools::performScratch(*tool(slot), layer(layerTag), false, brush, logFraction, opacity,
                                      preErase);
     };
     const config_tools::Brush& small = parts_.smallBrush;
     const config_tools::Brush& medium = parts_.mediumBrush;
-    paint(2, 1, brows, small, 1, true);
-    paint(2, 2, eyeshadow, small, 1, true);
-    paint(2, 3, starryEyeshadow, small, 1, true);
+    const std::string girlsBrows = makeup_face::eyebrowImage(parts_.face->girl);
+    paint(eyebrowPencil, brows, small, 1, true);
+    paint(eyeshadowBrush, eyeshadow, small, 1, true);
+    paint(starryEyeshadowBrush, starryEyeshadow, small, 1, true);
     // A new face shows the girl's own brows in full.
     if (!parts_.headWasHeld) layer(brows)->give(girlsBrows, true, true);
-    paint(3, 1, eyeliner, small, 1, true);
-    paint(3, 3, lashes, small, 1, true);
-    paint(4, 2, blusher, medium, 0.6f, true);
-    paint(4, 3, starryBlusher, medium, 0.6f, false);
-    paint(5, 1, lipstick, small, 1, true);
-    paint(5, 2, lipstick, small, 1, true);
-    paint(5, 3, starryLipstick, small, 1, false);
+    paint(eyelinerBrush, eyeliner, small, 1, true);
+    paint(mascaraBrush, lashes, small, 1, true);
+    paint(blusherBrush, blusher, medium, 0.6f, true);
+    paint(starryBlusherBrush, starryBlusher, medium, 0.6f, false);
+    paint(makeup_slots::lipstick, FaceTags::lipstick, small, 1, true);
+    paint(multiLipstick, FaceTags::lipstick, small, 1, true);
+    paint(makeup_slots::starryLipstick, FaceTags::starryLipstick, small, 1, false);
 
-    // 6. The cotton pads wipe their page's layers off.
-    auto wipe = [this, &medium](int page, int slot, std::initializer_list<int> layers) {
+    auto wipe = [this, &medium](Slot slot, std::initializer_list<int> layers) {
         for (int tag : layers)
-            config_tools::performScratch(*tool(page, slot), layer(tag), true, medium, logFraction, 0.6f);
+            config_tools::performScratch(*tool(slot), layer(tag), true, medium, logFraction, 0.6f);
     };
-    wipe(2, 5, {brows, eyeshadow, starryEyeshadow});
-    wipe(3, 6, {eyeliner, lashes});
-    wipe(4, 5, {blusher, starryBlusher});
-    wipe(5, 5, {lipstick, starryLipstick});
+    wipe(eyePad, {brows, eyeshadow, starryEyeshadow});
+    wipe(linerPad, {eyeliner, lashes});
+    wipe(blusherPad, {blusher, starryBlusher});
+    wipe(lipstickPad, {FaceTags::lipstick, FaceTags::starryLipstick});
 
-    // 7. Where the eye-area pad wipes, the girl's own brows come back: at every move it erases the
+    // Where the eye-area pad wipes, the girl's own brows come back: at every move it erases the
     // brows and shadows, then paints her brows in at the same spot.
-    wireBrush(2, 5, brows, [girlsBrows] { return girlsBrows; });
-    paint(2, 5, brows, small, 1, true);
-
-    // 8. The way on.
-    ToolLayer::Ptr next = tool(6, 2);
-    next->enableOnTouchAnimation = true;
-    next->clickHandler = [this](ButtonLayer&) {
-        if (parts_.next) parts_.next();
-    };
+    wireBrush(eyePad, brows, [girlsBrows] { return girlsBrows; });
+    paint(eyePad, brows, small, 1, true);
 }
 
 }  // namespace makeup_tools

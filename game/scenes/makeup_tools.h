@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 
+#include "game/benches/BenchTools.h"
 #include "game/benches/config_tools.h"
 #include "game/scenes/makeup_face.h"
 #include "game/widgets/BenchLayer.h"
@@ -77,15 +78,19 @@ class MakeupTools {
     struct Palette;
 
   private:
-    ToolLayer::Ptr tool(int page, int slot) const;
+    using Slot = BenchLayer::Slot;
+    template <class T = ToolLayer>
+    std::shared_ptr<T> tool(Slot slot) const;
     MakeupScratchLayer::Ptr layer(int tag) const;
     // The list for a tool: the items from `count` down to 1, the take-off item on top when asked.
     void fill(const std::string& icons, int count, bool takeOff, std::function<void(int item)> pick);
     void wireChooser(const Chooser& chooser);
     void wirePalette(const Palette& palette);
-    void wireBrush(int page, int slot, int layerTag, std::function<std::string()> image);
-    void pickOnChooser(const Chooser& chooser, ToolLayer& tool, int item);
-    void pickOnPalette(const Palette& palette, ToolLayer& tool, int item);
+    void wireBrush(Slot slot, int layerTag, std::function<std::string()> image);
+    void wirePalettesAndBrushes();
+    void wirePainting();
+    void pickOnChooser(const Chooser& chooser, ItemListTool& tool, int item);
+    void pickOnPalette(const Palette& palette, ItemListTool& tool, int item);
 
     Parts parts_;
     SidebarWork work_;

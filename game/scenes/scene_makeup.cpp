@@ -233,7 +233,7 @@ void MakeupRoot::enter() {
     tools_->wire();
 
     slideSidebar(false, false);
-    if (ToolLayer::Ptr button = bench_->getTool(6, 2)) kit::attentionHop(*button);
+    if (ToolLayer::Ptr button = bench_->getTool(config_bench::makeup_slots::next)) kit::attentionHop(*button);
     scanBench();
 }
 

@@ -27,6 +27,7 @@ namespace {
 
 using engine::Vec2;
 using spa_treatments::Face;
+namespace spa_slots = config_bench::spa_slots;
 
 constexpr kit::Entry kEntry{.module = kModuleName,
                             .banner = kit::Banner::show,
@@ -186,7 +187,7 @@ void SpaLayer::buildMenu() {
 void SpaLayer::buildBench() {
     bench_ = config_bench::createSpaBench();
     // The decoration of page 4 reacts to nothing.
-    if (ToolLayer::Ptr decoration = bench_->getTool(4, 3))
+    if (ToolLayer::Ptr decoration = bench_->getTool(spa_slots::decoration))
         bench_->container->removeFromTouchResponders(decoration);
     const engine::Size size = bench_->getContentSize();
     bench_->setPosition(G::device.canvasOrigin + Vec2{size.width / 2, size.height / 2});
@@ -230,7 +231,7 @@ void SpaLayer::enter() {
 
     finger.runAction(engine::RepeatForever::create(engine::JumpBy::create(1, {0, 0}, 30, 1)));
 
-    if (ToolLayer::Ptr next = bench_->getTool(5, 4)) {
+    if (ToolLayer::Ptr next = bench_->getTool(spa_slots::next)) {
         kit::attentionHop(*next);
         next->enableOnTouchAnimation = true;
         next->clickHandler = [this](ButtonLayer&) { kit::leave(*this, {.to = kit::Destination::makeup}); };
@@ -320,7 +321,7 @@ void SpaLayer::onPagingDone(int newPage, int) {
         face_.dab->setVisible(false);
         face_.rubHint->setVisible(false);
         face_.fingerHint->setVisible(false);
-        if (ToolLayer::Ptr tube = bench_->getTool(5, 1)) tube->setVisible(true);
+        if (ToolLayer::Ptr tube = bench_->getTool(spa_slots::creamTube)) tube->setVisible(true);
         spa_treatments::endFingerPainting(face_);
     }
 }
@@ -349,7 +350,8 @@ nlohmann::ordered_json SpaLayer::sceneState() const {
         {"mask", face_.mask.get()}, {"skin", face_.skin.get()}, {"eyelids", face_.eyelids.get()}};
     for (const auto& [name, layer] : layers)
         if (layer && layer->renderTexture) transparent[name] = rounded(layer->getPercentageTransparent());
-    const ToolLayer::Ptr powder = bench_->getTool(5, 3), forceps = bench_->getTool(3, 3);
+    const auto powder = bench_->getTool<PowderSpongeTool>(spa_slots::powderSponge);
+    const auto forceps = bench_->getTool<ForcepsTool>(spa_slots::forceps);
     nlohmann::ordered_json eyeMasks = nlohmann::ordered_json::array();
     for (const SpriteLayer::Ptr& mask : face_.eyeMasks) eyeMasks.push_back(mask && mask->isVisible());
     bool fingerPainting = false;

@@ -9,6 +9,8 @@
 #include "engine/nodes/ParticleSystem.h"
 #include "game/base/GameLog.h"
 #include "game/base/common.h"
+#include "game/benches/BenchTools.h"
+#include "game/benches/config_bench.h"
 #include "game/benches/config_tools.h"
 #include "game/benches/toolsGet.h"
 
@@ -67,6 +69,8 @@ namespace spa_treatments {
 namespace {
 
 using config_tools::performScratch;
+using Slot = config_bench::Slot;
+using namespace config_bench::spa_slots;
 
 // Sounds and voice lines.
 constexpr const char* kShowerLoop = "sfx/spa/sounds/p1_p2_p4_shower.mp3";
@@ -104,11 +108,13 @@ std::string particles(const char* name) {
                             std::string("particles/") + name + "-ipad.plist");
 }
 
-ToolLayer& tool(const Face& face, int page, int slot) {
-    ToolLayer::Ptr t = face.bench->getTool(page, slot);
+// The tool in that slot, as the bench records make it.
+template <class T = ToolLayer>
+T& tool(const Face& face, Slot slot) {
+    std::shared_ptr<T> t = face.bench->getTool<T>(slot);
     if (!t)
-        throw G::GameError("spa: the bench has no tool on page " + std::to_string(page) + ", slot " +
-                           std::to_string(slot));
+        throw G::GameError("spa: the bench has no such tool on page " + std::to_string(slot.page) +
+                           ", slot " + std::to_string(slot.index));
     return *t;
 }
 
@@ -161,7 +167,7 @@ void wireShower(Face& f, ToolLayer& t) {
 
 // --- forceps ---
 
-void stopSnapping(ToolLayer& t) {
+void stopSnapping(ForcepsTool& t) {
     if (!t.playingForcepsAnimation) return;
     t.playingForcepsAnimation = false;
     if (t.forcepsAnim) t.stopAction(t.forcepsAnim);
@@ -172,7 +178,7 @@ void stopSnapping(ToolLayer& t) {
     if (t.forcepsEmitter) t.forcepsEmitter->stop();
 }
 
-void startSnapping(ToolLayer& t) {
+void startSnapping(ForcepsTool& t) {
     if (t.playingForcepsAnimation || t.noAnimation) return;
     t.playingForcepsAnimation = true;
     ToolLayer* self = &t;
@@ -186,17 +192,21 @@ void startSnapping(ToolLayer& t) {
     if (t.forcepsEmitter) t.forcepsEmitter->resetSystem();
 }
 
-void wireForceps(Face& f, const Areas& areas, ToolLayer& t) {
+void wireForceps(Face& f, const Areas& areas, ForcepsTool& t) {
     t.setStateSprite(kForcepsClosed, kSnapState);
     t.setState("normal");
     config_tools::playSoundOnPickup(t, kForcepsVoice, false);
     performScratch(
         t, f.brows, true, f.smallBrush, [self = &t](float fraction) { self->noAnimation = fraction > 0.99f; },
         0.9f);
+    // The actions run on the forceps themselves.
+    auto forceps = [](ToolLayer& self) -> ForcepsTool& { return static_cast<ForcepsTool&>(self); };
     config_tools::actionInsideArea(
-        t, areas.brows, std::nullopt, [](ToolLayer& self, float, float) { startSnapping(self); },
-        [](ToolLayer& self, float, float) { stopSnapping(self); },
-        [](ToolLayer& self, float, float) {
+        t, areas.brows, std::nullopt,
+        [forceps](ToolLayer& self, float, float) { startSnapping(forceps(self)); },
+        [forceps](ToolLayer& self, float, float) { stopSnapping(forceps(self)); },
+        [forceps](ToolLayer& tool, float, float) {
+            ForcepsTool& self = forceps(tool);
             self.playingForcepsAnimation = false;
             if (self.forcepsEmitter || self.noAnimation) return;
             self.forcepsEmitter = engine::ParticleSystem::create(particles("eyebrow2"));
@@ -206,7 +216,7 @@ void wireForceps(Face& f, const Areas& areas, ToolLayer& t) {
             self.forcepsEmitter->setPosition(self.toolPointLocal);
             self.addChild(self.forcepsEmitter, kHairZ);
         },
-        [](ToolLayer& self, float, float) { stopSnapping(self); });
+        [forceps](ToolLayer& self, float, float) { stopSnapping(forceps(self)); });
 }
 
 // --- cucumber slices ---
@@ -219,8 +229,8 @@ void placeBack(Face& f, Eye eye) {
 }
 
 void showSlices(Face& f) {
-    for (int slot : {4, 5})
-        if (ToolLayer::Ptr slice = f.bench->getTool(4, slot)) slice->setVisible(true);
+    for (Slot slot : {firstSlice, secondSlice})
+        if (ToolLayer::Ptr slice = f.bench->getTool(slot)) slice->setVisible(true);
 }
 
 // A tap slides the mask off the eye. From the start of the slide until the eye takes a slice again
@@ -314,14 +324,14 @@ void wireTube(Face& f, ToolLayer& tube) {
     };
 }
 
-void wirePowder(Face& f, ToolLayer& powder, ToolLayer& tube) {
+void wirePowder(Face& f, PowderSpongeTool& powder, ToolLayer& tube) {
     Face* face = &f;
     ToolLayer* t = &tube;
     toolsGet::playSoundOnEnd(powder, kFoundationVoice, false);
-    powder.addTouchBeganAction([face, t](ToolLayer& self, float, float) {
-        if (!self.isFade) {
+    powder.addTouchBeganAction([face, t, sponge = &powder](ToolLayer&, float, float) {
+        if (!sponge->isFade) {
             face->freckles->runAction(engine::FadeOut::create(2));
-            self.isFade = true;
+            sponge->isFade = true;
         }
         t->setVisible(true);
         restDab(*face, false);
@@ -352,18 +362,18 @@ void wire(Face& f) {
     Face* face = &f;
 
     // Page 1: foam.
-    config_tools::bounceAnotherTool(tool(f, 1, 1), f.bench->getTool(1, 2));
-    configMaskScratchInTool(f, areas, tool(f, 1, 2), kBubbleLoop);
-    wireShower(f, tool(f, 1, 3));
+    config_tools::bounceAnotherTool(tool(f, spongeHolder), f.bench->getTool(sponge));
+    configMaskScratchInTool(f, areas, tool(f, sponge), kBubbleLoop);
+    wireShower(f, tool(f, cleansingShower));
 
     // Page 2: frosting.
-    config_tools::bounceAnotherTool(tool(f, 2, 1), f.bench->getTool(2, 2));
-    configMaskScratchInTool(f, areas, tool(f, 2, 2), kScrubLoop);
-    toolsGet::playSoundOnBegin(tool(f, 2, 2), kFriendsVoice, false);
-    wireShower(f, tool(f, 2, 3));
+    config_tools::bounceAnotherTool(tool(f, frostingHolder), f.bench->getTool(frosting));
+    configMaskScratchInTool(f, areas, tool(f, frosting), kScrubLoop);
+    toolsGet::playSoundOnBegin(tool(f, frosting), kFriendsVoice, false);
+    wireShower(f, tool(f, frostingShower));
 
     // Page 3: steam, pimples, brows.
-    ToolLayer& steam = tool(f, 3, 1);
+    ToolLayer& steam = tool(f, steamer);
     began(steam, [face] {
         face->winkEyes(false);
         play(kDateVoice);
@@ -373,28 +383,28 @@ void wire(Face& f) {
     config_tools::playSoundOnPickup(steam, kSteamLoop, true);
     config_tools::playSoundOnBeginAndEnd(steam, kStressVoice, kCoolBangVoice);
 
-    ToolLayer& pimple = tool(f, 3, 2);
+    ToolLayer& pimple = tool(f, pimpleTool);
     performScratch(pimple, f.acne, true, f.smallBrush, {}, 0.9f);
     toolsGet::playSoundOnBegin(pimple, kGreatVoice, false);
 
-    wireForceps(f, areas, tool(f, 3, 3));
+    wireForceps(f, areas, tool<ForcepsTool>(f, forceps));
 
     // Page 4: ice mask and cucumbers.
-    config_tools::bounceAnotherTool(tool(f, 4, 1), f.bench->getTool(4, 2));
-    ToolLayer& scrub = tool(f, 4, 2);
-    configMaskScratchInTool(f, areas, scrub, kIceMaskLoop);
-    performScratch(scrub, f.mask, true, f.mediumBrush, {}, 0.9f);
-    wireSlice(f, areas, tool(f, 4, 4));
-    wireSlice(f, areas, tool(f, 4, 5));
-    ToolLayer& shower = tool(f, 4, 6);
+    config_tools::bounceAnotherTool(tool(f, scrubHolder), f.bench->getTool(scrub));
+    ToolLayer& ice = tool(f, scrub);
+    configMaskScratchInTool(f, areas, ice, kIceMaskLoop);
+    performScratch(ice, f.mask, true, f.mediumBrush, {}, 0.9f);
+    wireSlice(f, areas, tool(f, firstSlice));
+    wireSlice(f, areas, tool(f, secondSlice));
+    ToolLayer& shower = tool(f, iceMaskShower);
     wireShower(f, shower);
     config_tools::playOneOffSoundInsideArea(shower, areas.faceMask, std::nullopt, kAwesomeVoice);
 
     // Page 5: cream and powder (the next-activity button, slot 4, is the scene's).
-    ToolLayer& tube = tool(f, 5, 1);
+    ToolLayer& tube = tool(f, creamTube);
     wireTube(f, tube);
-    config_tools::bounceAnotherTool(tool(f, 5, 2), f.bench->getTool(5, 3));
-    wirePowder(f, tool(f, 5, 3), tube);
+    config_tools::bounceAnotherTool(tool(f, powderHolder), f.bench->getTool(powderSponge));
+    wirePowder(f, tool<PowderSpongeTool>(f, powderSponge), tube);
 }
 
 void takeMasksOff(Face& f) {
@@ -414,8 +424,8 @@ void endFingerPainting(Face& f) {
 void resetTools(Face& f) {
     f.freckles->stopAllActions();
     f.freckles->setOpacity(255);
-    if (ToolLayer::Ptr powder = f.bench->getTool(5, 3)) powder->isFade = false;
-    if (ToolLayer::Ptr forceps = f.bench->getTool(3, 3)) forceps->noAnimation = false;
+    if (auto powder = f.bench->getTool<PowderSpongeTool>(powderSponge)) powder->isFade = false;
+    if (auto tweezers = f.bench->getTool<ForcepsTool>(forceps)) tweezers->noAnimation = false;
 }
 
 }  // namespace spa_treatments

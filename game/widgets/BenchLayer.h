@@ -9,7 +9,7 @@
 //
 //   auto bench = BenchLayer::create(G::device.canvasSize.width, 350, 5);
 //   bench->addTool(ToolLayer::create("spa/tools/3a.png"), 12, 1, 120, 40, 1);
-//   bench->getTool(1, 1);   // the first tool added to page 1
+//   bench->getTool(1, 1);   // the first tool added to page 1 (the bench records name the slots)
 //
 // Widget rules (making, members, class values, customising an instance): Layer.h.
 #include <memory>
@@ -46,6 +46,16 @@ class BenchLayer : public ScrollLayer, public ToolBench {
     engine::NodePtr getTool(int tag) const;
     // The index-th tool (from 1) added to the page, or null.
     ToolLayer::Ptr getTool(int page, int index) const;
+    // A tool's place: its page and its index there, named by the scene's bench records.
+    struct Slot {
+        int page, index;
+    };
+    ToolLayer::Ptr getTool(Slot slot) const { return getTool(slot.page, slot.index); }
+    // The same, as the tool class the records give that slot; null for another class.
+    template <class T>
+    std::shared_ptr<T> getTool(Slot slot) const {
+        return std::dynamic_pointer_cast<T>(getTool(slot));
+    }
     // Shows or hides the shadow of the tool with that tag, if it has one.
     void toggleToolShadow(int tag, bool visible) override;
 

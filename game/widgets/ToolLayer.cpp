@@ -8,27 +8,25 @@
 
 namespace game {
 
-ToolLayer::Ptr ToolLayer::create(SpriteSource image, const Options& options) {
+void ToolLayer::setUp(SpriteSource image, const Options& options) {
     if (std::holds_alternative<std::monostate>(image))
         throw G::GameError("ToolLayer: create without an image");
-    Ptr tool = engine::make<ToolLayer>();
     // 1. The image is the "normal" state; the tool takes its size.
     if (const auto* path = std::get_if<std::string>(&image))
-        tool->setStateSprite(*path, "normal");
+        setStateSprite(*path, "normal");
     else if (const auto* sprite = std::get_if<SpritePtr>(&image))
-        tool->setStateSprite(*sprite, "normal");
-    tool->setState("normal");
+        setStateSprite(*sprite, "normal");
+    setState("normal");
     // 2. The working point at the centre of that size.
-    const engine::Size size = tool->getContentSize();
-    tool->toolPointLocal = {size.width / 2, size.height / 2};
+    const engine::Size size = getContentSize();
+    toolPointLocal = {size.width / 2, size.height / 2};
     // 3. The options.
-    if (options) options(*tool);
+    if (options) options(*this);
     // 4. Following the finger, and gliding back (refusing touches) when released.
-    if (tool->canPickUp) {
-        tool->moveOnTouch = true;
-        tool->restoreOnTouchEnded = true;
+    if (canPickUp) {
+        moveOnTouch = true;
+        restoreOnTouchEnded = true;
     }
-    return tool;
 }
 
 ToolLayer::ToolLayer() {

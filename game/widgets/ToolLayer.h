@@ -21,7 +21,6 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Action.h"
 #include "engine/core/Geometry.h"
-#include "engine/nodes/ParticleSystem.h"
 #include "game/bridges/brush/BrushPainter.h"
 #include "game/widgets/ButtonLayer.h"
 
@@ -49,8 +48,13 @@ class ToolLayer : public ButtonLayer {
     // The image (a sprite or an image path) is the "normal" state; the tool takes its size and its
     // working point is the image's centre; then the options are applied; with canPickUp it follows
     // the finger and glides back when released. No image, or an image path that makes no sprite,
-    // throws a GameError.
-    static Ptr create(SpriteSource image, const Options& options = {});
+    // throws a GameError. T: a tool class that keeps state of its own (benches/BenchTools.h).
+    template <class T = ToolLayer>
+    static std::shared_ptr<T> create(SpriteSource image, const Options& options = {}) {
+        std::shared_ptr<T> tool = engine::make<T>();
+        tool->setUp(std::move(image), options);
+        return tool;
+    }
     ToolLayer();
 
     // --- members ---
@@ -64,9 +68,9 @@ class ToolLayer : public ButtonLayer {
     std::weak_ptr<ToolBench> benchParent;            // the bench that holds the tool; absent when none
     std::vector<Action> touchBeganActions, touchMovedActions, touchEndedActions;  // run in order added
 
-    // --- what the behaviours keep on the tool between touch events (game/config/config_tools.h,
-    // toolsGet.h and the scenes' wiring); two behaviours that use one field share it. Sound handles
-    // are 0 when there is none. ---
+    // --- what the shared behaviours keep on the tool between touch events (game/benches/
+    // config_tools.h, toolsGet.h); two behaviours that use one field share it. Sound handles are 0
+    // when there is none. What a single scene's tool keeps is its own class's (BenchTools.h). ---
     BrushPainter::Ptr strokePainter;  // the painter of the stroke, shared by every scratch registration
     bool playingSoundInside = false;  // the area loop plays
     engine::EffectHandle loopSoundHandle = 0;
@@ -76,13 +80,6 @@ class ToolLayer : public ButtonLayer {
     bool oneOffSoundOnFirstPickup = false, oneOffSoundOnFirstPutdown = false;
     engine::EffectHandle soundOnPickupHandle1 = 0;
     int soundBeganTimes = 0, soundEndedTimes = 0;  // plays since registration
-    // The spa's powder sponge and forceps, the makeup choosers and palettes.
-    bool isFade = false;       // the freckles have been faded
-    bool noAnimation = false;  // the stray brow hair is gone: the forceps snap no more
-    bool playingForcepsAnimation = false;
-    engine::ActionPtr forcepsAnim;
-    std::shared_ptr<engine::ParticleSystem> forcepsEmitter;  // a child of the forceps
-    int itemChangedCount = 0;                                // items picked through the tool's list
 
     void addTouchBeganAction(Action action) { touchBeganActions.push_back(std::move(action)); }
     void addTouchMovedAction(Action action) { touchMovedActions.push_back(std::move(action)); }
@@ -101,6 +98,8 @@ class ToolLayer : public ButtonLayer {
     void onTouchEnded(float x, float y) override;
 
   private:
+    // create's steps 1 to 4.
+    void setUp(SpriteSource image, const Options& options);
     void runActions(const std::vector<Action>& actions, float x, float y);
     void toggleShadow(bool visible);
     void startTurn(engine::FiniteActionPtr action);

@@ -15,6 +15,7 @@
 #include "engine/render/TextureCache.h"
 #include "game/app/ScriptDriver.h"
 #include "game/base/OutfitState.h"
+#include "game/benches/BenchTools.h"
 #include "game/figures/FaceTags.h"
 #include "game/menus/MenuLayer.h"
 #include "game/scenes/kit/SceneKit.h"

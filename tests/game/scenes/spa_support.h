@@ -9,6 +9,7 @@
 #include <string>
 
 #include "SceneTestSupport.h"
+#include "game/benches/BenchTools.h"
 #include "game/menus/MenuLayer.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/scene_spa.h"

@@ -70,7 +70,7 @@ TEST_F(MakeupTools, TheThirdPickOfAChooserSpeaks) {
         audio->clearCalls();
         tapTool(c.page, c.slot);
         for (int item : c.picks) pick(item);
-        EXPECT_EQ(tool(c.page, c.slot).itemChangedCount, int(c.picks.size()));
+        EXPECT_EQ(dynamic_cast<ItemListTool&>(tool(c.page, c.slot)).itemChangedCount, int(c.picks.size()));
         EXPECT_EQ(plays(makeup_tools::kHairThirdPickVoice), c.hairLines);
         EXPECT_EQ(chooserVoices(), c.chooserLines);
         EXPECT_EQ(plays("sfx/common/right side icon click.mp3"), int(c.picks.size()));

@@ -157,7 +157,7 @@ TEST_F(SpaScene, SwipingFromPageFourToThreeTakesTheSliceOffAndTheEyesOpenForGood
 TEST_F(SpaScene, ResetOnPageFourPutsTheFaceBackAndTheBenchOnPageOne) {
     enterAndSettle();
     // A quiet forceps, rubbed dirt, a painted skin colour, a slice and some ice mask on page 4.
-    tool(3, 3).noAnimation = true;
+    dynamic_cast<ForcepsTool&>(tool(3, 3)).noAnimation = true;
     scratch(scene_spa::kDirtTag).renderTexture->clear({0, 0, 0, 0});
     scratch(scene_spa::kSkinTag).renderTexture->clear({255, 255, 255, 255});
     part(scene_spa::kLeftDarkCircleTag).setVisible(false);
@@ -180,7 +180,7 @@ TEST_F(SpaScene, ResetOnPageFourPutsTheFaceBackAndTheBenchOnPageOne) {
     EXPECT_EQ(transparent("skin"), 1);
     EXPECT_EQ(transparent("mask"), 1);
     EXPECT_TRUE(part(scene_spa::kLeftDarkCircleTag).isVisible());
-    EXPECT_FALSE(tool(3, 3).noAnimation);
+    EXPECT_FALSE(dynamic_cast<ForcepsTool&>(tool(3, 3)).noAnimation);
     EXPECT_EQ(bench().currentPage, 1);
     // The slice and the count stay; the mask keeps its image until the next page change.
     EXPECT_TRUE(eyeMask(1));
@@ -196,13 +196,13 @@ TEST_F(SpaScene, AResetDuringThePowdersFadeBringsTheFrecklesBackForGood) {
     enterAndSettle();
     toPage(5);
     tapTool(tool(5, 3));
-    ASSERT_TRUE(tool(5, 3).isFade);
+    ASSERT_TRUE(dynamic_cast<PowderSpongeTool&>(tool(5, 3)).isFade);
     press(MenuLayer::typeReset);
     Utils::sharedUtils()->pressAlert(true);
     host->advance(0.6);
     engine::Node& freckles = part(scene_spa::kFrecklesTag);
     EXPECT_EQ(freckles.getOpacity(), 255);
-    EXPECT_FALSE(tool(5, 3).isFade);
+    EXPECT_FALSE(dynamic_cast<PowderSpongeTool&>(tool(5, 3)).isFade);
     host->advance(2);
     EXPECT_EQ(freckles.getOpacity(), 255) << "the fade that was running does not come back";
     // The powder fades them again.

@@ -38,7 +38,7 @@ TEST_P(SpaAreas, TheFaceTheEyesAndTheBrowsAreWhereTheyAreDrawn) {
     release();
     // The forceps snap over each end of each brow (and stop over the cheek between them).
     toPage(3);
-    ToolLayer& forceps = tool(3, 3);
+    ForcepsTool& forceps = dynamic_cast<ForcepsTool&>(tool(3, 3));
     pickUp(forceps);
     for (Vec2 brow : {kLeftBrow, kRightBrow})
         for (float end : {-45.0f, 45.0f}) {
@@ -196,7 +196,7 @@ TEST_F(SpaTreatments, WithASliceOnTheShowerLeavesTheEyesClosedAndSaysAwesomeOnce
 TEST_F(SpaTreatments, TheForcepsSnapOnlyOverTheBrowsWhileMovingAndFallQuietOnceTheHairIsGone) {
     enterAndSettle();
     toPage(3);
-    ToolLayer& forceps = tool(3, 3);
+    ForcepsTool& forceps = dynamic_cast<ForcepsTool&>(tool(3, 3));
     pickUp(forceps);
     EXPECT_FALSE(forceps.playingForcepsAnimation);
     bringTo(forceps, onFace(kLeftBrow));
