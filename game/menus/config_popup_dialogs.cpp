@@ -89,13 +89,10 @@ Layer::Ptr createRateUs(G::PopupClose close) {
     return backdrop;
 }
 
-Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose close) {
-    if (!picture) throw G::GameError("createSaveImage: no picture");
-    SpriteLayer::Ptr backdrop = G::createDimBackdrop();
-    const engine::Size canvas = backdrop->getContentSize();
-    const bool landscape = G::device.isOrientationLandscape;
+namespace {
 
-    // The composition: the picture, centred, and the stamp near its bottom-right.
+// The composition: the picture, centred, and the stamp near its bottom-right.
+SpriteLayer::Ptr composed(engine::RenderTexture::Ptr picture, engine::Size canvas) {
     SpriteLayer::Ptr composition = SpriteLayer::create(canvas.width, canvas.height);
     picture->getTexture()->setSampling(engine::Sampling::Bilinear);
     picture->setPosition(canvas.width / 2, canvas.height / 2);
@@ -107,10 +104,56 @@ Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose clo
     const engine::Size ss = stamp->getContentSize();
     float stampX = G::phoneOrTablet(250.0f, 370.0f) + 165 + ss.width / 2;
     // In landscape the stamp keeps its distance from the picture's right edge.
-    if (landscape) stampX = canvas.width - (G::phoneOrTablet(640.0f, 768.0f) - stampX);
+    if (G::device.isOrientationLandscape) stampX = canvas.width - (G::phoneOrTablet(640.0f, 768.0f) - stampX);
     const float stampY = G::byDeviceClass(18.0f, 12.0f, 19.0f) + ss.height / 2;
     stamp->setPosition(stampX, stampY);
     composition->addChild(stamp, 2, kStampTag);
+    return composition;
+}
+
+// The save button writes the composition and copies it into the album; once the album has it, the
+// message box, then the dialog closes. One save at a time: a second press while the album copy or
+// the message box is under way does nothing.
+void saveOnClick(ButtonLayer& save, const SpriteLayer::Ptr& backdrop, const SpriteLayer::Ptr& composition,
+                 G::PopupClose close) {
+    struct SaveState {
+        bool busy = false;
+    };
+    auto state = std::make_shared<SaveState>();
+    std::weak_ptr<SpriteLayer> weakRoot = backdrop;
+    std::weak_ptr<SpriteLayer> weakComposition = composition;
+    save.clickHandler = [state, weakRoot, weakComposition, close](ButtonLayer&) {
+        auto comp = weakComposition.lock();
+        if (!comp || state->busy) return;
+        std::optional<std::string> path = G::saveImageFile(*comp, "screenshot.jpg");
+        if (!path) return;
+        state->busy = true;
+        Utils::sharedUtils()->saveToPhotosAlbum(*path, [state, weakRoot, close](const std::string& result) {
+            if (result != Utils::kSaveToPhotosAlbumSuccess) {
+                state->busy = false;
+                return;
+            }
+            Utils::sharedUtils()->messageBox("Photo Saved!", "Your image was saved to your Camera Roll!",
+                                             "Ok", [weakRoot, close](const std::string&) {
+                                                 auto root = weakRoot.lock();
+                                                 if (!root) return;
+                                                 root->scheduleOnce(
+                                                     [close] {
+                                                         if (close) close();
+                                                     },
+                                                     kCloseAfterMessage);
+                                             });
+        });
+    };
+}
+
+}  // namespace
+
+Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose close) {
+    if (!picture) throw G::GameError("createSaveImage: no picture");
+    SpriteLayer::Ptr backdrop = G::createDimBackdrop();
+    const engine::Size canvas = backdrop->getContentSize();
+    SpriteLayer::Ptr composition = composed(std::move(picture), canvas);
 
     // The preview: the composition in a scaled holder, its centre 20.5 above the canvas centre.
     const float scale = G::byDeviceClass(0.84375f, 0.7453125f, 0.84375f);
@@ -127,7 +170,7 @@ Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose clo
         G::byDeviceClass("menu/share/i4.png", "menu/share/i5.png", "menu/share/ipad.png"));
     frame->setPosition(previewCentre);
     engine::Size fs = frame->getContentSize();
-    if (landscape) {
+    if (G::device.isOrientationLandscape) {
         frame->setRotation(90);
         std::swap(fs.width, fs.height);
     }
@@ -152,38 +195,7 @@ Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose clo
     save->setPosition(canvas.width / 2, std::max(frameBottom / 2, bs.height / 2 + kMargin));
     backdrop->addChild(save, 2, kSaveTag);
     backdrop->addToTouchResponders(save, kButtonPriority);
-
-    // One save at a time: a second press while the album copy or the message box is under way
-    // does nothing.
-    struct SaveState {
-        bool busy = false;
-    };
-    auto state = std::make_shared<SaveState>();
-    std::weak_ptr<SpriteLayer> weakRoot = backdrop;
-    std::weak_ptr<SpriteLayer> weakComposition = composition;
-    save->clickHandler = [state, weakRoot, weakComposition, close](ButtonLayer&) {
-        auto comp = weakComposition.lock();
-        if (!comp || state->busy) return;
-        std::optional<std::string> path = G::saveImageFile(*comp, "screenshot.jpg");
-        if (!path) return;
-        state->busy = true;
-        Utils::sharedUtils()->saveToPhotosAlbum(*path, [state, weakRoot, close](const std::string& result) {
-            if (result != Utils::kSaveToPhotosAlbumSuccess) {
-                state->busy = false;
-                return;
-            }
-            Utils::sharedUtils()->messageBox("Photo Saved!", "Your image was saved to your Camera Roll!",
-                                             "Ok", [weakRoot, close](const std::string&) {
-                                                 auto root = weakRoot.lock();
-                                                 if (!root) return;
-                                                 root->scheduleOnce(
-                                                     [close] {
-                                                         if (close) close();
-                                                     },
-                                                     kCloseAfterMessage);
-                                             });
-        });
-    };
+    saveOnClick(*save, backdrop, composition, std::move(close));
     return backdrop;
 }
 

@@ -78,6 +78,29 @@ constexpr std::array<engine::Color3B, 12> kPens = {{{19, 20, 19},
                                                     {255, 255, 255},
                                                     {136, 12, 244}}};
 
+// Where things are on the running device class: the device name of the board's art
+// ("design/bg/<device>.png", "<device>_z.png"), the device frame, the cloth's lower-left corner on
+// the board, and the board's scale about its centre and its move up on entering.
+struct Places {
+    const char* device;
+    const char* frame;
+    Vec2 cloth;
+    float boardScale, boardShift;
+};
+
+Places places() {
+    return G::byDeviceClass(Places{"i4", "design/iPhone.png", {78, 476}, 1.0f, 20.0f},
+                            Places{"i5", "design/iPhone.png", {78, 572}, 1.1f, -20.0f},
+                            Places{"ip", "design/iPad.png", {150, 522}, 1.0f, 0.0f});
+}
+
+// The sprite by its lower-left corner.
+engine::Sprite::Ptr cornered(engine::Sprite::Ptr sprite, Vec2 place) {
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition(place);
+    return sprite;
+}
+
 std::string numbered(const char* pattern, int n) {
     char name[64];
     std::snprintf(name, sizeof name, pattern, n);
@@ -104,21 +127,15 @@ void DesignLayer::buildBoard() {
     addChild(board_, kBoardZ, kBoardTag);
     addToTouchResponders(board_, kBoardPriority);
 
-    const char* device = G::byDeviceClass("i4", "i5", "ip");
-    const Vec2 at = G::byDeviceClass(Vec2{78, 476}, Vec2{78, 572}, Vec2{150, 522});
-    auto corner = [](const engine::Sprite::Ptr& sprite, Vec2 place) {
-        sprite->setAnchorPoint({0, 0});
-        sprite->setPosition(place);
-        return sprite;
-    };
-
+    const Places p = places();
+    const Vec2 at = p.cloth;
     auto backdrop =
-        corner(engine::Sprite::createOrPlaceholder(std::string("design/bg/") + device + ".png"), {0, 0});
+        cornered(engine::Sprite::createOrPlaceholder(std::string("design/bg/") + p.device + ".png"), {0, 0});
     board_->addChild(backdrop, 1);
-    clothSprite_ = corner(engine::Sprite::createOrPlaceholder(kClothImage), at);
+    clothSprite_ = cornered(engine::Sprite::createOrPlaceholder(kClothImage), at);
     cloth_ = clothSprite_->getContentSize();
     board_->addChild(clothSprite_, 2, kClothTag);
-    auto shadow = corner(engine::Sprite::createOrPlaceholder(kShadowImage), at);
+    auto shadow = cornered(engine::Sprite::createOrPlaceholder(kShadowImage), at);
     board_->addChild(shadow, 5);
 
     // The colour layer and the material layer, each clipped to the cloth's rectangle; the surround
@@ -126,7 +143,7 @@ void DesignLayer::buildBoard() {
     // would cut the outline itself, but it costs a full pass over the cloth per damaged tile: a
     // pen stroke would take a fifth of a second a frame.)
     auto clipped = [&](int z, int clipTag, int layerTag, int priority) {
-        auto stencil = corner(engine::Sprite::createWithTexture(clothSprite_->getTexture()), at);
+        auto stencil = cornered(engine::Sprite::createWithTexture(clothSprite_->getTexture()), at);
         auto clip = engine::ClippingNode::create(stencil);
         board_->addChild(clip, z, clipTag);
         SpriteLayer::Ptr layer = SpriteLayer::create(cloth_.width, cloth_.height);
@@ -139,16 +156,32 @@ void DesignLayer::buildBoard() {
     };
     colourLayer_ = clipped(9, kColourClipTag, kColourLayerTag, kColourPriority);
     materialLayer_ = clipped(11, kMaterialClipTag, kMaterialLayerTag, kMaterialPriority);
+    buildSurround(backdrop, shadow, at);
 
-    // The surround: the cloth's rectangle as the backdrop, the cloth and its shadow draw it, with the
-    // cloth itself cut out (its edge faded by its alpha); a little larger than the clip, so that the
-    // clip's edge pixels lie under its opaque part.
+    auto faint = cornered(engine::Sprite::createOrPlaceholder(kShadowImage), at);
+    faint->setOpacity(kFaintShadowOpacity);
+    board_->addChild(faint, 54);
+    buildPaintLayer(at);
+    board_->addChild(
+        cornered(engine::Sprite::createOrPlaceholder(std::string("design/bg/") + p.device + "_z.png"),
+                 {0, 0}),
+        150);
+
+    brush_ = engine::Sprite::createOrPlaceholder(kBrushImage);
+    tintBrush();
+}
+
+// The surround: the cloth's rectangle as the backdrop, the cloth and its shadow draw it, with the
+// cloth itself cut out (its edge faded by its alpha); a little larger than the clip, so that the
+// clip's edge pixels lie under its opaque part.
+void DesignLayer::buildSurround(const engine::Sprite::Ptr& backdrop, const engine::Sprite::Ptr& shadow,
+                                Vec2 at) {
     const float rim = 2;
     // It is drawn on entering: the build reads no pixels, so that the loading scene can decode them
     // on its workers meanwhile.
     auto surround = engine::RenderTexture::create(int(cloth_.width + 2 * rim), int(cloth_.height + 2 * rim));
-    drawSurround_ = [this, surround, backdrop, shadow, at, rim, corner] {
-        auto cut = corner(engine::Sprite::createWithTexture(clothSprite_->getTexture()), {rim, rim});
+    drawSurround_ = [this, surround, backdrop, shadow, at, rim] {
+        auto cut = cornered(engine::Sprite::createWithTexture(clothSprite_->getTexture()), {rim, rim});
         cut->setBlendFunc(engine::BlendFunc::erase());
         surround->begin();
         for (const engine::Sprite::Ptr& piece : {backdrop, clothSprite_, shadow}) {
@@ -162,12 +195,10 @@ void DesignLayer::buildBoard() {
     };
     surround->setPosition(at + Vec2{cloth_.width / 2, cloth_.height / 2});
     board_->addChild(surround, kSurroundZ);
+}
 
-    auto faint = corner(engine::Sprite::createOrPlaceholder(kShadowImage), at);
-    faint->setOpacity(kFaintShadowOpacity);
-    board_->addChild(faint, 54);
-
-    // The paint layer: the canvas exactly over the cloth, and its own touch handlers.
+// The paint layer: the canvas exactly over the cloth, and its own touch handlers.
+void DesignLayer::buildPaintLayer(Vec2 at) {
     paintLayer_ = Layer::create();
     paintLayer_->setContentSize(cloth_);
     paintLayer_->setPosition(at);
@@ -182,21 +213,13 @@ void DesignLayer::buildBoard() {
     };
     paintLayer_->touchMovedHandler = [this, local](Layer&, float x, float y) { strokeMoved(local(x, y)); };
     paintLayer_->touchEndedHandler = [this, local](Layer&, float x, float y) { remembered_ = local(x, y); };
-
-    board_->addChild(
-        corner(engine::Sprite::createOrPlaceholder(std::string("design/bg/") + device + "_z.png"), {0, 0}),
-        150);
-
-    brush_ = engine::Sprite::createOrPlaceholder(kBrushImage);
-    tintBrush();
 }
 
 void DesignLayer::buildButtons() {
     // The buttons stand between the bench's item row and the cloth as it is shown after entry.
-    const float scale = G::byDeviceClass(1.0f, 1.1f, 1.0f), shift = G::byDeviceClass(20.0f, -20.0f, 0.0f);
+    const Places p = places();
     const float middle = board_->getContentSize().height / 2;
-    const float clothY = G::byDeviceClass(476.0f, 572.0f, 522.0f);
-    const float clothBottom = middle + (clothY - middle) * scale + shift;
+    const float clothBottom = middle + (p.cloth.y - middle) * p.boardScale + p.boardShift;
     const float y = (kRowTop + clothBottom) / 2;
     const float margin = 10;
 
@@ -227,8 +250,7 @@ void DesignLayer::buildButtons() {
         y);
     map_->clickHandler = [this](ButtonLayer&) { kit::leave(*this, {.to = kit::Destination::map}); };
 
-    auto frame =
-        engine::Sprite::createOrPlaceholder(G::phoneOrTablet("design/iPhone.png", "design/iPad.png"));
+    auto frame = engine::Sprite::createOrPlaceholder(p.frame);
     frame->setPosition(G::device.canvasSize.width / 2, G::device.canvasSize.height / 2);
     addChild(frame, 2);
     auto toolbar = engine::Sprite::createOrPlaceholder("design/bg.png");
@@ -268,8 +290,9 @@ void DesignLayer::enter() {
             engine::ScaleTo::create(0.5, 1.2f), engine::ScaleTo::create(0.5, 1.0f))));
     engine::AudioEngine::shared().playEffect(kGreeting, false);
     // The board.
-    board_->setScale(G::byDeviceClass(1.0f, 1.1f, 1.0f));
-    board_->setPosition(board_->getPosition() + Vec2{0, G::byDeviceClass(20.0f, -20.0f, 0.0f)});
+    const Places p = places();
+    board_->setScale(p.boardScale);
+    board_->setPosition(board_->getPosition() + Vec2{0, p.boardShift});
 }
 
 // --- the bench ---

@@ -107,6 +107,9 @@ class DesignLayer : public kit::Root<>, public kit::Reporting {
 
   private:
     void buildBoard();
+    void buildSurround(const engine::Sprite::Ptr& backdrop, const engine::Sprite::Ptr& shadow,
+                       engine::Vec2 at);
+    void buildPaintLayer(engine::Vec2 at);
     void buildButtons();
     void buildBenchAndMenu();
 

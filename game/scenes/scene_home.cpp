@@ -113,6 +113,10 @@ class HomeLayer : public kit::Root<SpriteLayer> {
     void exit() override;
 
   private:
+    // The records of the title, the sound toggle, the girls and their bubbles.
+    std::vector<LayoutRecord> records();
+    void addParticles();
+
     void tapGirl(int index, float x, float y);
     void bubbleSelection(int index);
     void restartTapBurst(engine::Vec2 at);
@@ -125,8 +129,26 @@ class HomeLayer : public kit::Root<SpriteLayer> {
 void HomeLayer::build() {
     kit::showFitted(*this, G::byDeviceClass("home/bgi4.png", "home/bgi5.png", "home/bgipad.png"));
     place_ = placement(getContentSize());
-    const float w = getContentSize().width;
 
+    // Buttons made here press with the click sound; those made later elsewhere are left alone.
+    {
+        ScopedClassValue clickSound(ButtonLayer::classValues.defaultTouchSound,
+                                    std::optional<std::string>(kClickSound));
+        layout(records());
+    }
+
+    // The More Games button leaves the banner alone.
+    if (Layer::Ptr button = MoreGamesUI::createSharedButton(false)) {
+        const engine::Size size = button->getContentSize();
+        button->setPosition(place_.moreGames.x + size.width / 2, place_.moreGames.y + size.height / 2);
+        addChild(button, 11, kMoreGamesTag);
+        addToTouchResponders(button, 10);
+    }
+    addParticles();
+}
+
+std::vector<LayoutRecord> HomeLayer::records() {
+    const float w = getContentSize().width;
     std::vector<LayoutRecord> records;
     const float titleOffset = 980;  // starts off the screen, above its resting place
     records.push_back({.class_ = widget<SpriteLayer>,
@@ -179,23 +201,12 @@ void HomeLayer::build() {
                            .tag = kBubbleTag + g.characterId,
                            .touch = -1});
     }
+    return records;
+}
 
-    // Buttons made here press with the click sound; those made later elsewhere are left alone.
-    {
-        ScopedClassValue clickSound(ButtonLayer::classValues.defaultTouchSound,
-                                    std::optional<std::string>(kClickSound));
-        layout(records);
-    }
-
-    // The More Games button leaves the banner alone.
-    if (Layer::Ptr button = MoreGamesUI::createSharedButton(false)) {
-        const engine::Size size = button->getContentSize();
-        button->setPosition(place_.moreGames.x + size.width / 2, place_.moreGames.y + size.height / 2);
-        addChild(button, 11, kMoreGamesTag);
-        addToTouchResponders(button, 10);
-    }
-
-    // The ambient sparkles, both at the horizontal centre.
+// The ambient sparkles, and the tap burst.
+void HomeLayer::addParticles() {
+    // The sparkles, both at the horizontal centre.
     const float centreX =
         convertToNodeSpace({G::device.visibleOrigin.x + G::device.visibleSize.width / 2, 0}).x;
     const engine::Vec2 sparkles{centreX, place_.sparkleHeight};

@@ -74,6 +74,24 @@ std::string resetImage(int tag, int girl) {
     }
 }
 
+// Where things are on the running device class.
+struct Places {
+    const char* background;
+    const char* backdrop;  // behind the bench
+    engine::Vec2 sidebar;  // the item list's centre
+    engine::Vec2 panel;    // the list panel's lower-left corner
+    engine::Vec2 closeUp;  // the model layer's move into the close-up
+    float screenshotDrop;  // the girl lower in the camera's picture
+};
+
+Places places() {
+    return G::byDeviceClass(
+        Places{"backgrounds/background-4-3.png", "menu/2.png", {770, 522}, {603, 210}, {-210, -230}, 0},
+        Places{"backgrounds/background-4-2.png", "menu/2.png", {770, 682}, {603, 360}, {-210, -120}, 100},
+        Places{
+            "backgrounds/background-4-1.png", "menu/2-ipad.png", {771, 566}, {634, 250}, {-150, -180}, 50});
+}
+
 // Places a widget placed by its centre at the lower-left corner `corner`.
 void placeCorner(engine::Node& node, engine::Vec2 corner) {
     const engine::Size s = node.getContentSize();
@@ -92,6 +110,10 @@ class MakeupRoot : public kit::Root<>, public kit::Reporting {
     void exit() override;
 
   private:
+    // The background and the model layer with the body, the top and the face.
+    void buildSceneLayer();
+    void addMenuBar();
+
     void showOutfit();
     void slideSidebar(bool show, bool animated);
     bool sidebarShown() const;
@@ -99,6 +121,7 @@ class MakeupRoot : public kit::Root<>, public kit::Reporting {
     void resetMakeup();
     void next();
 
+    const Places places_ = places();
     int girl_ = 1;
     bool headWasHeld_ = false;
     Layer::Ptr sceneLayer_;
@@ -116,12 +139,38 @@ class MakeupRoot : public kit::Root<>, public kit::Reporting {
 
 void MakeupRoot::build() {
     girl_ = OutfitState::girl();
+    buildSceneLayer();
 
-    // The scene layer: the background and the model layer.
+    // The bench at the bottom of the canvas, the list.
+    bench_ = config_bench::createMakeupBench();
+    const engine::Size b = bench_->getContentSize();
+    bench_->setPosition(G::device.canvasOrigin.x + b.width / 2, G::device.canvasOrigin.y + b.height / 2);
+    bench_->onPagingDone = [this](ScrollLayer&, int, int) { slideSidebar(false, true); };
+    sidebar_ = Sidebar::create(204, 420, 25, 30);
+    sidebar_->setPosition(places_.sidebar);
+
+    // The root, back to front.
+    auto backdrop = SpriteLayer::create(places_.backdrop);
+    placeCorner(*backdrop, G::device.canvasOrigin);
+    addChild(backdrop, 1, kBackdropTag);
+    panel_ = SpriteLayer::create("menu/1.png");
+    placeCorner(*panel_, places_.panel);
+    addChild(panel_, 1, kPanelTag);
+    sidebarFromPanel_ = sidebar_->getPositionX() - panel_->getPositionX();
+
+    addChild(sceneLayer_, -1000, kSceneLayerTag);
+    addToTouchResponders(sceneLayer_, 10);
+    addMenuBar();
+    addChild(bench_, 1001, kBenchTag);
+    addToTouchResponders(bench_, 30);
+    addChild(sidebar_, 1002, kSidebarTag);
+    addToTouchResponders(sidebar_, 35);
+    setTouchPriority(40);
+}
+
+void MakeupRoot::buildSceneLayer() {
     sceneLayer_ = Layer::create();
-    auto background = SpriteLayer::create(G::byDeviceClass("backgrounds/background-4-3.png",
-                                                           "backgrounds/background-4-2.png",
-                                                           "backgrounds/background-4-1.png"));
+    auto background = SpriteLayer::create(places_.background);
     background->setPosition(G::device.canvasCenter);
     sceneLayer_->addChild(background, 0, kBackgroundTag);
 
@@ -167,31 +216,11 @@ void MakeupRoot::build() {
     sceneLayer_->addChild(model_, 10, kModelLayerTag);
     sceneLayer_->addToTouchResponders(model_);
     sceneLayer_->touchThroughTransparent = true;
+}
 
-    // 3. The bench at the bottom of the canvas, the list.
-    bench_ = config_bench::createMakeupBench();
-    const engine::Size b = bench_->getContentSize();
-    bench_->setPosition(G::device.canvasOrigin.x + b.width / 2, G::device.canvasOrigin.y + b.height / 2);
-    bench_->onPagingDone = [this](ScrollLayer&, int, int) { slideSidebar(false, true); };
-
-    sidebar_ = Sidebar::create(204, 420, 25, 30);
-    sidebar_->setPosition(
-        G::byDeviceClass(engine::Vec2{770, 522}, engine::Vec2{770, 682}, engine::Vec2{771, 566}));
-
-    // 4. The root.
-    auto backdrop = SpriteLayer::create(G::phoneOrTablet("menu/2.png", "menu/2-ipad.png"));
-    placeCorner(*backdrop, G::device.canvasOrigin);
-    addChild(backdrop, 1, kBackdropTag);
-    panel_ = SpriteLayer::create("menu/1.png");
-    placeCorner(*panel_,
-                G::byDeviceClass(engine::Vec2{603, 210}, engine::Vec2{603, 360}, engine::Vec2{634, 250}));
-    addChild(panel_, 1, kPanelTag);
-    sidebarFromPanel_ = sidebar_->getPositionX() - panel_->getPositionX();
-
-    addChild(sceneLayer_, -1000, kSceneLayerTag);
-    addToTouchResponders(sceneLayer_, 10);
-    // The menu bar: forward to the map 1 s later with a fade, the camera on the scene layer, the
-    // reset after its question.
+// The menu bar: forward to the map 1 s later with a fade, the camera on the scene layer, the reset
+// after its question.
+void MakeupRoot::addMenuBar() {
     menu_ = kit::addMenuBar(*this, config_menu::createMakeupMenu({.screenshotLayer = sceneLayer_}),
                             {.forward = {.to = kit::Destination::map,
                                          .way = kit::Way::fade,
@@ -201,13 +230,8 @@ void MakeupRoot::build() {
                              .reset = [this] { resetMakeup(); },
                              .tag = kMenuTag});
     menu_->screenshotHandler = [this](MenuLayer& menu) {
-        kit::shiftedScreenshot(menu, *sceneLayer_, *model_, {0, -G::byDeviceClass(0.0f, 100.0f, 50.0f)});
+        kit::shiftedScreenshot(menu, *sceneLayer_, *model_, {0, -places_.screenshotDrop});
     };
-    addChild(bench_, 1001, kBenchTag);
-    addToTouchResponders(bench_, 30);
-    addChild(sidebar_, 1002, kSidebarTag);
-    addToTouchResponders(sidebar_, 35);
-    setTouchPriority(40);
 }
 
 void MakeupRoot::enter() {
@@ -215,8 +239,7 @@ void MakeupRoot::enter() {
     mediumBrush_ = engine::Sprite::create("dot-medium.png");
     smallBrush_ = engine::Sprite::create("dot-small.png");
     model_->setScale(1.4f);
-    model_->setPosition(modelBuiltAt_ + G::byDeviceClass(engine::Vec2{-210, -230}, engine::Vec2{-210, -120},
-                                                         engine::Vec2{-150, -180}));
+    model_->setPosition(modelBuiltAt_ + places_.closeUp);
     engine::AudioEngine::shared().playEffect(kEntryVoice, false);
     if (!headWasHeld_) face_->createMakeupLayers();
 

@@ -113,13 +113,40 @@ class MapLayer : public kit::Root<SpriteLayer>, public kit::BackAction {
     void enter() override { kit::keepParticlesInside(*this); }
 
   private:
+    // The records of the buildings, their hot-spots and the home button.
+    std::vector<LayoutRecord> records(const Places& places);
+    void addParticles();
+
     void tapBuilding(size_t index, float x, float y);
     void restartTapBurst(engine::Vec2 at);
 };
 
+constexpr float kMargin = 10;
+
 void MapLayer::build() {
     const Places p = places();
     kit::showFitted(*this, p.background);
+
+    // Buttons made here press with the click sound; those made later elsewhere are left alone.
+    {
+        ScopedClassValue clickSound(ButtonLayer::classValues.defaultTouchSound,
+                                    std::optional<std::string>(kClickSound));
+        layout(records(p));
+    }
+
+    // The More Games button, right of the home button, leaves the banner alone.
+    if (Layer::Ptr button = MoreGamesUI::createSharedButton(false)) {
+        const engine::NodePtr home = getChildByTag(kHomeButtonTag);
+        const engine::Size s = button->getContentSize();
+        const float left = home ? home->getPositionX() + home->getContentSize().width / 2 + kMargin : kMargin;
+        button->setPosition(left + s.width / 2, getContentSize().height - kMargin - s.height / 2);
+        addChild(button, 12, kMoreGamesTag);
+        addToTouchResponders(button, 2);
+    }
+    addParticles();
+}
+
+std::vector<LayoutRecord> MapLayer::records(const Places& p) {
     const engine::Size size = getContentSize();
     const std::array<engine::Vec2, 8>& centres = p.buildings;
     const std::string hotSpotImage = p.hotSpot;
@@ -156,8 +183,8 @@ void MapLayer::build() {
                            })});
     }
 
-    // The top-left corner: the home button, the More Games button to its right.
-    const float margin = 10;
+    // The top-left corner: the home button.
+    const float margin = kMargin;
     records.push_back({.class_ = widget<ButtonLayer>,
                        .image = kHomeImage,
                        .x = 0,
@@ -173,25 +200,12 @@ void MapLayer::build() {
                            home.doClickHandlerOnTouchEnded = true;
                            home.clickHandler = [this](ButtonLayer&) { kit::confirmHome(*this); };
                        })});
+    return records;
+}
 
-    // Buttons made here press with the click sound; those made later elsewhere are left alone.
-    {
-        ScopedClassValue clickSound(ButtonLayer::classValues.defaultTouchSound,
-                                    std::optional<std::string>(kClickSound));
-        layout(records);
-    }
-
-    // The More Games button leaves the banner alone.
-    if (Layer::Ptr button = MoreGamesUI::createSharedButton(false)) {
-        const engine::NodePtr home = getChildByTag(kHomeButtonTag);
-        const engine::Size s = button->getContentSize();
-        const float left = home ? home->getPositionX() + home->getContentSize().width / 2 + margin : margin;
-        button->setPosition(left + s.width / 2, size.height - margin - s.height / 2);
-        addChild(button, 12, kMoreGamesTag);
-        addToTouchResponders(button, 2);
-    }
-
-    // The ambient flowers, all at the centre of the visible size.
+// The ambient flowers and the tap burst.
+void MapLayer::addParticles() {
+    // The flowers, all at the centre of the visible size.
     auto flowers = engine::Node::create();
     const engine::Vec2 centre =
         convertToNodeSpace({G::device.visibleOrigin.x + G::device.visibleSize.width / 2,

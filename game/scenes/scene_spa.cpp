@@ -41,6 +41,41 @@ constexpr float kModelScale = 1.4f;
 constexpr int kBlinkTag = 0x626c6e6b;
 constexpr int kNextButtonTag = 63;
 
+// Where things are on the running device class: the pictures, the cream step's hints (lower-left
+// corners above the canvas origin), the model layer's place from the canvas origin, and how much
+// lower the girl is in the camera's picture.
+struct Places {
+    const char* background;
+    const char* backdrop;
+    Vec2 dab, rubHint, fingerHint;
+    Vec2 model;
+    float screenshotDrop;
+};
+
+Places places() {
+    return G::byDeviceClass(Places{"backgrounds/background-4-3.png",
+                                   "menu/2.png",
+                                   {506, 310},
+                                   {480, 400},
+                                   {398, 303},
+                                   {-100, -50},
+                                   0},
+                            Places{"backgrounds/background-4-2.png",
+                                   "menu/2.png",
+                                   {506, 310},
+                                   {480, 400},
+                                   {398, 303},
+                                   {-100, 100},
+                                   100},
+                            Places{"backgrounds/background-4-1.png",
+                                   "menu/2-ipad.png",
+                                   {596, 305},
+                                   {566, 395},
+                                   {468, 303},
+                                   {0, 50},
+                                   50});
+}
+
 // The girl's number in an image name.
 std::string withGirl(const char* pattern) {
     char name[96];
@@ -76,6 +111,7 @@ class SpaLayer : public kit::Root<>, public kit::Reporting {
     void resetFace();
     engine::Node& model(int tag) const { return *model_->getChildByTag(tag); }
 
+    const Places places_ = places();
     Layer::Ptr sceneLayer_, model_;
     MenuLayer::Ptr menu_;
     BenchLayer::Ptr bench_;
@@ -92,7 +128,7 @@ void SpaLayer::build() {
     buildSceneLayer();
     buildBench();
 
-    auto backdrop = SpriteLayer::create(G::phoneOrTablet("menu/2.png", "menu/2-ipad.png"));
+    auto backdrop = SpriteLayer::create(places_.backdrop);
     const engine::Size b = backdrop->getContentSize();
     backdrop->setPosition(G::device.canvasOrigin + Vec2{b.width / 2, b.height / 2});
     addChild(backdrop, kBackdropZ, kBackdropTag);
@@ -108,9 +144,7 @@ void SpaLayer::buildSceneLayer() {
     sceneLayer_ = Layer::create();
     sceneLayer_->touchThroughTransparent = true;
 
-    auto background = SpriteLayer::create(G::byDeviceClass("backgrounds/background-4-3.png",
-                                                           "backgrounds/background-4-2.png",
-                                                           "backgrounds/background-4-1.png"));
+    auto background = SpriteLayer::create(places_.background);
     background->setPosition(G::device.canvasCenter);
     sceneLayer_->addChild(background, 0, kBackgroundTag);
 
@@ -129,17 +163,16 @@ void SpaLayer::buildSceneLayer() {
                 .touch = touch};
     };
     sceneLayer_->layout({
-        hint(spa_treatments::kDabImage, G::phoneOrTablet(Vec2{506, 310}, Vec2{596, 305}), kDabTag, 1),
-        hint("spa/tools/14d.png", G::phoneOrTablet(Vec2{480, 400}, Vec2{566, 395}), kRubHintTag, -1),
-        hint("spa/tools/14e.png", G::phoneOrTablet(Vec2{398, 303}, Vec2{468, 303}), kFingerHintTag, -1),
+        hint(spa_treatments::kDabImage, places_.dab, kDabTag, 1),
+        hint("spa/tools/14d.png", places_.rubHint, kRubHintTag, -1),
+        hint("spa/tools/14e.png", places_.fingerHint, kFingerHintTag, -1),
     });
 
     // The model layer: the screen's size, scaled about its centre; hit only where a responder is.
     model_ = Layer::create();
     model_->touchThroughTransparent = true;
     model_->setScale(kModelScale);
-    model_->setPosition(G::device.canvasOrigin +
-                        G::byDeviceClass(Vec2{-100, -50}, Vec2{-100, 100}, Vec2{0, 50}));
+    model_->setPosition(G::device.canvasOrigin + places_.model);
     auto part = [](std::string image, float x, float y, int z, int tag, bool visible = true,
                    int touch = -1) -> LayoutRecord {
         return {.class_ = widget<SpriteLayer>,
@@ -180,7 +213,7 @@ void SpaLayer::buildMenu() {
          .reset = [this] { resetFace(); },
          .tag = kMenuTag});
     menu_->screenshotHandler = [this](MenuLayer& menu) {
-        kit::shiftedScreenshot(menu, *sceneLayer_, *model_, {0, -G::byDeviceClass(0.0f, 100.0f, 50.0f)});
+        kit::shiftedScreenshot(menu, *sceneLayer_, *model_, {0, -places_.screenshotDrop});
     };
 }
 
