@@ -62,7 +62,7 @@ void Drag(benchmark::State& state, Device device, Tool which) {
     engine::Node& root = rootOf(*host);
     auto& bench = dynamic_cast<BenchLayer&>(*root.getChildByTag(scene_spa::kBenchTag));
     engine::Node& model = *root.getChildByTag(scene_spa::kSceneLayerTag)->getChildByTag(scene_spa::kModelTag);
-    const engine::Rect face = spa_treatments::screenRect(*model.getChildByTag(scene_spa::kMaskTag));
+    const engine::Rect face = model.getChildByTag(scene_spa::kMaskTag)->worldRect();
     ToolLayer& tool = *bench.getTool(1, which == Tool::sponge ? 2 : 3);
 
     // Taken at its working point (the sponge) or by its hose (the shower); pulled out upwards.

@@ -314,6 +314,10 @@ Rect Node::getBoundingBox() const {
     return nodeToParentTransform().applyToRect({0, 0, size_.width, size_.height});
 }
 
+Rect Node::worldRect() const {
+    return nodeToWorldTransform().applyToRect({0, 0, size_.width, size_.height});
+}
+
 // --- Events ---
 
 void Node::sendEnter() {

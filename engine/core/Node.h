@@ -149,6 +149,8 @@ class Node : public std::enable_shared_from_this<Node> {
     Vec2 convertToWorldSpaceAR(Vec2 nodePoint) const;
     // The content rectangle in the parent's coordinates (the bounds of the transformed rectangle).
     Rect getBoundingBox() const;
+    // The same in world coordinates: where the node's rectangle lies on the screen.
+    Rect worldRect() const;
 
     // --- Life cycle hooks (override to extend; the engine calls them, see the top of this file) ---
     virtual void onEnter() {}

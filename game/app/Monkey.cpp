@@ -97,7 +97,7 @@ void collect(engine::Node& node, const engine::Rect& visible, const std::string&
     if (!node.isVisible()) return;
     if (node.isTouchDispatchEnabled()) touchable = true;
     if (auto* sprite = dynamic_cast<engine::Sprite*>(&node); sprite && sprite->getTexture()) {
-        engine::Rect box = worldBoundingBox(node);
+        engine::Rect box = node.worldRect();
         if (box.size.width >= 4 && box.size.height >= 4 && box.intersects(visible)) {
             char key[96];
             std::snprintf(key, sizeof key, "%s:%d,%d,%d", module.c_str(), int(box.midX()) / 16,

@@ -85,11 +85,6 @@ engine::Node* findImageNode(engine::Node& root, const std::string& name) {
     return found;
 }
 
-engine::Rect worldBoundingBox(const engine::Node& node) {
-    engine::Size size = node.getContentSize();
-    return node.nodeToWorldTransform().applyToRect({0, 0, size.width, size.height});
-}
-
 bool ScriptHost::frame() {
     // Every answer to a request sent before this frame is queued before the frame drains the queue;
     // each request's own deadline bounds the wait, so a stalled one costs its bound once.
@@ -138,7 +133,7 @@ bool ScriptDriver::imageCentre(const ScriptCommand& command, engine::Vec2& centr
     engine::Scene* scene = runningContentScene();
     engine::Node* node = scene ? findImageNode(*scene, command.text) : nullptr;
     if (!node) return fail("no visible node draws the image '" + command.text + "'");
-    engine::Rect box = worldBoundingBox(*node);
+    engine::Rect box = node->worldRect();
     centre = {box.midX(), box.midY()};
     return true;
 }
@@ -196,7 +191,7 @@ bool ScriptDriver::execute(const ScriptCommand& c) {
             if (!node) {
                 engine::logLine("where %s absent", c.text.c_str());
             } else {
-                engine::Rect box = worldBoundingBox(*node);
+                engine::Rect box = node->worldRect();
                 engine::logLine("where %s %.2f %.2f %.2f %.2f", c.text.c_str(), box.minX(), box.minY(),
                                 box.size.width, box.size.height);
             }

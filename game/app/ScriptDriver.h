@@ -88,8 +88,6 @@ engine::Scene* runningContentScene();
 // The front-most visible node under root that draws the image NAME, or null: a sprite showing the
 // texture the texture cache holds for the file NAME, or the sprite-sheet frame called NAME.
 engine::Node* findImageNode(engine::Node& root, const std::string& name);
-// Its bounding box in world space.
-engine::Rect worldBoundingBox(const engine::Node& node);
 
 // The headless host of a scripted run: before each frame it waits until every HTTP request sent so
 // far has its result queued (each request's deadline bounds that wait), so results arrive at the

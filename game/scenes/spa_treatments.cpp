@@ -346,15 +346,10 @@ void wirePowder(Face& f, PowderSpongeTool& powder, ToolLayer& tube) {
 
 }  // namespace
 
-engine::Rect screenRect(const engine::Node& node) {
-    const engine::Size size = node.getContentSize();
-    return node.nodeToWorldTransform().applyToRect({0, 0, size.width, size.height});
-}
-
 Areas areasOf(const Face& f) {
-    return {.faceMask = screenRect(*f.mask),
-            .eyes = {screenRect(*f.eyeMasks[left]), screenRect(*f.eyeMasks[right])},
-            .brows = screenRect(*f.brows)};
+    return {.faceMask = f.mask->worldRect(),
+            .eyes = {f.eyeMasks[left]->worldRect(), f.eyeMasks[right]->worldRect()},
+            .brows = f.brows->worldRect()};
 }
 
 void wire(Face& f) {

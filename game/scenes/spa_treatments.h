@@ -105,8 +105,6 @@ struct Areas {
     engine::Rect brows;
 };
 Areas areasOf(const Face& face);
-// The node's content rectangle as it stands on the screen.
-engine::Rect screenRect(const engine::Node& node);
 
 // Gives every tool of the face's bench its behaviour (once per bench).
 void wire(Face& face);

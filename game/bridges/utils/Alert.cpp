@@ -54,8 +54,7 @@ engine::Rect shownArea(engine::Rect visible) {
     std::shared_ptr<engine::Scene> scene = engine::Director::shared().getRunningScene();
     const engine::Node* root = scene ? AlertOverlay::soleSceneChild(*scene) : nullptr;
     if (!root) return visible;
-    const engine::Size s = root->getContentSize();
-    const engine::Rect box = root->nodeToWorldTransform().applyToRect({0, 0, s.width, s.height});
+    const engine::Rect box = root->worldRect();
     const float x0 = std::max(box.minX(), visible.minX()), x1 = std::min(box.maxX(), visible.maxX());
     const float y0 = std::max(box.minY(), visible.minY()), y1 = std::min(box.maxY(), visible.maxY());
     if (x1 - x0 < 1 || y1 - y0 < 1) return visible;

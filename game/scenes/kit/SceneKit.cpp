@@ -77,8 +77,7 @@ void showFitted(SpriteLayer& root, const std::string& picture) {
 }
 
 void keepParticlesInside(engine::Node& picture) {
-    const engine::Size s = picture.getContentSize();
-    clipParticles(picture, picture.nodeToWorldTransform().applyToRect({0, 0, s.width, s.height}));
+    clipParticles(picture, picture.worldRect());
 }
 
 void attentionHop(engine::Node& button, float height, double period) {

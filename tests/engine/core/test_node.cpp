@@ -147,6 +147,13 @@ TEST_F(NodeTest, NestedConversionsAndBoundingBox) {
     EXPECT_NEAR(box.origin.y, -4, 1e-5);
     EXPECT_NEAR(box.size.width, 2, 1e-5);
     EXPECT_NEAR(box.size.height, 4, 1e-5);
+    // On the screen: the child's own turn and the parent's make a half turn, scaled 2; the parent
+    // puts (10, 0) at (100, 80).
+    Rect world = child->worldRect();
+    EXPECT_NEAR(world.origin.x, 92, 1e-4);
+    EXPECT_NEAR(world.origin.y, 76, 1e-4);
+    EXPECT_NEAR(world.size.width, 8, 1e-4);
+    EXPECT_NEAR(world.size.height, 4, 1e-4);
 }
 
 TEST_F(NodeTest, OpacityAndColourCascade) {

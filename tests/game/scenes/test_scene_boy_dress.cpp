@@ -14,10 +14,10 @@
 #include "game/bridges/utils/Utils.h"
 #include "game/figures/CharacterFigures.h"
 #include "game/menus/MenuLayer.h"
+#include "game/scenes/kit/DressUp.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/scene_boy_dress.h"
 #include "game/widgets/Sidebar.h"
-#include "game/scenes/kit/DressUp.h"
 
 using namespace game;
 
@@ -133,7 +133,9 @@ class BoyDressScene : public scenetest::SceneTest {
                                  [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
     }
     int voices() const { return played("playEffect sfx/secondMod/"); }
-    engine::ParticleSystem& sparkle() const { return child<engine::ParticleSystem>(kit::dressup::kSparkleTag); }
+    engine::ParticleSystem& sparkle() const {
+        return child<engine::ParticleSystem>(kit::dressup::kSparkleTag);
+    }
 };
 
 TEST_F(BoyDressScene, ABoyFirstWearsHisDefaultsKeepsHisOutfitAndAnotherBoyGetsHis) {
@@ -249,23 +251,23 @@ TEST_F(BoyDressScene, TheListTakesTheTopAndSlidesOverTheBenchAndBack) {
     const engine::Node& panel = child<SpriteLayer>(kit::dressup::kListPanelTag);
     const engine::Node& bench = child<WardrobeStrip>(kit::dressup::kBenchTag);
     const float right = G::device.canvasOrigin.x + G::device.canvasSize.width;
-    EXPECT_GE(app::worldBoundingBox(panel).minX(), right) << "out of sight on entry";
+    EXPECT_GE(panel.worldRect().minX(), right) << "out of sight on entry";
     tapTile(bags);
     // The take-off item at the top, then 1, 2, ...
     EXPECT_EQ(list.totalItems, 13);
     EXPECT_GT(itemOf(kTakeOff)->getPositionY(), itemOf(1)->getPositionY());
     EXPECT_GT(itemOf(1)->getPositionY(), itemOf(2)->getPositionY());
     EXPECT_EQ(itemOf(12)->getPositionY(), 60) << "at the bottom";
-    EXPECT_NEAR(app::worldBoundingBox(panel).maxX(), right, 0.5);
-    EXPECT_LE(app::worldBoundingBox(bench).maxY(), G::device.canvasOrigin.y) << "the bench out of sight";
+    EXPECT_NEAR(panel.worldRect().maxX(), right, 0.5);
+    EXPECT_LE(bench.worldRect().maxY(), G::device.canvasOrigin.y) << "the bench out of sight";
     // Tiles asked while the slides run still end where the last one went.
     tapClose();
     tapTile(bags);
     host->advance(0.05);
-    EXPECT_NEAR(app::worldBoundingBox(panel).maxX(), right, 0.5);
+    EXPECT_NEAR(panel.worldRect().maxX(), right, 0.5);
     tapClose();
-    EXPECT_GE(app::worldBoundingBox(panel).minX(), right);
-    EXPECT_NEAR(app::worldBoundingBox(bench).minY(), G::device.canvasOrigin.y - 20, 0.5);
+    EXPECT_GE(panel.worldRect().minX(), right);
+    EXPECT_NEAR(bench.worldRect().minY(), G::device.canvasOrigin.y - 20, 0.5);
 }
 
 TEST_F(BoyDressScene, ResetOnYesGivesHisDefaultsAndCancelChangesNothing) {

@@ -12,9 +12,9 @@
 #include "game/base/OutfitState.h"
 #include "game/benches/WardrobeStrip.h"
 #include "game/figures/CharacterFigures.h"
+#include "game/scenes/kit/DressUp.h"
 #include "game/scenes/kit/SceneRoot.h"
 #include "game/scenes/scene_boy_dress.h"
-#include "game/scenes/kit/DressUp.h"
 
 using namespace game;
 
@@ -67,8 +67,8 @@ class BoyDressLook : public scenetest::SceneTest, public testing::WithParamInter
     }
     // The boy stands on the canvas, his head below its top.
     void boyOnCanvas() {
-        const engine::Rect head = app::worldBoundingBox(*CharacterFigures::part(boy(), BoyPart::head));
-        const engine::Rect body = app::worldBoundingBox(*CharacterFigures::part(boy(), BoyPart::body));
+        const engine::Rect head = CharacterFigures::part(boy(), BoyPart::head)->worldRect();
+        const engine::Rect body = CharacterFigures::part(boy(), BoyPart::body)->worldRect();
         EXPECT_GE(body.minX(), G::device.canvasOrigin.x);
         EXPECT_LE(body.maxX(), G::device.canvasOrigin.x + G::device.canvasSize.width);
         EXPECT_LE(head.maxY(), G::device.canvasOrigin.y + G::device.canvasSize.height);
@@ -92,7 +92,7 @@ TEST_P(BoyDressLook, EachBoyInHisDefaultsInAMixWithTheListOpenAndInASuit) {
         o.dress = -1;
         enter(k, true);
         tapTile(6);
-        const engine::Rect list = app::worldBoundingBox(*root().getChildByTag(kit::dressup::kListPanelTag));
+        const engine::Rect list = root().getChildByTag(kit::dressup::kListPanelTag)->worldRect();
         EXPECT_GE(list.minX(), G::device.canvasOrigin.x);
         EXPECT_NEAR(list.maxX(), G::device.canvasOrigin.x + G::device.canvasSize.width, 0.5);
         EXPECT_GE(list.minY(), G::device.canvasOrigin.y);

@@ -289,7 +289,7 @@ TEST_P(CharactersLayout, TheCarouselCoversTheCanvasAndTheButtonsHangFromTheTop) 
     // Entered, no frame run: the boys stand at their initial angles.
     host->director().runWithScene(scene_characters::create());
 
-    const engine::Rect box = app::worldBoundingBox(revolver());
+    const engine::Rect box = revolver().worldRect();
     const float lower = device == testing_app::Device::ipad ? 20 : 0;
     EXPECT_NEAR(box.minX(), G::device.canvasOrigin.x, 0.5);
     EXPECT_NEAR(box.minY(), G::device.canvasOrigin.y - lower, 0.5);
@@ -309,11 +309,11 @@ TEST_P(CharactersLayout, TheCarouselCoversTheCanvasAndTheButtonsHangFromTheTop) 
         SCOPED_TRACE(tag);
         engine::Node* button = layer().getChildByTag(tag).get();
         ASSERT_NE(button, nullptr);
-        EXPECT_NEAR(app::worldBoundingBox(*button).minY(), top - drop, 0.5);
-        EXPECT_GE(app::worldBoundingBox(*button).minX(), G::device.visibleOrigin.x);
+        EXPECT_NEAR(button->worldRect().minY(), top - drop, 0.5);
+        EXPECT_GE(button->worldRect().minX(), G::device.visibleOrigin.x);
     }
-    EXPECT_LT(app::worldBoundingBox(*layer().getChildByTag(scene_characters::kBackButtonTag)).maxX(),
-              app::worldBoundingBox(*layer().getChildByTag(scene_characters::kMoreGamesTag)).minX());
+    EXPECT_LT(layer().getChildByTag(scene_characters::kBackButtonTag)->worldRect().maxX(),
+              layer().getChildByTag(scene_characters::kMoreGamesTag)->worldRect().minX());
     const bool android = device == testing_app::Device::android;
     EXPECT_EQ(std::count(ads->calls.begin(), ads->calls.end(), "hideBannerAd"), android ? 1 : 0);
 }

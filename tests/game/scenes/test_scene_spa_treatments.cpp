@@ -152,7 +152,7 @@ TEST_F(SpaTreatments, APageChangeStopsASlideUnderWay) {
 
 TEST_F(SpaTreatments, TheShowerRinsesTheFoamAndTheDirtOffAndSaysCool) {
     enterAndSettle();
-    const engine::Rect face = spa_treatments::screenRect(scratch(scene_spa::kMaskTag));
+    const engine::Rect face = scratch(scene_spa::kMaskTag).worldRect();
     pickUp(tool(1, 2));
     rub(tool(1, 2), face);
     release();
@@ -218,7 +218,7 @@ TEST_F(SpaTreatments, TheForcepsSnapOnlyOverTheBrowsWhileMovingAndFallQuietOnceT
     // A stroke that takes nearly every hair.
     host->advance(0.5);
     pickUp(forceps);
-    rub(forceps, spa_treatments::screenRect(scratch(scene_spa::kStrayBrowsTag)), 10);
+    rub(forceps, scratch(scene_spa::kStrayBrowsTag).worldRect(), 10);
     release();
     EXPECT_GT(transparent("brows"), 0.99f);
     EXPECT_TRUE(forceps.noAnimation);
@@ -318,7 +318,7 @@ TEST_F(SpaTreatments, ATubeTapGivesOneFingerStrokeOfSkinColourAndEyelidCream) {
     EXPECT_TRUE(sceneLayer().getChildByTag(scene_spa::kDabTag)->isVisible());
     // One stroke of the finger over the face, begun on an eyelid during a blink, where both layers
     // take touches: the skin colour takes it and hands it on.
-    const engine::Rect face = spa_treatments::screenRect(scratch(scene_spa::kMaskTag));
+    const engine::Rect face = scratch(scene_spa::kMaskTag).worldRect();
     for (int frame = 0; frame < 240 && !closedEyesShown(); ++frame) host->step();
     ASSERT_TRUE(closedEyesShown());
     finger_ = onFace(kLeftEye);
@@ -354,7 +354,7 @@ TEST_F(SpaTreatments, LeavingPageFiveAfterATubeTapEndsTheFingerPainting) {
     toPage(4);
     EXPECT_FALSE(state()["fingerPainting"].get<bool>());
     EXPECT_TRUE(tool(5, 1).isVisible());
-    const engine::Rect face = spa_treatments::screenRect(scratch(scene_spa::kMaskTag));
+    const engine::Rect face = scratch(scene_spa::kMaskTag).worldRect();
     host->drag({face.minX() + 40, face.midY()}, {face.maxX() - 40, face.midY()}, 20);
     EXPECT_EQ(transparent("skin"), 1);
     EXPECT_EQ(played("sfx/spa/voice/12 - nice.mp3"), 0);
