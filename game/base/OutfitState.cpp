@@ -1,5 +1,7 @@
 #include "game/base/OutfitState.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <cstdio>
 #include <stdexcept>
