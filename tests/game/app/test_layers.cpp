@@ -1,5 +1,7 @@
-// The game's folders are floors, and a file includes only from its own floor or those below:
-//   app > scenes > menus, figures, benches > crosspromo, loadings > widgets > bridges > base > engine
+// The engine's and the game's folders are floors, and a file includes only from its own floor or
+// those below; the engine never includes the game:
+//   game:   app > scenes > menus, figures, benches > crosspromo, loadings > widgets > bridges > base
+//   engine: platform > nodes > render, audio > io > core
 // (the folders of one floor stand side by side and use none of the others).
 #include <gtest/gtest.h>
 
@@ -14,39 +16,62 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::map<std::string, int> kFloors = {
-    {"base", 1},  {"bridges", 2}, {"widgets", 3}, {"crosspromo", 4}, {"loadings", 4},
-    {"menus", 5}, {"figures", 5}, {"benches", 5}, {"scenes", 6},     {"app", 7},
+// Each tree's floors; the game stands on the whole engine.
+const std::map<std::string, std::map<std::string, int>> kFloors = {
+    {"engine", {{"core", 1}, {"io", 2}, {"render", 3}, {"audio", 3}, {"nodes", 4}, {"platform", 5}}},
+    {"game",
+     {{"base", 1},
+      {"bridges", 2},
+      {"widgets", 3},
+      {"crosspromo", 4},
+      {"loadings", 4},
+      {"menus", 5},
+      {"figures", 5},
+      {"benches", 5},
+      {"scenes", 6},
+      {"app", 7}}},
 };
 
-// The floor folder of a path under game/ ("game/scenes/kit/SceneKit.h" -> "scenes").
-std::string floorOf(const std::string& path) {
-    const size_t start = path.find('/') + 1;
-    return path.substr(start, path.find('/', start) - start);
+struct Place {
+    std::string tree, floor;
+};
+
+// "game/scenes/kit/SceneKit.h" -> {game, scenes}.
+Place placeOf(const std::string& path) {
+    const size_t first = path.find('/');
+    const size_t second = path.find('/', first + 1);
+    return {path.substr(0, first), path.substr(first + 1, second - first - 1)};
 }
 
 TEST(Layers, NoFileIncludesFromAHigherFloorOrASideFloor) {
     const fs::path root = fs::path(TV_SOURCE_DIR);
-    const std::regex include(R"(^\s*#include\s+"(game/[^"]+)\")");
+    const std::regex include(R"(^\s*#include\s+"((engine|game)/[^"]+)\")");
     std::vector<std::string> wrong;
     int files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(root / "game")) {
-        if (!entry.is_regular_file()) continue;
-        const std::string ext = entry.path().extension().string();
-        if (ext != ".h" && ext != ".cpp") continue;
-        ++files;
-        const std::string self = fs::relative(entry.path(), root).string();
-        const std::string own = floorOf(self);
-        ASSERT_TRUE(kFloors.count(own)) << self << " is in no known floor";
-        std::ifstream in(entry.path());
-        std::string line;
-        while (std::getline(in, line)) {
-            std::smatch m;
-            if (!std::regex_search(line, m, include)) continue;
-            const std::string used = floorOf(m[1]);
-            ASSERT_TRUE(kFloors.count(used)) << self << " includes " << m[1];
-            if (used != own && kFloors.at(used) >= kFloors.at(own))
-                wrong.push_back(self + " -> " + m[1].str());
+    for (const auto& [tree, floors] : kFloors) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / tree)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".h" && ext != ".cpp") continue;
+            ++files;
+            const std::string self = fs::relative(entry.path(), root).string();
+            const Place own = placeOf(self);
+            ASSERT_TRUE(floors.count(own.floor)) << self << " is in no known floor";
+            std::ifstream in(entry.path());
+            std::string line;
+            while (std::getline(in, line)) {
+                std::smatch m;
+                if (!std::regex_search(line, m, include)) continue;
+                const Place used = placeOf(m[1]);
+                ASSERT_TRUE(kFloors.at(used.tree).count(used.floor)) << self << " includes " << m[1];
+                // The game stands on the engine; the engine never reaches the game.
+                if (used.tree != own.tree) {
+                    if (own.tree == "engine") wrong.push_back(self + " -> " + m[1].str());
+                    continue;
+                }
+                if (used.floor != own.floor && floors.at(used.floor) >= floors.at(own.floor))
+                    wrong.push_back(self + " -> " + m[1].str());
+            }
         }
     }
     EXPECT_GT(files, 0);
