@@ -90,7 +90,7 @@
 // stands right of the eyeshadow brush (slot 2) that it makes hop.
 //
 // ---- Wardrobe strips (dress-up, boy dress-up): WardrobeStrip.h ----
-//   auto strip = config_bench::createDressBench(G::device.canvasSize.width, G::phoneOrTablet(238.0f, 231.0f));
+//   auto strip = config_bench::createDressBench(G::device.canvasSize.width, 238);
 //   for (int n = 1; n <= 6; ++n) strip->tile(n)->clickHandler = [n] { openCategory(n); };
 //   strip->nextButton()->clickHandler = [] { goToDesign(); };
 //   strip->scanThroughAnimate(0.5, 0.5);

@@ -7,10 +7,10 @@
 // below the top of the visible area (140 on Android), and the carousel, the size of the canvas and
 // centred on it (20 points lower on iPad-class), below the buttons in touch order.
 //
-// Entering: the carousel takes no touches and makes one full turn in 2 s, after which partner 1
-// stands in front with his name plate and voice line. Entered from the map
-// (G::session.handOver.characterSceneFromMap, cleared here) the hub music goes on; from the show it restarts.
-// On Android the banner is hidden.
+// Entering (its kit record first: on Android the banner hidden; entered from the map,
+// characterSceneFromMap, the hub music goes on, from the show it restarts; the flag cleared): the
+// carousel takes no touches and makes one full turn in 2 s, after which partner 1 stands in front
+// with his name plate and voice line.
 //
 // The back button leaves through the loading scene in the cross-promotion mode for a new map. A
 // choice logs "character N chosen" and "characterid your choice  == N" and leaves through the

@@ -28,8 +28,8 @@
 //
 // The next button composes the picture (cloth, fills, material and paint, each masked by the cloth,
 // and the faint shadow on top), writes it into the next of three slots (saveToNextSlot) and goes to
-// the show through the loading scene in "FULLAD" mode; G::session.designToDress is set only when the slot
-// was written. The back button goes to the dress-up the same way with G::session.designToDress false; the
+// the show through the loading scene in "FULLAD" mode; the session's designToDress is set only when
+// the slot was written. The back button goes to the dress-up the same way with designToDress false; the
 // map button and the menu's forward lead to the map, the menu's home (after its confirmation) home.
 //
 // The root reports to the driver's state: the drawing mode, the pen, the material (0 for none) and

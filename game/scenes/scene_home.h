@@ -12,9 +12,11 @@
 // Girls take touches only on their opaque pixels, so a touch on a transparent part of one falls
 // through to the girl behind.
 //
-// The first entry in a process asks the ad service for the news blast 3 s later (dropped with the
-// scene when it is left sooner). Leaving the scene logs the chosen girl, empties the texture cache
-// and applies the new-game reset of the outfit state.
+// Entering (its kit record first: the banner hidden, the hub music restarted) clears
+// mapFromOtherScene, so the map it leads to goes on with the music. The first entry in a process
+// asks the ad service for the news blast 3 s later (dropped with the scene when it is left sooner).
+// Leaving the scene empties the texture cache of what nothing uses (the kit's purge rule), logs the
+// chosen girl and applies the new-game reset of the outfit state.
 #include <functional>
 #include <memory>
 

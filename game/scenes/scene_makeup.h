@@ -14,10 +14,11 @@
 // not created again and the brows not reset). The hairstyle, pupils and headwear are written into
 // the girl's outfit and shown from it on entry.
 //
-// Entering: the banner; the outfit shown; the brushes made; the model layer scaled 1.4 and moved
-// into the close-up; from the map the makeup music; the voice "sfx/makeup/1 - party.mp3"; a new
-// face's makeup layers; the tools wired; the list hidden; the next-activity button hopping; the
-// bench scanned from its last page back to the first; touches ignored for 1.7 s.
+// Entering (its kit record first: the banner, and on Android again once the enter transition has
+// finished; from the map the makeup music): the outfit shown; the brushes made; the model layer
+// scaled 1.4 and moved into the close-up; the voice "sfx/makeup/1 - party.mp3"; a new face's makeup
+// layers; the tools wired; the list hidden; the next-activity button hopping; the bench scanned
+// from its last page back to the first; (the kit again) touches ignored for 1.7 s.
 //
 // Menu bar: forward leaves for the map 1 s later with a 0.2 s fade (no loading scene); the camera
 // saves a picture of the scene layer with the girl moved down by 0 / 100 / 50 points; reset asks

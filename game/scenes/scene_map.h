@@ -11,11 +11,11 @@
 // leaves through the loading scene in "FULLAD" mode. Then the button's own touch began runs (click
 // sound, dimming).
 //
-// The home button asks the menu bar's home confirmation (MenuLayer::confirmHome), and on "Yes" the
-// map leaves through the loading scene for a new home scene.
+// The home button takes the kit's way home (kit::confirmHome): its question, and on "Yes" the map
+// leaves through the loading scene for a new home scene.
 //
-// Entering asks the ad service to hide the banner; entered with mapFromOtherScene (an activity came
-// back) it restarts the hub music and clears the flag, otherwise the music playing goes on.
+// Entering (its kit record): the banner hidden; entered with mapFromOtherScene (an activity came
+// back) the hub music restarts and the flag is cleared, otherwise the music playing goes on.
 #include <functional>
 #include <memory>
 

@@ -12,35 +12,34 @@
 //     the girl is drawn in front. It is what the menu bar's camera photographs: the backdrop and the
 //     figures, none of the buttons.
 //     On a landscape screen the stage, laid out for portrait, is fitted above the banner, centred.
-//   - the menu bar (z 1000, priority 20): createShowMenu. Forward sets G::session.handOver.mapFromOtherScene
-//   and leaves
+//   - the menu bar (z 1000, priority 20): createShowMenu. Forward sets mapFromOtherScene and leaves
 //     for the map 1 s later; home asks first, then leaves for the home scene.
 //   - one column of buttons at the right (z 11, priority 1), from the bottom: the next stage
 //     ("menu/16.png"), the boy toggle ("menu/5.png" while the boy is off, "menu/5a.png" while he is
 //     on) and the partner button ("menu/17.png"). The toggle is built after the partner button, so
 //     where they overlap it is drawn in front and takes the touch.
 //
-// Stages by G::session.sceneId: 1 the first ("backgrounds/background-5-*.png", "sfx/bgs/scene-2.mp3",
+// Stages by the session's sceneId: 1 the first ("backgrounds/background-5-*.png", "sfx/bgs/scene-2.mp3",
 // "sfx/show/1 - Scene1.mp3"), 2 the second (background-6, scene-1, "1 - Scene2"), 0 the third
 // (background-7, scene-1, "1 - Scene3"); any other value shows the third. The next-stage button goes
-// first, second, third, first, ... from the stage shown, setting G::session.sceneId, and plays the new
-// stage's music and announcement (stopping the effects playing).
+// first, second, third, first, ... from the stage shown, setting sceneId, and plays the new stage's
+// music and announcement (stopping the effects playing).
 //
 // The boy on stage: the boy figure shows, the toggle shows "menu/5a.png", the partner button slides
-// out above the toggle (0.3 s) and G::session.isShowGroom becomes true. Off stage: the boy hides, the toggle
-// shows "menu/5.png", the partner button slides back behind it and G::session.isShowGroom becomes false.
+// out above the toggle (0.3 s) and isShowGroom becomes true. Off stage: the boy hides, the toggle
+// shows "menu/5.png", the partner button slides back behind it and isShowGroom becomes false.
 // The slides go to absolute places and a new one stops the one running, so the partner button is
 // never walked off or left behind the toggle with the boy on. The toggle flips the boy; the
-// partner button leaves for the partner selection (G::session.isShowGroom as shown,
-// G::session.handOver.characterSceneFromMap false so that it restarts its music). Each button rests 0.5 s
-// after a tap (the toggle and the partner button together).
+// partner button leaves for the partner selection (isShowGroom as shown, characterSceneFromMap false
+// so that it restarts its music). Each button rests 0.5 s after a tap (the toggle and the partner
+// button together).
 //
-// Creating the scene applies the show's boy fallback (boy 1 when none was chosen). Entering takes
-// over a design saved just before as the pillow, shows the banner, fills and shows both outfits,
-// scales the figures, puts the made-up head on the girl, shows the stage of G::session.sceneId with its
-// music and announcement, and puts the boy on or off stage by G::session.isShowGroom. Leaving empties the
-// texture cache (what the held head shows stays alive with it) and takes the head off the girl, so
-// the outfit state keeps it for the next scene.
+// Building the scene applies the show's boy fallback (boy 1 when none was chosen). Entering (its kit
+// record first: the banner) takes over a design saved just before as the pillow, fills and shows
+// both outfits, scales the figures, puts the made-up head on the girl, shows the stage of sceneId
+// with its music and announcement, and puts the boy on or off stage by isShowGroom. Leaving empties
+// the texture cache (what the held head shows stays alive with it) and takes the head off the girl,
+// so the session keeps it for the next scene.
 //
 // The root reports to the driver's state: the stage shown (1 first, 2 second, 3 third), whether the
 // boy is on stage and the partner button out, and the figures' positions.

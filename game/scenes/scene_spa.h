@@ -9,8 +9,8 @@
 //   the bench backdrop ("menu/2.png", "menu/2-ipad.png"), its lower-left corner at the canvas origin;
 //   the spa menu bar (z 1000, priority 20): its camera draws the scene layer with the girl lower by
 //     0 / 100 / 50 points (iPhone 4 / iPhone 5 / iPad class), forward leaves for the map after 1 s
-//     (G::session.handOver.mapFromOtherScene), reset asks and 0.5 s after a "Yes" puts the face back as it
-//     was at entry (the slices and the hints stay as they are) and the bench on page 1;
+//     (mapFromOtherScene), reset asks and 0.5 s after a "Yes" puts the face back as it was at entry
+//     (the slices and the hints stay as they are) and the bench on page 1;
 //   the bench (z 1001, priority 30) along the bottom of the canvas.
 //
 // The model layer spans the screen, is scaled 1.4 about its centre and placed at (-100, -50) /
@@ -28,11 +28,11 @@
 // off the eyes (a slide under way stops) and the eyes open; away from page 5 the hints hide, the
 // cream tube shows and finger painting ends.
 //
-// Entering: the spa music when entered from the map (G::session.handOver.spaFromMap, cleared), the voice
-// line, the banner, the hints' motions, the brushes, the scratch layers, the tools' wiring, the eyes opened,
-// the next-activity button's hop (a tap leaves for the makeup scene through the loading scene), the bench
-// shown at its last page and scrolled back to page 1 over 1 s after 0.5 s, and no touch for 1.7 s.
-// The entry runs at the root's first enter only.
+// Entering (its kit record first: the banner, the spa music when entered from the map, spaFromMap
+// cleared): the voice line, the hints' motions, the brushes, the scratch layers, the tools' wiring,
+// the eyes opened, the next-activity button's hop (a tap leaves for the makeup scene through the
+// loading scene), the bench shown at its last page and scrolled back to page 1 over 1 s after 0.5 s,
+// and (the kit again) no touch for 1.7 s.
 //
 // The root reports to the driver's state: the bench page, the slices on the eyes (maskCount, and
 // which eye has one), whether the eyes are closed, the mask's image, whether finger painting is live,
