@@ -3,11 +3,12 @@
 //
 // Everything that outlives a scene lives in a process-wide value of some floor: the engine's
 // singletons (director, texture and sprite-frame caches, audio engine, files and store, HTTP client,
-// main queue, error handler), the installed bridges and their factories, the ad routing, the widget
-// classes' values, the More Games catalogue, the loading scene's brand, the scene kit's destinations
-// and hand-over flags, start-up's settings and seed, and the values of game/base (device profile,
-// sound, outfit state, ...). resetProcessState() puts every one of them back to its start value: the
-// end of a run (shutdownGame) and every test fixture use it, so no list of them is kept anywhere else.
+// main queue, error handler), the installed bridges and their factories, the scenes' ad handlers,
+// the widget classes' values and the dialogs up, the More Games catalogue, the loading scene's brand,
+// the scene kit's destinations and pending leave, start-up's settings and seed, and the game's
+// records (G::device, G::session, G::sound, G::host, G::ads). resetProcessState() puts every one of
+// them back to its start value: the end of a run (shutdownGame) and every test fixture use it, so no
+// list of them is kept anywhere else.
 //
 // Main thread only.
 #include <cstdint>
