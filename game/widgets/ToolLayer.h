@@ -48,7 +48,7 @@ class ToolLayer : public ButtonLayer {
     // The image (a sprite or an image path) is the "normal" state; the tool takes its size and its
     // working point is the image's centre; then the options are applied; with canPickUp it follows
     // the finger and glides back when released. No image, or an image path that makes no sprite,
-    // throws a GameError. T: a tool class that keeps state of its own (benches/BenchTools.h).
+    // throws a GameError. T: a subclass for a tool that keeps state of its own.
     template <class T = ToolLayer>
     static std::shared_ptr<T> create(SpriteSource image, const Options& options = {}) {
         std::shared_ptr<T> tool = engine::make<T>();
@@ -70,7 +70,7 @@ class ToolLayer : public ButtonLayer {
 
     // --- what the shared behaviours keep on the tool between touch events (game/benches/
     // config_tools.h, toolsGet.h); two behaviours that use one field share it. Sound handles are 0
-    // when there is none. What a single scene's tool keeps is its own class's (BenchTools.h). ---
+    // when there is none. What one tool alone keeps is its own subclass's. ---
     BrushPainter::Ptr strokePainter;  // the painter of the stroke, shared by every scratch registration
     bool playingSoundInside = false;  // the area loop plays
     engine::EffectHandle loopSoundHandle = 0;
