@@ -374,7 +374,8 @@ void addUiDrawers(DrawerTable& t) {
         setColor(cr, {1, 1, 1, 0.4});
         cairo_fill(cr);
     };
-    // The app's icon for the desktop: a rounded tile with a heart, a star and a sparkle.
+    // The app's icon for the desktop: a rounded tile with a heart, a star and a sparkle. Drawn at each
+    // size of the icon theme (proportions only, no pixel snapping) and as the scalable icon.
     t["ui.appicon"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;
         roundRect(cr, w * 0.04, h * 0.06, w * 0.92, h * 0.92, w * 0.22);
