@@ -1,6 +1,7 @@
 #include "engine/platform/WindowHost.h"
 
 #include <SDL.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
@@ -77,6 +78,8 @@ bool WindowHost::open() {
     int started;
     {
         std::lock_guard lock(subsystemLock());
+        // SDL 2 takes the window's class from the environment only (Wayland falls back to X11's).
+        if (!options_.appId.empty()) setenv("SDL_VIDEO_X11_WMCLASS", options_.appId.c_str(), 0);
         started = SDL_InitSubSystem(SDL_INIT_VIDEO);
     }
     if (started != 0) return fail(formatString("window host: cannot start SDL video: %s", SDL_GetError()));

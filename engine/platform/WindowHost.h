@@ -30,6 +30,9 @@
 //   the frames go on (the real time spent minimised is not handed to step()).
 // - An explicit zoom is kept within the display the window opens on: no larger than the zoom that
 //   fits its usable area. The window shows `icon` (when given) as its icon.
+// - The window's class (X11's WM_CLASS, Wayland's app id), by which the desktop finds its desktop
+//   file, is `appId` (the program's name when empty); SDL_VIDEO_X11_WMCLASS or
+//   SDL_VIDEO_WAYLAND_WMCLASS in the environment win.
 // - Closing the window (SDL_QUIT, also sent on Ctrl+C) or requestQuit() ends run(), which calls
 //   quit() last.
 // - Every callback runs through the engine's error boundary: an exception is reported and the loop
@@ -62,6 +65,7 @@ struct WindowHostOptions {
     double zoom = 0;                      // window points per frame pixel; 0 fits the screen
     bool fullscreen = false;              // fullscreen on the desktop's resolution
     std::string title = "Tarvennet";
+    std::string appId;                  // the window's class; the program's name when empty
     std::shared_ptr<const Image> icon;  // the window's icon; none when null
     double framesPerSecond = 60;        // 0: frames back to back without waiting (tests)
     bool sdlRenderer = false;           // present through an SDL renderer instead of the window surface

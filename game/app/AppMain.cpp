@@ -264,6 +264,7 @@ int runWindow(const Options& o) {
     engine::GameLoopOptions loopOptions;
     loopOptions.window.zoom = o.zoom;
     loopOptions.window.fullscreen = o.fullscreen;
+    loopOptions.window.appId = TV_APP_ID;
     loopOptions.renderThreads = 2;
     // The window's icon is the pack's.
     const std::string icon =
