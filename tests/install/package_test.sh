@@ -8,7 +8,8 @@
 #    the metainfo with the icons (appstreamcli validate-tree, pedantic) and the manual page (mandoc
 #    lint) are clean, the manual lists every option of --help, every file gives one version, and the
 #    program is stripped;
-# 5. the installed program plays the metainfo's screenshot script and writes its pictures.
+# 5. the installed program plays the metainfo's screenshot script and writes its pictures;
+# 6. a distribution's configure (tests and benchmarks off) looks for none of their libraries.
 # Prints the time of each step and the packages' sizes.
 set -euo pipefail
 build=$(cd "${1:?build folder}" && pwd)
@@ -76,11 +77,13 @@ svg=$root/usr/share/icons/hicolor/scalable/apps/$id.svg
 [[ "$(file -b "$program")" == *", stripped" ]] || fail "the program is not stripped: $(file -b "$program")"
 
 step "unpacked: manual and versions"
-# Every option that --help lists has its entry in the manual page (written there as \-\-name).
+# Every option that --help lists heads an entry of the manual page (a font line naming it as
+# \-\-name, followed by its value, a separator or nothing).
 page=$(gzip -dc "$man")
 while read -r option; do
-  grep -Fq -- "$(sed 's/-/\\-/g' <<<"$option")" <<<"$page" || fail "the manual page lacks $option"
-done < <("$program" --help | sed -n 's/^  \(-[-a-z]*\).*/\1/p; s/^  -h, \(--help\).*/\1/p')
+  pattern="^\.B[IR]? (.* )?$(sed 's/-/\\\\-/g' <<<"$option")( |\"|$)"
+  grep -Eq -- "$pattern" <<<"$page" || fail "the manual page lacks $option"
+done < <("$program" --help | sed -n 's/^  \(-[-a-z]*\).*/\1/p')
 program_version=$("$program" --version)
 [[ "$program_version" == "tarvennet $version" ]] || fail "tarvennet --version says '$program_version'"
 grep -q "^\.TH TARVENNET 6 [^ ]* \"tarvennet $version\"" <<<"$page" || fail "the manual page is not of $version"
@@ -103,6 +106,17 @@ for shot in "$source"/data/screenshots/*.png; do
   cmp -s "$shot" "$work/play/$name" ||
     echo "note: data/screenshots/$name differs from what the game shows now (scripts/screenshots)"
 done
+
+step "a distribution's configure"
+# GoogleTest and Benchmark may not be looked for at all, nor cpp-httplib and mpg123 (pkg-config).
+if cmake -S "$source" -B "$work/distribution" -DTARVENNET_TESTS=OFF -DTARVENNET_BENCH=OFF \
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >"$work/configure.log" 2>&1; then
+  grep -E '^(HTTPLIB|MPG123)_' "$work/distribution/CMakeCache.txt" &&
+    fail "a distribution's configure looked for the tests' libraries"
+else
+  cat "$work/configure.log"
+  fail "a distribution's configure"
+fi
 
 step "done"
 if [[ $failures -gt 0 ]]; then
