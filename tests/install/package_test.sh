@@ -62,6 +62,8 @@ dpkg -x "$game" "$root"
 dpkg -x "$data" "$root"
 program=$root/usr/games/tarvennet
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
+# The desktop finds the window's desktop file by its class, which the program sets to the id.
+grep -qx "StartupWMClass=$id" "$root/usr/share/applications/$id.desktop" || fail "StartupWMClass is not $id"
 appstreamcli validate-tree --pedantic --no-net --explain "$root" >"$work/appstream.log" 2>&1 ||
   fail "appstreamcli validate-tree"
 sed 's/^/appstream: /' "$work/appstream.log"
