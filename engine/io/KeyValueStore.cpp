@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/AtomicFileWriter.h"
 #include "engine/io/FileUtils.h"
 
 namespace engine {
@@ -43,7 +44,15 @@ KeyValueStore& KeyValueStore::shared() {
 KeyValueStore::KeyValueStore(std::string filePath)
     : path_(std::move(filePath)), followsWritableFolder_(false) {}
 
+KeyValueStore::~KeyValueStore() {
+    // Its background flushes end, their `done`s included, while it is there (the shared store's
+    // are ended by the run's end: AtomicFileWriter::finish()).
+    if (!followsWritableFolder_) AtomicFileWriter::shared().finish();
+}
+
 void KeyValueStore::reset() {
+    // A write still on its way lands before the file is read again.
+    if (!path_.empty()) AtomicFileWriter::shared().waitFor(path_);
     if (followsWritableFolder_) path_.clear();
     loaded_ = false;
     dirty_ = false;
@@ -140,15 +149,38 @@ void KeyValueStore::remove(std::string_view key) {
     dirty_ = true;
 }
 
-bool KeyValueStore::flush() {
-    load();
-    if (!dirty_) return true;
+std::string KeyValueStore::text() const {
     // Replace invalid UTF-8 in strings rather than throwing: the store must always be writable.
     std::string text = values_.dump(2, ' ', false, JsonDocument::error_handler_t::replace);
     text.push_back('\n');
-    if (!writeFileAtomically(filePath(), text)) return false;
+    return text;
+}
+
+bool KeyValueStore::flush() {
+    load();
+    // A background flush queued before goes to the disk first.
+    AtomicFileWriter::shared().waitFor(filePath());
+    if (!dirty_) return true;
+    if (!writeFileAtomically(filePath(), text())) return false;
     dirty_ = false;
     return true;
+}
+
+void KeyValueStore::flushInBackground(std::function<void(bool)> done) {
+    load();
+    if (!dirty_) {
+        if (done) done(true);
+        return;
+    }
+    dirty_ = false;
+    // The store outlives the `done`: the shared one is process-wide, and a store of its own runs its
+    // writes' `done`s before it goes.
+    AtomicFileWriter::shared().queue(
+        filePath(), [path = filePath(), text = text()] { return writeFileAtomically(path, text); },
+        [this, done = std::move(done)](bool ok) {
+            if (!ok) dirty_ = true;
+            if (done) done(ok);
+        });
 }
 
 }  // namespace engine

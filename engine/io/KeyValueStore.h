@@ -10,8 +10,10 @@
 // dump) cannot run out of stack on them.
 // Temporary files left by a flush that crashed before its rename are removed when the store loads.
 //
-// Main thread only. shared() is the process-wide store, "store.json" in FileUtils' writable folder
-// (the folder as it is when the store is first used after start or reset()).
+// Main thread only (a background flush writes on the writer's thread what the main thread gave it). shared()
+// is the process-wide store, "store.json" in FileUtils' writable folder (the folder as it is when the store
+// is first used after start or reset()).
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +29,9 @@ class KeyValueStore {
 
     // A store kept in the file at this full path.
     explicit KeyValueStore(std::string filePath);
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
 
     // Drops the values in memory without writing them; the next use reads the file again, and
     // the shared store takes up FileUtils' writable folder anew.
@@ -44,12 +49,17 @@ class KeyValueStore {
     // Writes the values when they changed since the last load or flush. False (one log line)
     // when the write failed; the values stay in memory and the next flush tries again.
     bool flush();
+    // The same on AtomicFileWriter's thread: the values as they are now are written there, after
+    // every write queued before; `done` (when given) runs on the main loop with the result. A failed
+    // write is one log line, and the values count as changed again.
+    void flushInBackground(std::function<void(bool ok)> done = {});
 
     const std::string& filePath();
 
   private:
     KeyValueStore() = default;  // the shared store: its path follows FileUtils' writable folder
     void load();
+    std::string text() const;
 
     std::string path_;
     bool followsWritableFolder_ = true;

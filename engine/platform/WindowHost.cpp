@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SubsystemLock.h"
 #include "engine/platform/FramePacer.h"
+#include "engine/platform/TouchEventFilter.h"
 #include "engine/render/Compositor.h"
 
 namespace engine {
@@ -34,6 +35,7 @@ struct WindowHost::Sdl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    TouchEventFilter touches;
 
     ~Sdl() {
         if (texture) SDL_DestroyTexture(texture);
@@ -146,6 +148,19 @@ bool WindowHost::attachSurface() {
     if (surface->w != window_.width() || surface->h != window_.height())
         window_ = Image(surface->w, surface->h);
     dirtyAll_ = true;
+    return true;
+}
+
+bool WindowHost::followSurfaceSize() {
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl_->window);
+    if (!surface || (surface->w == window_.width() && surface->h == window_.height())) return false;
+    if (!attachSurface()) {
+        report(error_);
+        quitRequested_ = true;
+        return false;
+    }
+    updateLetterbox();
+    dirty_.clear();
     return true;
 }
 
@@ -296,13 +311,20 @@ void WindowHost::present(const Callbacks& callbacks, double started) {
         draw();
         SDL_RenderPresent(sdl_->renderer);
     } else {
+        if (followSurfaceSize()) {
+            // The frame taken was scaled for the old size: all of the new one is drawn and sent.
+            if (!frame_) takeFrame(callbacks, true);
+            repaint_ = true;
+        }
+        if (!sdl_) return;  // no surface for the new size: the loop ends
         if (repaint_) draw();
         if (dirtyAll_) {
             copyToSurface({0, 0, window_.width(), window_.height()});
             SDL_UpdateWindowSurface(sdl_->window);
         } else if (!dirty_.empty()) {
             std::vector<SDL_Rect> rects;
-            for (const PixelRect& r : dirty_) {
+            for (const PixelRect& d : dirty_) {
+                const PixelRect r = d.intersect({0, 0, window_.width(), window_.height()});
                 if (r.empty()) continue;
                 copyToSurface(r);
                 rects.push_back({r.x, r.y, r.width, r.height});
@@ -347,7 +369,7 @@ std::vector<uint8_t> WindowHost::readBack(int& width, int& height) {
 void WindowHost::setPaused(bool paused, const Callbacks& callbacks) {
     if (paused == paused_) return;
     paused_ = paused;
-    if (paused) touches_.reset();
+    if (paused) sdl_->touches.reset();
     repaint_ = !paused;
     if (callbacks.paused) guarded([&] { callbacks.paused(paused); });
 }
@@ -414,14 +436,14 @@ void WindowHost::handleEvent(const SDL_Event& event, const Callbacks& callbacks)
         default:
             break;
     }
-    if (std::optional<WindowTouch> touch = touches_.translate(event, letterbox_)) {
+    if (std::optional<WindowTouch> touch = sdl_->touches.translate(event, letterbox_)) {
         if (callbacks.touch) guarded([&] { callbacks.touch(touch->phase, touch->framePixel); });
     }
 }
 
 bool WindowHost::run(const Callbacks& callbacks) {
     if (!open()) return false;
-    touches_.reset();
+    sdl_->touches.reset();
     FramePacer pacer(options_.framesPerSecond > 0 ? 1.0 / options_.framesPerSecond : 0.0);
     pacer.start(secondsNow());
 

@@ -15,6 +15,9 @@
 //   (SDL_GetWindowSurface, whose 32-bit pixels have the frame's word order): only the changed
 //   rectangles are scaled, with the compositor's upright bilinear path (Replace), and only they are
 //   sent to the screen (SDL_UpdateWindowSurfaceRects); the bars are painted on a full repaint only.
+//   A present that finds the window's surface of another size than the frame was scaled for (the
+//   window changed size and its event has not come yet) takes up the new surface and sends all of
+//   it, never rectangles of the old size.
 //   With `sdlRenderer` the host uses an SDL renderer instead (accelerated when one can be made):
 //   the changed rectangles are uploaded into a streaming texture of the same word order (no pixel
 //   conversion) and the renderer scales the texture into the window.
@@ -52,11 +55,13 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
-#include "engine/platform/TouchEventFilter.h"
+#include "engine/core/Touch.h"
+#include "engine/platform/Letterbox.h"
 #include "engine/render/Image.h"
 #include "engine/render/PixelRect.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -140,6 +145,9 @@ class WindowHost {
     void setPaused(bool paused, const Callbacks& callbacks);
     bool createTexture();
     bool attachSurface();
+    // Surface presenting: takes up a window surface of another size (the window changed size before
+    // its event came) so that nothing is sent for the old size; true when it did.
+    bool followSurfaceSize();
     // Surface presenting: scales the frame pixels `frameRect` (whole: everything, bars too) into the
     // window image and returns the window pixels it changed.
     PixelRect scaleIntoWindow(const PixelRect& frameRect);
@@ -151,7 +159,6 @@ class WindowHost {
     std::string error_;
     double zoom_ = 0;
     Letterbox letterbox_;
-    TouchEventFilter touches_;
     std::atomic<bool> quitRequested_ = false;
     bool repaint_ = false;       // the window needs the last frame drawn again
     bool paused_ = false;        // minimised or hidden: no frames

@@ -21,6 +21,7 @@
 #include "engine/core/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
+#include "engine/io/AtomicFileWriter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
 #include "engine/platform/GameLoop.h"
@@ -320,6 +321,8 @@ std::optional<std::string> findDefaultResourceRoot() {
 }
 
 void shutdownGame() {
+    // The writes still on their way land, and the game hears of them, before the state goes.
+    engine::AtomicFileWriter::shared().finish();
     resetProcessState();
 }
 

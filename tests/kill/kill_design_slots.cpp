@@ -16,12 +16,13 @@
 #include <optional>
 #include <string>
 
-#include "tests/kill/KillHarness.h"
+#include "engine/io/AtomicFileWriter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Json.h"
 #include "engine/io/KeyValueStore.h"
 #include "game/base/OutfitState.h"
 #include "game/scenes/scene_design.h"
+#include "tests/kill/KillHarness.h"
 
 namespace {
 
@@ -31,10 +32,12 @@ void save(const fs::path& dir, std::uint32_t version) {
     engine::FileUtils::shared().setWritablePath(dir.string());
     engine::KeyValueStore::shared().reset();  // read the index from the file, as a new process would
     scene_design::saveToNextSlot(kill_harness::picture(version));
+    engine::AtomicFileWriter::shared().finish();
 }
 
 std::string check(const fs::path& dir) {
-    engine::JsonResult store = engine::parseJson(kill_harness::readAll(dir / engine::KeyValueStore::kFileName));
+    engine::JsonResult store =
+        engine::parseJson(kill_harness::readAll(dir / engine::KeyValueStore::kFileName));
     if (!store || !store.document->is_object()) return "store.json does not parse";
     const int index = store.document->value(OutfitState::DESIGN_SAVE_INDEX, 0);
     if (index < 1 || index > 3) return "the store names no slot";

@@ -236,7 +236,7 @@ TEST_F(GameRun, FrameStatsReportTheFramesWithTheirScenes) {
     Outcome run = play(script, {"--frame-stats"});
     ASSERT_EQ(run.status, 0) << run.errors;
     const std::regex summary(
-        R"(frame-stats frames (\d+) \(drawn \d+\), median [0-9.]+ ms, 99th percentile [0-9.]+ ms, max [0-9.]+ ms, \d+ over 16\.7 ms)");
+        R"(frame-stats frames (\d+) \(drawn \d+\), median [0-9.]+ ms, 99th percentile [0-9.]+ ms, max [0-9.]+ ms, \d+ over 16\.7 ms, \d+ over 8\.3 ms)");
     std::vector<int> counts;
     std::vector<std::string> slowest;
     for (const std::string& line : run.log) {
