@@ -60,7 +60,7 @@ void glitter(cairo_t* cr, double x0, double y0, double w, double h, int count, s
     }
 }
 
-// A card behind every list icon, with the item number drawn small in a corner.
+// A card behind every list icon.
 void iconCard(cairo_t* cr, double w, double h, const Rgb& tint) {
     roundRect(cr, 4, 6, w - 8, h - 10, 22);
     setColor(cr, {0.3, 0.15, 0.35, 0.18});
@@ -76,10 +76,6 @@ void iconCard(cairo_t* cr, double w, double h, const Rgb& tint) {
     setColor(cr, pal::white);
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
-}
-
-void iconNumber(cairo_t* cr, double w, double h, int n, const Rgb& tint) {
-    if (n > 0) numberBadge(cr, w - 22, h - 24, 14, n, tint.darker(0.25));
 }
 
 }  // namespace
@@ -202,9 +198,8 @@ void addItemDrawers(DrawerTable& t) {
         GirlLook g = girl(1);
         g.skin = hex(0xffe8dc);
         closeup::headSkin(cr, g);
-        closeup::hair(cr, a.number, false);
+        closeup::hair(cr, a.number);
         cairo_restore(cr);
-        iconNumber(cr, a.width, a.height, a.number, c);
     };
     t["icon.pupil"] = [](cairo_t* cr, const Asset& a) {
         Rgb c = itemColor(a.number, 11, 0.65, 0.9);
@@ -215,7 +210,6 @@ void addItemDrawers(DrawerTable& t) {
         closeup::iris(cr, c, a.number);
         closeup::eyeLine(cr);
         cairo_restore(cr);
-        iconNumber(cr, a.width, a.height, a.number, c);
     };
     t["icon.makeup"] = [](cairo_t* cr, const Asset& a) {
         std::string what = a.opt("what");
@@ -249,7 +243,6 @@ void addItemDrawers(DrawerTable& t) {
             cairo_fill(cr);
         }
         cairo_restore(cr);
-        iconNumber(cr, w, h, a.number, c);
     };
     // garments, drawn from the same art as on the figure
     t["icon.garment"] = [](cairo_t* cr, const Asset& a) {
@@ -282,13 +275,12 @@ void addItemDrawers(DrawerTable& t) {
             figure::shoes(cr, n);
         } else if (what == "headwear") {
             fitWorld(cr, 60, 600, 660, 290, m, m, w, h);
-            closeup::headwear(cr, n, false);
+            closeup::headwear(cr, n);
         } else {
             fitWorld(cr, 258, 458, 90, 100, m, m, w, h);
             figure::bag(cr, n);
         }
         cairo_restore(cr);
-        iconNumber(cr, a.width, a.height, n, tint);
     };
     t["icon.boygarment"] = [](cairo_t* cr, const Asset& a) {
         std::string what = a.opt("what");
@@ -322,7 +314,6 @@ void addItemDrawers(DrawerTable& t) {
             boyfig::bag(cr, n);
         }
         cairo_restore(cr);
-        iconNumber(cr, a.width, a.height, n, tint);
     };
 }
 

@@ -328,7 +328,7 @@ void mouth(cairo_t* cr, const Rgb& color, int style) {
 }
 
 // Hair: a back mass around the face (the face itself stays clear), then the top and fringe.
-void hair(cairo_t* cr, int n, bool withNumber) {
+void hair(cairo_t* cr, int n) {
     Rgb c = hairColor(n), dark = c.darker(0.28), light = c.lighter(0.35);
     int shape = n % 6;
     auto fillHair = [&](double lw) { fillStroke(cr, c, lw, &dark); };
@@ -408,16 +408,9 @@ void hair(cairo_t* cr, int n, bool withNumber) {
     }
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
-    if (withNumber) {
-        // a hair clip with the hairstyle number
-        ellipse(cr, 560, 690, 30, 22);
-        Rgb clip = itemColor(n, 2);
-        fillStroke(cr, clip, 4);
-        numberBadge(cr, 560, 690, 15, n, clip.darker(0.2));
-    }
 }
 
-void headwear(cairo_t* cr, int n, bool withNumber) {
+void headwear(cairo_t* cr, int n) {
     Rgb c = itemColor(n, 5), ink = inkFor(c);
     Pattern pat = patternFor(n, 5);
     double top = 790;  // top of the hair
@@ -561,14 +554,6 @@ void headwear(cairo_t* cr, int n, bool withNumber) {
             fillStroke(cr, pal::lemon, 4);
             break;
     }
-    if (withNumber) {
-        // the number sits on the item itself
-        static const double spot[12][2] = {{388, 752}, {388, 790}, {240, 700}, {388, 800},
-                                           {418, 790}, {298, 800}, {268, 780}, {388, 760},
-                                           {508, 752}, {388, 780}, {400, 800}, {538, 735}};
-        const double* p = spot[n % 12];
-        numberBadge(cr, p[0], p[1], 18, n, c.darker(0.2));
-    }
 }
 
 }  // namespace closeup
@@ -633,7 +618,7 @@ void ghost(cairo_t* cr) {
     dropShadow(cr, 380, 180, 100, 18, 0.32);
 }
 
-void top(cairo_t* cr, int n, const std::string& piece, bool withNumber) {
+void top(cairo_t* cr, int n, const std::string& piece) {
     Rgb c = itemColor(n, 1), ink = inkFor(c);
     Pattern pat = patternFor(n, 1);
     int style = n % 5;
@@ -706,10 +691,9 @@ void top(cairo_t* cr, int n, const std::string& piece, bool withNumber) {
         roundRect(cr, 352, 470, 56, 26, 10);
         fillStroke(cr, c.darker(0.1), 2, &ink);
     }
-    if (withNumber) numberBadge(cr, 408, 474, 8, n, ink);
 }
 
-void bottoms(cairo_t* cr, int n, bool withNumber) {
+void bottoms(cairo_t* cr, int n) {
     Rgb c = itemColor(n, 3), ink = inkFor(c);
     Pattern pat = patternFor(n, 3);
     int style = n % 5;
@@ -760,10 +744,9 @@ void bottoms(cairo_t* cr, int n, bool withNumber) {
     line(cr, 3, ink);
     roundRect(cr, 340, 458, 80, 14, 5);
     fillStroke(cr, c.darker(0.12), 2, &ink);
-    if (withNumber) numberBadge(cr, style == 3 ? 366 : 400, style == 3 ? 300 : 390, 8, n, ink);
 }
 
-void dress(cairo_t* cr, int n, const std::string& piece, bool withNumber) {
+void dress(cairo_t* cr, int n, const std::string& piece) {
     Rgb c = itemColor(n, 4), ink = inkFor(c);
     Pattern pat = patternFor(n, 4);
     int style = n % 4;
@@ -823,10 +806,9 @@ void dress(cairo_t* cr, int n, const std::string& piece, bool withNumber) {
     line(cr, 3, ink);
     roundRect(cr, 342, 470, 76, 12, 5);
     fillStroke(cr, c.darker(0.15), 2, &ink);
-    if (withNumber) numberBadge(cr, 404, hem + 30, 8, n, ink);
 }
 
-void shoes(cairo_t* cr, int n, bool withNumber) {
+void shoes(cairo_t* cr, int n) {
     Rgb c = itemColor(n, 6), ink = inkFor(c);
     int style = n % 4;
     for (double x : {375.0, 393.0}) {         // on the feet (374, 392), toes to the right
@@ -847,10 +829,9 @@ void shoes(cairo_t* cr, int n, bool withNumber) {
             cairo_fill(cr);
         }
     }
-    if (withNumber) numberBadge(cr, 389, 204, 6, n, ink);
 }
 
-void bag(cairo_t* cr, int n, bool withNumber) {
+void bag(cairo_t* cr, int n) {
     Rgb c = itemColor(n, 7), ink = inkFor(c);
     Pattern pat = patternFor(n, 7);
     int style = n % 3;
@@ -872,7 +853,6 @@ void bag(cairo_t* cr, int n, bool withNumber) {
     else
         heart(cr, 300, 492, 70);
     line(cr, 3, ink);
-    if (withNumber) numberBadge(cr, 300, 490, 9, n, ink);
 }
 
 void wholeGirl(cairo_t* cr, int k) {
@@ -884,9 +864,9 @@ void wholeGirl(cairo_t* cr, int k) {
     const Outfit& o = outfits[(k - 1) & 3];
     ghost(cr);
     body(cr, g);
-    shoes(cr, o.shoes, false);
-    if (o.down > 0) bottoms(cr, o.down, false);
-    if (o.dress > 0) dress(cr, o.dress, "back", false);
+    shoes(cr, o.shoes);
+    if (o.down > 0) bottoms(cr, o.down);
+    if (o.dress > 0) dress(cr, o.dress, "back");
     cairo_save(cr);
     toHead(cr);
     closeup::whites(cr);
@@ -896,17 +876,17 @@ void wholeGirl(cairo_t* cr, int k) {
     closeup::mouth(cr, g.lips);
     cairo_restore(cr);
     if (o.up > 0) {
-        top(cr, o.up, "b1", false);
-        top(cr, o.up, "b2", false);
+        top(cr, o.up, "b1");
+        top(cr, o.up, "b2");
     }
-    if (o.dress > 0) dress(cr, o.dress, "front", false);
+    if (o.dress > 0) dress(cr, o.dress, "front");
     cairo_save(cr);
     toHead(cr);
-    closeup::hair(cr, g.hairStyle, false);
+    closeup::hair(cr, g.hairStyle);
     cairo_restore(cr);
     arms(cr, g);
-    if (o.up > 0) top(cr, o.up, "front", false);
-    if (o.dress > 0) dress(cr, o.dress, "front1", false);
+    if (o.up > 0) top(cr, o.up, "front");
+    if (o.dress > 0) dress(cr, o.dress, "front1");
 }
 
 }  // namespace figure
@@ -975,7 +955,7 @@ void head(cairo_t* cr, const BoyLook& b) {
     line(cr, 4, hex(0xb04a5a));
 }
 
-void shirt(cairo_t* cr, int n, bool withNumber) {
+void shirt(cairo_t* cr, int n) {
     Rgb c = itemColor(n, 8), ink = inkFor(c);
     Pattern pat = patternFor(n, 8);
     int style = n % 4;
@@ -1002,10 +982,9 @@ void shirt(cairo_t* cr, int n, bool withNumber) {
         cairo_close_path(cr);
         fillStroke(cr, style == 2 ? pal::white : c.lighter(0.3), 2, &ink);
     }
-    if (withNumber) numberBadge(cr, 392, 474, 9, n, ink);
 }
 
-void pants(cairo_t* cr, int n, bool withNumber) {
+void pants(cairo_t* cr, int n) {
     Rgb c = itemColor(n, 10, 0.45, 0.85), ink = inkFor(c);
     bool shorts = n % 3 == 2;
     double bottom = shorts ? 360 : 248;
@@ -1031,10 +1010,9 @@ void pants(cairo_t* cr, int n, bool withNumber) {
     line(cr, 3, ink);
     roundRect(cr, 294, 456, 112, 16, 5);
     fillStroke(cr, c.darker(0.15), 2, &ink);
-    if (withNumber) numberBadge(cr, 380, shorts ? 390 : 300, 9, n, ink);
 }
 
-void suit(cairo_t* cr, int n, bool withNumber) {
+void suit(cairo_t* cr, int n) {
     Rgb c = itemColor(n, 12, 0.45, 0.8), ink = inkFor(c);
     // trousers, joined at the hips
     for (double x : {322.0, 378.0}) {
@@ -1080,10 +1058,9 @@ void suit(cairo_t* cr, int n, bool withNumber) {
         setColor(cr, ink);
         cairo_fill(cr);
     }
-    if (withNumber) numberBadge(cr, 396, 454, 9, n, ink);
 }
 
-void shoes(cairo_t* cr, int n, bool withNumber) {
+void shoes(cairo_t* cr, int n) {
     Rgb c = itemColor(n, 13), ink = inkFor(c);
     for (double x : {320.0, 382.0}) {
         double dir = x < 350 ? -1 : 1;  // the toes point outwards
@@ -1098,10 +1075,9 @@ void shoes(cairo_t* cr, int n, bool withNumber) {
         setColor(cr, n % 2 ? pal::white : ink);
         cairo_fill(cr);
     }
-    if (withNumber) numberBadge(cr, 351, 212, 9, n, ink);
 }
 
-void headwear(cairo_t* cr, int n, bool withNumber) {
+void headwear(cairo_t* cr, int n) {
     Rgb c = itemColor(n, 14), ink = inkFor(c);
     switch (n % 5) {
         case 0:  // cap
@@ -1153,10 +1129,9 @@ void headwear(cairo_t* cr, int n, bool withNumber) {
             }
             break;
     }
-    if (withNumber) numberBadge(cr, 326, 770, 9, n, ink);
 }
 
-void bag(cairo_t* cr, int n, bool withNumber, bool held) {
+void bag(cairo_t* cr, int n, bool held) {
     Rgb c = itemColor(n, 15), ink = inkFor(c);
     cairo_save(cr);
     if (held) {
@@ -1186,7 +1161,6 @@ void bag(cairo_t* cr, int n, bool withNumber, bool held) {
     roundRect(cr, 150, 360, 84, 16, 6);
     setColor(cr, c.darker(0.12));
     cairo_fill(cr);
-    if (withNumber) numberBadge(cr, 192, 326, 12, n, ink);
     cairo_restore(cr);
 }
 
@@ -1195,9 +1169,9 @@ void wholeBoy(cairo_t* cr, int k) {
     const BoyLook& b = boy(k);
     const int* o = outfits[(k - 1) & 3];
     body(cr, b);
-    pants(cr, o[1], false);
-    shirt(cr, o[0], false);
-    shoes(cr, o[2], false);
+    pants(cr, o[1]);
+    shirt(cr, o[0]);
+    shoes(cr, o[2]);
     head(cr, b);
     shadow(cr);
 }
@@ -1476,14 +1450,13 @@ void addPeopleDrawers(DrawerTable& t) {
         inWorld(cr, a);
         iris(cr, itemColor(a.number, 11, 0.65, 0.9), a.number);
     };
-    // what the face wears carries no number (the choosers' icons do)
     t["close.hair"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        hair(cr, a.number, false);
+        hair(cr, a.number);
     };
     t["close.headwear"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        headwear(cr, a.number, false);
+        headwear(cr, a.number);
     };
     // girl figure parts
     t["girl.body"] = [](cairo_t* cr, const Asset& a) {
@@ -1526,32 +1499,32 @@ void addPeopleDrawers(DrawerTable& t) {
     t["girl.hair"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
         figure::toHead(cr);
-        hair(cr, a.number, false);
+        hair(cr, a.number);
     };
     t["girl.headwear"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
         figure::toHead(cr);
-        headwear(cr, a.number, false);
+        headwear(cr, a.number);
     };
     t["girl.top"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        figure::top(cr, a.number, a.opt("piece"), false);
+        figure::top(cr, a.number, a.opt("piece"));
     };
     t["girl.bottoms"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        figure::bottoms(cr, a.number, false);
+        figure::bottoms(cr, a.number);
     };
     t["girl.dress"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        figure::dress(cr, a.number, a.opt("piece"), false);
+        figure::dress(cr, a.number, a.opt("piece"));
     };
     t["girl.shoes"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        figure::shoes(cr, a.number, false);
+        figure::shoes(cr, a.number);
     };
     t["girl.bag"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        figure::bag(cr, a.number, false);
+        figure::bag(cr, a.number);
     };
     t["girl.home"] = [](cairo_t* cr, const Asset& a) {
         fitWorld(cr, 240, 150, 280, 710, 0, 0, a.width, a.height);
@@ -1572,27 +1545,27 @@ void addPeopleDrawers(DrawerTable& t) {
     };
     t["boy.shirt"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        boyfig::shirt(cr, a.number, false);
+        boyfig::shirt(cr, a.number);
     };
     t["boy.pants"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        boyfig::pants(cr, a.number, false);
+        boyfig::pants(cr, a.number);
     };
     t["boy.suit"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        boyfig::suit(cr, a.number, false);
+        boyfig::suit(cr, a.number);
     };
     t["boy.shoes"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        boyfig::shoes(cr, a.number, false);
+        boyfig::shoes(cr, a.number);
     };
     t["boy.headwear"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        boyfig::headwear(cr, a.number, false);
+        boyfig::headwear(cr, a.number);
     };
     t["boy.bag"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        boyfig::bag(cr, a.number, false, true);
+        boyfig::bag(cr, a.number, true);
     };
     t["boy.carousel"] = [](cairo_t* cr, const Asset& a) {
         fitWorld(cr, 180, 140, 340, 710, 0, 0, a.width, a.height);

@@ -590,7 +590,6 @@ void addSceneDrawers(DrawerTable& t) {
         setColor(cr, c);
         cairo_fill(cr);
         cairo_restore(cr);
-        numberBadge(cr, w - 22, h - 22, 12, a.number, pal::violet);
     };
     t["icon.clear"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;
@@ -617,7 +616,6 @@ void addSceneDrawers(DrawerTable& t) {
         fillStroke(cr, pal::white, 3, &pal::lilac);
         roundRect(cr, 16, 16, w - 32, h - 32, 12);
         fillPattern(cr, patternFor(a.number, 30), c, inkFor(c).withAlpha(0.6), 0.9);
-        numberBadge(cr, w - 22, h - 22, 12, a.number, c.darker(0.2));
     };
     t["icon.colour"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;
@@ -629,17 +627,12 @@ void addSceneDrawers(DrawerTable& t) {
         ellipse(cr, w / 2, h / 2, 12, 12);
         setColor(cr, c.lighter(0.5));
         cairo_fill(cr);
-        numberBadge(cr, w - 22, h - 22, 12, a.number, c.darker(0.2));
     };
     t["design.material"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;
         Rgb c = itemColor(a.number, 30);
         roundRect(cr, 0, 0, w, h, 40);
         fillPattern(cr, patternFor(a.number, 30), c, inkFor(c).withAlpha(0.6), 2.2);
-        TextStyle st;
-        st.size = 22;
-        st.color = inkFor(c).withAlpha(0.7);
-        text(cr, std::to_string(a.number), w - 30, h - 30, st);
     };
     t["design.colour"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;

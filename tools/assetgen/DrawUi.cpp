@@ -273,9 +273,6 @@ void pillButton(cairo_t* cr, double w, double h, const std::string& word, const 
     text(cr, word, w / 2, h / 2 - 2, st);
 }
 
-std::string brandName(const Asset& a) {
-    return a.opt("brand") == "TAZ" ? "TAZ" : "DOV";
-}
 Rgb brandColor(const Asset& a) {
     return a.opt("brand") == "TAZ" ? pal::teal : pal::rose;
 }
@@ -462,9 +459,6 @@ void addUiDrawers(DrawerTable& t) {
         st.size = 26;
         st.color = pal::ink;
         text(cr, "Give us five stars!", w / 2, h * 0.66, st);
-        st.size = 18;
-        st.color = brandColor(a);
-        text(cr, brandName(a), w - 40, h - 34, st);
     };
     t["ui.mgpanel"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;
@@ -473,8 +467,6 @@ void addUiDrawers(DrawerTable& t) {
         st.size = 34;
         st.color = brandColor(a).darker(0.2);
         text(cr, "More Games", w / 2, 30, st);
-        st.size = 14;
-        text(cr, brandName(a), w - 40, h - 26, st);
     };
     t["ui.mgentry"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;
@@ -521,48 +513,48 @@ void addUiDrawers(DrawerTable& t) {
             std::string wname = what[k - 1];
             if (wname == "top") {
                 fitWorld(cr, 300, 445, 160, 180, m, 8, bw, bh);
-                figure::top(cr, 3, "front", false);
+                figure::top(cr, 3, "front");
             } else if (wname == "bottoms") {
                 fitWorld(cr, 296, 225, 168, 250, m, 8, bw, bh);
-                figure::bottoms(cr, 1, false);
+                figure::bottoms(cr, 1);
             } else if (wname == "dress") {
                 fitWorld(cr, 286, 220, 188, 400, m, 8, bw, bh);
-                figure::dress(cr, 2, "front", false);
+                figure::dress(cr, 2, "front");
             } else if (wname == "shoes") {
                 fitWorld(cr, 354, 160, 72, 60, m, 8, bw, bh);
-                figure::shoes(cr, 3, false);
+                figure::shoes(cr, 3);
             } else if (wname == "headwear") {
                 fitWorld(cr, 240, 720, 300, 160, m, 8, bw, bh);
-                closeup::headwear(cr, 7, false);
+                closeup::headwear(cr, 7);
             } else {
                 fitWorld(cr, 258, 458, 90, 100, m, 8, bw, bh);
-                figure::bag(cr, 1, false);
+                figure::bag(cr, 1);
             }
         } else {
             switch (k) {
                 case 1:
                     fitWorld(cr, 224, 440, 252, 215, m, 8, bw, bh);
-                    boyfig::shirt(cr, 3, false);
+                    boyfig::shirt(cr, 3);
                     break;
                 case 2:
                     fitWorld(cr, 270, 240, 160, 240, m, 8, bw, bh);
-                    boyfig::pants(cr, 1, false);
+                    boyfig::pants(cr, 1);
                     break;
                 case 3:
                     fitWorld(cr, 230, 240, 240, 412, m, 8, bw, bh);
-                    boyfig::suit(cr, 2, false);
+                    boyfig::suit(cr, 2);
                     break;
                 case 4:
                     fitWorld(cr, 284, 170, 134, 62, m, 8, bw, bh);
-                    boyfig::shoes(cr, 3, false);
+                    boyfig::shoes(cr, 3);
                     break;
                 case 5:
                     fitWorld(cr, 254, 680, 192, 164, m, 8, bw, bh);
-                    boyfig::headwear(cr, 1, false);
+                    boyfig::headwear(cr, 1);
                     break;
                 default:
                     fitWorld(cr, 131, 282, 125, 165, m, 8, bw, bh);
-                    boyfig::bag(cr, 1, false);
+                    boyfig::bag(cr, 1);
                     break;
             }
         }
@@ -699,7 +691,6 @@ void addUiDrawers(DrawerTable& t) {
                 break;
         }
         fillStroke(cr, pal::white, 4, &c);
-        numberBadge(cr, w - 22, h - 22, 13, a.number, c.darker(0.2));
     };
 }
 

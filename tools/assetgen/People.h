@@ -37,8 +37,8 @@ void iris(cairo_t* cr, const Rgb& color, int pattern = -1);
 void eyeLine(cairo_t* cr);
 void brows(cairo_t* cr, const Rgb& color, int pattern = -1);
 void mouth(cairo_t* cr, const Rgb& color, int style = 0);  // 0 single colour, 1 two-tone, 2 glitter
-void hair(cairo_t* cr, int n, bool withNumber = true);
-void headwear(cairo_t* cr, int n, bool withNumber = true);
+void hair(cairo_t* cr, int n);
+void headwear(cairo_t* cr, int n);
 Rgb hairColor(int n);
 }  // namespace closeup
 
@@ -48,12 +48,11 @@ void toHead(cairo_t* cr);  // close-up coordinates from here on
 void body(cairo_t* cr, const GirlLook& g);
 void arms(cairo_t* cr, const GirlLook& g);
 void ghost(cairo_t* cr);
-// The list icons show the item number on the item; what the figure wears shows none.
-void top(cairo_t* cr, int n, const std::string& piece, bool withNumber = true);
-void bottoms(cairo_t* cr, int n, bool withNumber = true);
-void dress(cairo_t* cr, int n, const std::string& piece, bool withNumber = true);
-void shoes(cairo_t* cr, int n, bool withNumber = true);
-void bag(cairo_t* cr, int n, bool withNumber = true);
+void top(cairo_t* cr, int n, const std::string& piece);
+void bottoms(cairo_t* cr, int n);
+void dress(cairo_t* cr, int n, const std::string& piece);
+void shoes(cairo_t* cr, int n);
+void bag(cairo_t* cr, int n);
 // The whole girl in her default outfit (home screen).
 void wholeGirl(cairo_t* cr, int k);
 }  // namespace figure
@@ -63,14 +62,13 @@ namespace boyfig {
 void body(cairo_t* cr, const BoyLook& b);
 void head(cairo_t* cr, const BoyLook& b);
 void shadow(cairo_t* cr);
-// The list icons show the item number on the item; what the figure wears shows none. A held bag
-// hangs from his hand (the figure's), else it stands where the icon frames it.
-void shirt(cairo_t* cr, int n, bool withNumber = true);
-void pants(cairo_t* cr, int n, bool withNumber = true);
-void suit(cairo_t* cr, int n, bool withNumber = true);
-void shoes(cairo_t* cr, int n, bool withNumber = true);
-void headwear(cairo_t* cr, int n, bool withNumber = true);
-void bag(cairo_t* cr, int n, bool withNumber = true, bool held = false);
+// A held bag hangs from his hand (the figure's), else it stands where the icon frames it.
+void shirt(cairo_t* cr, int n);
+void pants(cairo_t* cr, int n);
+void suit(cairo_t* cr, int n);
+void shoes(cairo_t* cr, int n);
+void headwear(cairo_t* cr, int n);
+void bag(cairo_t* cr, int n, bool held = false);
 void wholeBoy(cairo_t* cr, int k);
 }  // namespace boyfig
 

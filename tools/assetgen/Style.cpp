@@ -303,16 +303,6 @@ double text(cairo_t* cr, const std::string& s, double x, double y, const TextSty
     return logical.width;
 }
 
-void numberBadge(cairo_t* cr, double cx, double cy, double r, int n, const Rgb& ring) {
-    ellipse(cr, cx, cy, r, r);
-    Rgb stroke = ring;
-    fillStroke(cr, pal::white, std::max(1.0, r * 0.22), &stroke);
-    TextStyle st;
-    st.size = r * (n >= 10 ? 1.05 : 1.3);
-    st.color = pal::ink;
-    text(cr, std::to_string(n), cx, cy, st);
-}
-
 void worldWindow(cairo_t* cr, double llx, double lly, int h) {
     cairo_translate(cr, -llx, h + lly);
     cairo_scale(cr, 1, -1);

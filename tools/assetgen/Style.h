@@ -90,9 +90,6 @@ struct TextStyle {
 };
 double text(cairo_t* cr, const std::string& s, double x, double y, const TextStyle& st);
 
-// A small round badge with a number (the item number drawn small).
-void numberBadge(cairo_t* cr, double cx, double cy, double r, int n, const Rgb& ring);
-
 // Map a y-up world (the game's lower-left coordinates) onto an image of height h whose lower-left
 // corner lies at (llx, lly) in that world.
 void worldWindow(cairo_t* cr, double llx, double lly, int h);
