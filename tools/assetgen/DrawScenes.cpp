@@ -9,14 +9,6 @@ namespace assetgen {
 
 namespace {
 
-void line(cairo_t* cr, double w, const Rgb& c) {
-    setColor(cr, c);
-    cairo_set_line_width(cr, w);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-}
-
 void sky(cairo_t* cr, double w, double h, const Rgb& top, const Rgb& bottom) {
     cairo_rectangle(cr, 0, 0, w, h);
     fillVGradient(cr, 0, top, h, bottom);

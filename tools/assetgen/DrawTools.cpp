@@ -8,14 +8,6 @@ namespace assetgen {
 
 namespace {
 
-void line(cairo_t* cr, double w, const Rgb& c) {
-    setColor(cr, c);
-    cairo_set_line_width(cr, w);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-}
-
 // The tip in y-down image coordinates.
 std::pair<double, double> tipOf(const Asset& a) {
     auto p = a.optPoint("tip");
