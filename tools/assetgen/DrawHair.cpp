@@ -146,9 +146,11 @@ void fringe(cairo_t* cr, Fringe f) {
             cairo_curve_to(cr, 566, 668, 470, 716, kCx, 726);
             cairo_curve_to(cr, 306, 716, 210, 668, 196, 604);
             break;
-        case Fringe::back:
-            cairo_curve_to(cr, 568, 692, 470, 738, kCx, 738);
-            cairo_curve_to(cr, 306, 738, 208, 692, 196, 604);
+        case Fringe::back:  // drawn back, the hair still covering the temples
+            cairo_curve_to(cr, 560, 630, 530, 690, 470, 720);
+            cairo_curve_to(cr, 440, 732, 420, 736, kCx, 736);
+            cairo_curve_to(cr, 356, 736, 336, 732, 306, 720);
+            cairo_curve_to(cr, 246, 690, 216, 630, 196, 604);
             break;
         case Fringe::sidePart:
             cairo_curve_to(cr, 572, 672, 520, 716, 468, 726);

@@ -64,15 +64,6 @@ void floorBoards(cairo_t* cr, double w, double h, double y, const Rgb& c) {
     }
 }
 
-void plant(cairo_t* cr, double x, double y, double s) {
-    roundRect(cr, x - s * 0.35, y - s * 0.5, s * 0.7, s * 0.55, s * 0.12);
-    fillStroke(cr, pal::coral, 3);
-    for (int i = -2; i <= 2; ++i) {
-        ellipse(cr, x + i * s * 0.16, y - s * 0.75 - std::abs(i) * -s * 0.08, s * 0.14, s * 0.38);
-        fillStroke(cr, pal::leaf, 3);
-    }
-}
-
 void curtains(cairo_t* cr, double w, double h, const Rgb& c) {
     for (int side = 0; side < 2; ++side) {
         double x0 = side ? w : 0, dir = side ? -1 : 1;
@@ -357,8 +348,6 @@ void addSceneDrawers(DrawerTable& t) {
                 setColor(cr, pal::white.withAlpha(0.35));
                 cairo_fill(cr);
             }
-        plant(cr, w * 0.1, h * 0.5, 90);
-        plant(cr, w * 0.9, h * 0.45, 80);
         for (int i = 0; i < 3; ++i) {
             roundRect(cr, w * 0.8 - i * 10, h * 0.2 + i * 28, 110, 26, 12);
             fillStroke(cr, i % 2 ? pal::pink.lighter(0.3) : pal::mint.lighter(0.3), 3);
@@ -433,13 +422,6 @@ void addSceneDrawers(DrawerTable& t) {
         roundRect(cr, 20, h * 0.12, w - 40, h * 0.62, 40);
         Rgb border = hex(0xe0a070);
         fillStroke(cr, hex(0xffd8a8), 8, &border);
-        Rng rng(a.path);
-        for (int i = 0; i < 8; ++i) {
-            double x = rng.range(40, w - 40), y = rng.range(h * 0.14, h * 0.2);
-            ellipse(cr, x, y, 8, 8);
-            setColor(cr, itemColor(i, 29));
-            cairo_fill(cr);
-        }
     };
     t["map.building"] = building;
     t["map.hotspot"] = [](cairo_t* cr, const Asset& a) {

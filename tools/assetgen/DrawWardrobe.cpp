@@ -166,15 +166,27 @@ constexpr TopCut kTops[kTopCuts] = {
     {Neck::high, 458, 3},    // puff-sleeved blouse
     {Neck::round, 452, 4},   // hoodie
     {Neck::square, 458, 2},  // frilled top
-    {Neck::vee, 454, 4},     // cardigan over a tee
+    {Neck::vee, 440, 6},     // a long cardigan over a tee
     {Neck::round, 478, 0},   // peplum top (the frill below)
-    {Neck::vee, 456, 2},     // sailor top
-    {Neck::high, 456, 3},    // polo with stripes
+    {Neck::vee, 452, 12},    // sailor smock
+    {Neck::high, 444, 4},    // long polo
 };
 
 void topFront(cairo_t* cr, int cut, const Rgb& c, const Rgb& ink, Pattern pat) {
     const TopCut& t = kTops[cut];
     const Rgb pink = c.lighter(0.55);
+    if (cut == 4) {  // the hood, lying round the neck behind the neckline (below the chin)
+        solid(
+            cr,
+            [&] {
+                cairo_new_sub_path(cr);
+                cairo_move_to(cr, 338, 596);
+                cairo_curve_to(cr, 338, 622, 358, 630, 380, 630);
+                cairo_curve_to(cr, 402, 630, 422, 622, 422, 596);
+                cairo_close_path(cr);
+            },
+            c.darker(0.12), ink, 2.5);
+    }
     // sleeves first: the body's seam lies over them
     switch (cut) {
         case 0:
@@ -213,8 +225,8 @@ void topFront(cairo_t* cr, int cut, const Rgb& c, const Rgb& ink, Pattern pat) {
     const double flare = cut == 7 ? 0 : t.flare;
     if (cut == 6) {  // the tee under the open cardigan
         fabric(
-            cr, [&] { topBody(cr, Neck::round, t.hem + 2, flare); }, Pattern::Stripes, pal::white,
-            c.lighter(0.3), ink, 2.5, 0.45);
+            cr, [&] { topBody(cr, Neck::round, 454, 2); }, Pattern::Stripes, pal::white, c.lighter(0.3), ink,
+            2.5, 0.45);
     }
     if (cut == 5) {  // a frilled band across the chest, shoulders bare
         fabric(
@@ -268,12 +280,6 @@ void topFront(cairo_t* cr, int cut, const Rgb& c, const Rgb& ink, Pattern pat) {
             buttons(cr, 380, {570, 540, 510, 480}, pal::white, ink);
             break;
         case 4:  // hoodie: the hood's rim round the neck, strings and a pocket
-            cairo_move_to(cr, 350, 604);
-            cairo_curve_to(cr, 358, 584, 402, 584, 410, 604);
-            line(cr, 9, ink);
-            cairo_move_to(cr, 350, 604);
-            cairo_curve_to(cr, 358, 584, 402, 584, 410, 604);
-            line(cr, 6, c.darker(0.1));
             for (double x : {372.0, 388.0}) {
                 cairo_move_to(cr, x, 594);
                 cairo_line_to(cr, x + (x < 380 ? -2 : 2), 560);
