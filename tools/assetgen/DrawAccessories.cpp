@@ -42,15 +42,19 @@ void drawShoe(cairo_t* cr, int style, const Rgb& c, double maxH) {
         cairo_curve_to(cr, 33.5, 2, 32, 1, 30, 1);
         cairo_close_path(cr);
     };
+    // a sneaker's white toe
+    auto toeCap = [&](double r) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 28, r - 2, r, -M_PI / 2, M_PI / 2);
+        cairo_close_path(cr);
+        setColor(cr, pal::white);
+        cairo_fill(cr);
+    };
     switch (style % 12) {
         case 0:  // sneaker
             upper(21, 17, 13);
             fillStroke(cr, c, lw, &ink);
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, 28, 5, 7, -M_PI / 2, M_PI / 2);
-            cairo_close_path(cr);
-            setColor(cr, pal::white);
-            cairo_fill(cr);
+            toeCap(7);
             for (int i = 0; i < 3; ++i) {
                 cairo_move_to(cr, 14 + i * 4, 17 - i * 1.2);
                 cairo_line_to(cr, 17 + i * 4, 11 - i * 1.2);
@@ -64,12 +68,13 @@ void drawShoe(cairo_t* cr, int style, const Rgb& c, double maxH) {
         case 1:  // Mary Jane with a strap and a button
             upper(14, 10, 10);
             fillStroke(cr, c, lw, &ink);
-            cairo_move_to(cr, 11, 10);
-            cairo_line_to(cr, 15, 20);
-            line(cr, 4.5, ink);
-            cairo_move_to(cr, 11, 10);
-            cairo_line_to(cr, 15, 20);
-            line(cr, 2.8, c);
+            band(
+                cr,
+                [&] {
+                    cairo_move_to(cr, 11, 10);
+                    cairo_line_to(cr, 15, 20);
+                },
+                2.8, c, ink, 1.7);
             ellipse(cr, 15, 19, 2.4, 2.4);
             fillStroke(cr, pal::white, 1, &ink);
             cairo_move_to(cr, 21, 8);
@@ -113,21 +118,23 @@ void drawShoe(cairo_t* cr, int style, const Rgb& c, double maxH) {
         case 5:  // sandal: a cork sole and straps (the foot shows between)
             sole(4, hex(0xe0b070));
             for (auto [x0, x1] : {std::pair{20.0, 24.0}, {26.0, 30.0}}) {
-                cairo_move_to(cr, x0, 3);
-                cairo_curve_to(cr, x0 + 1, 8, x1 - 1, 8, x1, 3);
-                line(cr, 3.4, ink);
-                cairo_move_to(cr, x0, 3);
-                cairo_curve_to(cr, x0 + 1, 8, x1 - 1, 8, x1, 3);
-                line(cr, 2, c);
+                band(
+                    cr,
+                    [&] {
+                        cairo_move_to(cr, x0, 3);
+                        cairo_curve_to(cr, x0 + 1, 8, x1 - 1, 8, x1, 3);
+                    },
+                    2, c, ink, 1.4);
             }
             for (auto [a, b] : {std::pair{std::pair{0.0, 3.0}, std::pair{12.0, 13.0}},
                                 {std::pair{-1.0, 14.0}, std::pair{14.0, 14.0}}}) {
-                cairo_move_to(cr, a.first, a.second);
-                cairo_line_to(cr, b.first, b.second);
-                line(cr, 3.6, ink);
-                cairo_move_to(cr, a.first, a.second);
-                cairo_line_to(cr, b.first, b.second);
-                line(cr, 2.2, c);
+                band(
+                    cr,
+                    [&] {
+                        cairo_move_to(cr, a.first, a.second);
+                        cairo_line_to(cr, b.first, b.second);
+                    },
+                    2.2, c, ink, 1.4);
             }
             flower(cr, 16, 13, 4);
             fillStroke(cr, pal::white, 0.8, &ink);
@@ -151,12 +158,13 @@ void drawShoe(cairo_t* cr, int style, const Rgb& c, double maxH) {
             fillStroke(cr, ink, 1, &ink);
             upper(14, 10, 10);
             fillStroke(cr, c, lw, &ink);
-            cairo_move_to(cr, -1, 15);
-            cairo_line_to(cr, 12, 16);
-            line(cr, 3.4, ink);
-            cairo_move_to(cr, -1, 15);
-            cairo_line_to(cr, 12, 16);
-            line(cr, 2, c.lighter(0.2));
+            band(
+                cr,
+                [&] {
+                    cairo_move_to(cr, -1, 15);
+                    cairo_line_to(cr, 12, 16);
+                },
+                2, c.lighter(0.2), ink, 1.4);
             star(cr, 25, 6.5, 4.8, 2, 4);
             setColor(cr, pal::white);
             cairo_fill(cr);
@@ -191,11 +199,7 @@ void drawShoe(cairo_t* cr, int style, const Rgb& c, double maxH) {
         case 9:  // high-top sneaker with a star
             boot(23, 15, 11);
             fillStroke(cr, c, lw, &ink);
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, 28, 4, 6, -M_PI / 2, M_PI / 2);
-            cairo_close_path(cr);
-            setColor(cr, pal::white);
-            cairo_fill(cr);
+            toeCap(6);
             star(cr, 7, 14, 5, 2.1);
             fillStroke(cr, pal::white, 1, &ink);
             for (int i = 0; i < 4; ++i) {
@@ -208,12 +212,13 @@ void drawShoe(cairo_t* cr, int style, const Rgb& c, double maxH) {
         case 10:  // loafer with a band across
             upper(13, 10, 10);
             fillStroke(cr, c, lw, &ink);
-            cairo_move_to(cr, 14, 10);
-            cairo_curve_to(cr, 17, 13, 22, 12, 24, 9);
-            line(cr, 3.4, ink);
-            cairo_move_to(cr, 14, 10);
-            cairo_curve_to(cr, 17, 13, 22, 12, 24, 9);
-            line(cr, 2, c.darker(0.2));
+            band(
+                cr,
+                [&] {
+                    cairo_move_to(cr, 14, 10);
+                    cairo_curve_to(cr, 17, 13, 22, 12, 24, 9);
+                },
+                2, c.darker(0.2), ink, 1.4);
             sole(3, ink);
             break;
         default: {  // dinosaur slipper: spikes along the top and a friendly eye
@@ -257,10 +262,8 @@ void bagBody(cairo_t* cr, int cut, double cx, double top, const Rgb& c, const Rg
             break;
         case 1:  // round purse with a kiss clasp
             cloth([&] { ellipse(cr, cx, top - 26, 26, 24); });
-            cairo_arc(cr, cx, top - 8, 14, M_PI, 2 * M_PI);
-            line(cr, 4.5, ink);
-            cairo_arc(cr, cx, top - 8, 14, M_PI, 2 * M_PI);
-            line(cr, 2.6, pal::gold);
+            band(
+                cr, [&] { cairo_arc(cr, cx, top - 8, 14, M_PI, 2 * M_PI); }, 2.6, pal::gold, ink, 1.9);
             for (double s : {-3.5, 3.5}) {
                 ellipse(cr, cx + s, top - 1, 3, 3);
                 fillStroke(cr, pal::gold, 1.2, &ink);
@@ -430,14 +433,14 @@ void bag(cairo_t* cr, int n, bool held) {
     const double top = kHandL.y - 30;
     cairo_push_group(cr);
     // the handle rises from the bag's top to her hand
-    cairo_move_to(cr, kHandL.x - 14, top - 2);
-    cairo_curve_to(cr, kHandL.x - 14, top + 22, kHandL.x - 6, kHandL.y + 8, kHandL.x, kHandL.y + 8);
-    cairo_curve_to(cr, kHandL.x + 6, kHandL.y + 8, kHandL.x + 14, top + 22, kHandL.x + 14, top - 2);
-    line(cr, 6, ink);
-    cairo_move_to(cr, kHandL.x - 14, top - 2);
-    cairo_curve_to(cr, kHandL.x - 14, top + 22, kHandL.x - 6, kHandL.y + 8, kHandL.x, kHandL.y + 8);
-    cairo_curve_to(cr, kHandL.x + 6, kHandL.y + 8, kHandL.x + 14, top + 22, kHandL.x + 14, top - 2);
-    line(cr, 3, c.lighter(0.2));
+    band(
+        cr,
+        [&] {
+            cairo_move_to(cr, kHandL.x - 14, top - 2);
+            cairo_curve_to(cr, kHandL.x - 14, top + 22, kHandL.x - 6, kHandL.y + 8, kHandL.x, kHandL.y + 8);
+            cairo_curve_to(cr, kHandL.x + 6, kHandL.y + 8, kHandL.x + 14, top + 22, kHandL.x + 14, top - 2);
+        },
+        3, c.lighter(0.2), ink);
     bagBody(cr, cut, kHandL.x, top, c, ink, patternFor(n, 7));
     if (held) {
         // her hand lies over the handle (the body draws it, beneath the bag)

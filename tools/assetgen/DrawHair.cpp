@@ -254,6 +254,18 @@ void bow(cairo_t* cr, double x, double y, double s, const Rgb& c) {
     fillStroke(cr, c.darker(0.08), 4);
 }
 
+// A short lock on the left behind the ear, down to the height `to` (the cap covers its top).
+void behindTheEar(cairo_t* cr, const Ink& k, double to) {
+    piece(cr, k, [&] {
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, 232, 700);
+        cairo_line_to(cr, 178, 570);
+        cairo_curve_to(cr, 172, 520, 180, to + 40, 204, to);
+        cairo_line_to(cr, 250, 530);
+        cairo_close_path(cr);
+    });
+}
+
 // ---- the twelve cuts ----
 
 void longStraight(cairo_t* cr, const Ink& k) {
@@ -390,15 +402,7 @@ void pixie(cairo_t* cr, const Ink& k) {
 
 void braids(cairo_t* cr, const Ink& k, const Rgb& tie) {
     bothSides(cr, [&] {
-        // the hair behind the ear that the braid starts from
-        piece(cr, k, [&] {
-            cairo_new_sub_path(cr);
-            cairo_move_to(cr, 232, 700);
-            cairo_line_to(cr, 178, 570);
-            cairo_curve_to(cr, 172, 520, 178, 480, 200, 460);
-            cairo_line_to(cr, 250, 520);
-            cairo_close_path(cr);
-        });
+        behindTheEar(cr, k, 460);  // where the braid starts
         // the braid, plait by plait from the bottom up
         for (int i = 6; i >= 0; --i) {
             const double y = 470 - i * 44, x = 196 + (i % 2 ? 6 : -6) + i * 1.5;
@@ -442,15 +446,7 @@ void ponytail(cairo_t* cr, const Ink& k, const Rgb& tie) {
             strand(cr, k, 560, 770, 620, 760, 620, 560, 604, 380);
             strand(cr, k, 540, 746, 604, 720, 600, 560, 596, 440);
         });
-    // a little hair behind the left ear
-    piece(cr, k, [&] {
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, 232, 700);
-        cairo_line_to(cr, 178, 570);
-        cairo_curve_to(cr, 176, 530, 186, 500, 204, 486);
-        cairo_line_to(cr, 250, 540);
-        cairo_close_path(cr);
-    });
+    behindTheEar(cr, k, 486);
     clearFace(cr);
     cap(cr, k, {Fringe::swept, 780, 530, 318});
     scrunchie(cr, 540, 762, 26, 20, -0.5, tie);
@@ -466,14 +462,7 @@ void spaceBuns(cairo_t* cr, const Ink& k, const Rgb& tie) {
                 cairo_arc(cr, 254, 772, 14, 0.6, 3.4);
                 line(cr, 4, k.dark.withAlpha(0.38));
             });
-        piece(cr, k, [&] {
-            cairo_new_sub_path(cr);
-            cairo_move_to(cr, 232, 700);
-            cairo_line_to(cr, 178, 570);
-            cairo_curve_to(cr, 170, 500, 182, 450, 206, 430);
-            cairo_curve_to(cr, 214, 460, 226, 500, 250, 540);
-            cairo_close_path(cr);
-        });
+        behindTheEar(cr, k, 430);
     });
     clearFace(cr);
     cap(cr, k, {Fringe::blunt, 776, 600});
@@ -499,14 +488,7 @@ void sidePonytail(cairo_t* cr, const Ink& k, const Rgb& tie) {
             strand(cr, k, 580, 560, 590, 440, 594, 330, 560, 200);
             strand(cr, k, 562, 520, 570, 420, 570, 330, 536, 240);
         });
-    piece(cr, k, [&] {
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, 232, 700);
-        cairo_line_to(cr, 178, 570);
-        cairo_curve_to(cr, 170, 500, 184, 440, 210, 420);
-        cairo_line_to(cr, 250, 540);
-        cairo_close_path(cr);
-    });
+    behindTheEar(cr, k, 420);
     clearFace(cr);
     cap(cr, k, {Fringe::sidePart, 782, 530, 468});
     scrunchie(cr, 590, 484, 38, 18, 0.3, tie);

@@ -667,12 +667,13 @@ void shirt(cairo_t* cr, int n) {
         double sx = 350 + s * 50;
         double ex = style == 1 ? 258 + (s > 0 ? 184 : 0) : sx + s * 34;
         double ey = style == 1 ? 470 : 548;
-        cairo_move_to(cr, sx, 622);
-        cairo_line_to(cr, ex, ey);
-        line(cr, 32, ink);
-        cairo_move_to(cr, sx, 622);
-        cairo_line_to(cr, ex, ey);
-        line(cr, 27, c.lighter(0.08));
+        band(
+            cr,
+            [&] {
+                cairo_move_to(cr, sx, 622);
+                cairo_line_to(cr, ex, ey);
+            },
+            27, c.lighter(0.08), ink, 5);
     }
     roundRect(cr, 286, 452, 128, 194, 28);
     fillPattern(cr, pat, c, ink.withAlpha(0.5), 0.7);
@@ -730,14 +731,14 @@ void suit(cairo_t* cr, int n) {
     line(cr, 3, ink);
     // sleeves
     for (double s : {-1.0, 1.0}) {
-        cairo_move_to(cr, 350 + s * 50, 622);
-        cairo_line_to(cr, 350 + s * 78, 530);
-        cairo_line_to(cr, 350 + s * 92, 470);
-        line(cr, 32, ink);
-        cairo_move_to(cr, 350 + s * 50, 622);
-        cairo_line_to(cr, 350 + s * 78, 530);
-        cairo_line_to(cr, 350 + s * 92, 470);
-        line(cr, 27, c);
+        band(
+            cr,
+            [&] {
+                cairo_move_to(cr, 350 + s * 50, 622);
+                cairo_line_to(cr, 350 + s * 78, 530);
+                cairo_line_to(cr, 350 + s * 92, 470);
+            },
+            27, c, ink, 5);
     }
     // jacket
     roundRect(cr, 284, 430, 132, 216, 26);
@@ -874,12 +875,13 @@ void bag(cairo_t* cr, int n, bool held) {
             break;
         case 3:  // backpack carried by its loop
             for (double s : {-1.0, 1.0}) {
-                cairo_move_to(cr, x + s * 14, top - 4);
-                cairo_curve_to(cr, x + s * 30, top - 20, x + s * 30, top - 44, x + s * 22, top - 60);
-                line(cr, 7, ink);
-                cairo_move_to(cr, x + s * 14, top - 4);
-                cairo_curve_to(cr, x + s * 30, top - 20, x + s * 30, top - 44, x + s * 22, top - 60);
-                line(cr, 4, c.darker(0.15));
+                band(
+                    cr,
+                    [&] {
+                        cairo_move_to(cr, x + s * 14, top - 4);
+                        cairo_curve_to(cr, x + s * 30, top - 20, x + s * 30, top - 44, x + s * 22, top - 60);
+                    },
+                    4, c.darker(0.15), ink);
             }
             fabric(
                 cr, [&] { roundRect(cr, x - 26, top - 62, 52, 64, 20); }, patternFor(n, 15), c,

@@ -107,6 +107,19 @@ void topBody(cairo_t* cr, Neck neck, double hem, double hemFlare) {
     cairo_close_path(cr);
 }
 
+// A pair of straps, from (380 -+ dx0, y0) up to (380 -+ dx1, y1), w wide.
+void straps(cairo_t* cr, const Rgb& c, const Rgb& ink, double dx0 = 22, double y0 = 596, double dx1 = 30,
+            double y1 = 612, double w = 4) {
+    for (double s : {-1.0, 1.0})
+        band(
+            cr,
+            [&] {
+                cairo_move_to(cr, 380 + s * dx0, y0);
+                cairo_line_to(cr, 380 + s * dx1, y1);
+            },
+            w, c, ink);
+}
+
 void buttons(cairo_t* cr, double x, std::initializer_list<double> ys, const Rgb& c, const Rgb& ink) {
     for (double y : ys) {
         ellipse(cr, x, y, 3.6, 3.6);
@@ -212,16 +225,7 @@ void topFront(cairo_t* cr, int cut, const Rgb& c, const Rgb& ink, Pattern pat) {
         default:
             break;
     }
-    if (cut == 2 || cut == 5) {  // straps
-        for (double s : {-1.0, 1.0}) {
-            cairo_move_to(cr, 380 + s * 22, 596);
-            cairo_line_to(cr, 380 + s * 30, 612);
-            line(cr, 7, ink);
-            cairo_move_to(cr, 380 + s * 22, 596);
-            cairo_line_to(cr, 380 + s * 30, 612);
-            line(cr, 4, c.lighter(0.2));
-        }
-    }
+    if (cut == 2 || cut == 5) straps(cr, c.lighter(0.2), ink);
     const double flare = cut == 7 ? 0 : t.flare;
     if (cut == 6) {  // the tee under the open cardigan
         fabric(
@@ -703,14 +707,7 @@ void dressFront(cairo_t* cr, int cut, const Rgb& c, const Rgb& ink, Pattern pat)
             buttons(cr, 380, {570, 548, 526}, light, ink);
             break;
         case 7:  // the pinafore's straps, buttons and a heart pocket
-            for (double s : {-1.0, 1.0}) {
-                cairo_move_to(cr, 380 + s * 26, 566);
-                cairo_line_to(cr, 380 + s * 30, 612);
-                line(cr, 9, ink);
-                cairo_move_to(cr, 380 + s * 26, 566);
-                cairo_line_to(cr, 380 + s * 30, 612);
-                line(cr, 6, c);
-            }
+            straps(cr, c, ink, 26, 566, 30, 612, 6);
             buttons(cr, 356, {562}, pal::gold, ink);
             buttons(cr, 404, {562}, pal::gold, ink);
             heart(cr, 380, 530, 20);
@@ -727,14 +724,7 @@ void dressOver(cairo_t* cr, int cut, const Rgb& c, const Rgb& ink) {
     switch (cut) {
         case 0:
         case 3:  // straps
-            for (double s : {-1.0, 1.0}) {
-                cairo_move_to(cr, 380 + s * 22, 596);
-                cairo_line_to(cr, 380 + s * 30, 612);
-                line(cr, 7, ink);
-                cairo_move_to(cr, 380 + s * 22, 596);
-                cairo_line_to(cr, 380 + s * 30, 612);
-                line(cr, 4, c.lighter(0.15));
-            }
+            straps(cr, c.lighter(0.15), ink);
             if (cut == 3) smallBow(cr, 380, 588, 8, light, ink);
             break;
         case 1:  // puffed sleeves
@@ -752,14 +742,7 @@ void dressOver(cairo_t* cr, int cut, const Rgb& c, const Rgb& ink) {
             smallBow(cr, 380, 598, 9, light, ink);
             break;
         case 4:  // a halter neck
-            for (double s : {-1.0, 1.0}) {
-                cairo_move_to(cr, 380 + s * 14, 584);
-                cairo_line_to(cr, 380 + s * 9, 614);
-                line(cr, 8, ink);
-                cairo_move_to(cr, 380 + s * 14, 584);
-                cairo_line_to(cr, 380 + s * 9, 614);
-                line(cr, 5, c);
-            }
+            straps(cr, c, ink, 14, 584, 9, 614, 5);
             break;
         case 5:  // flutter sleeves
             for (const auto& s : {kShoulderL, kShoulderR}) {

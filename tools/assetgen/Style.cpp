@@ -129,6 +129,14 @@ void line(cairo_t* cr, double w, const Rgb& c) {
     cairo_stroke(cr);
 }
 
+void band(cairo_t* cr, const std::function<void()>& path, double w, const Rgb& c, const Rgb& ink,
+          double outline) {
+    path();
+    line(cr, w + outline, ink);
+    path();
+    line(cr, w, c);
+}
+
 void fillStroke(cairo_t* cr, const Rgb& fill, double lineWidth, const Rgb* stroke) {
     setColor(cr, fill);
     cairo_fill_preserve(cr);

@@ -68,6 +68,10 @@ void flower(cairo_t* cr, double cx, double cy, double r, int petals = 5);
 
 // Stroke the current path with round caps and joins (the path is consumed).
 void line(cairo_t* cr, double w, const Rgb& c);
+// Stroke path() `w` wide in a colour over the same stroke a little wider in ink: a band with an
+// outline (a strap, a handle, a cord).
+void band(cairo_t* cr, const std::function<void()>& path, double w, const Rgb& c, const Rgb& ink,
+          double outline = 3);
 // Fill the current path with a colour, then stroke it with a darker outline (the path is consumed).
 void fillStroke(cairo_t* cr, const Rgb& fill, double lineWidth = 3, const Rgb* stroke = nullptr);
 // Fill the current path with a patterned fabric (consumes the path). Scale sets the pattern size.
