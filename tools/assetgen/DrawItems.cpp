@@ -118,26 +118,28 @@ void garmentPicture(cairo_t* cr, const std::string& what, int n, bool boy, doubl
         if (what == name) draw = d;
     if (!draw) throw std::runtime_error("no garment picture for '" + what + "'");
     // The garment fills the box: its drawn extent in its world (which lies within 1000 x 1000), measured
-    // on a mask of it.
-    constexpr int kWorld = 1000;
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, kWorld, kWorld);
+    // on a mask of it at a quarter of the size.
+    constexpr int kWorld = 1000, kMask = kWorld / 4;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, kMask, kMask);
     cairo_t* mc = cairo_create(mask);
+    cairo_scale(mc, 0.25, 0.25);
     worldWindow(mc, 0, 0, kWorld);
     draw(mc, n);
     cairo_destroy(mc);
     cairo_surface_flush(mask);
     const unsigned char* px = cairo_image_surface_get_data(mask);
     const int stride = cairo_image_surface_get_stride(mask);
-    int x0 = kWorld, x1 = -1, y0 = kWorld, y1 = -1;
-    for (int row = 0; row < kWorld; ++row)
-        for (int col = 0; col < kWorld; ++col)
-            if (px[row * stride + col] > 16) {
+    int x0 = kMask, x1 = -1, y0 = kMask, y1 = -1;
+    for (int row = 0; row < kMask; ++row)
+        for (int col = 0; col < kMask; ++col)
+            if (px[row * stride + col] > 32) {
                 x0 = std::min(x0, col), x1 = std::max(x1, col);
                 y0 = std::min(y0, row), y1 = std::max(y1, row);
             }
     cairo_surface_destroy(mask);
     if (x1 < 0) throw std::runtime_error("the garment picture of '" + what + "' is empty");
-    const double ix = x0, iy = kWorld - 1 - y1, iw = x1 - x0 + 1, ih = y1 - y0 + 1;
+    const double ix = x0 * 4.0, iy = kWorld - (y1 + 1) * 4.0, iw = (x1 - x0 + 1) * 4.0,
+                 ih = (y1 - y0 + 1) * 4.0;
     // small things (a pair of shoes) are not blown up past twice their figure size
     const double grow = std::max(1.0, std::min(w / iw, h / ih) / 2);
     cairo_save(cr);
