@@ -154,6 +154,32 @@ TEST_F(GameRun, ExitStatuses) {
     EXPECT_TRUE(bad.log.empty()) << "a bad script starts nothing";
 }
 
+// What is not a script file is a usage error, said on one line; nothing starts.
+TEST_F(GameRun, WhatIsNoScriptFileIsAUsageError) {
+    std::filesystem::create_directories(dir / "folder");
+    struct Case {
+        std::string script;
+        std::string says;
+    };
+    const Case cases[] = {
+        {dir / "folder", "cannot read the script '" + dir / "folder" + "': not a regular file"},
+        {"/dev/zero", "cannot read the script '/dev/zero': not a regular file"},
+        {dir / "missing", "cannot read the script '" + dir / "missing" + "': No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        testing_app::LogCapture log;
+        testing::internal::CaptureStderr();
+        const int status =
+            app::runGame(std::vector<std::string>{"--headless", "--script", c.script, "--assets",
+                                                  TV_BINARY_DIR "/res", "--data-dir", dir / "data"});
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "tarvennet: " + c.says + "\nTry 'tarvennet --help'.\n");
+        EXPECT_TRUE(log.lines.empty());
+    }
+}
+
 // The asset pack seen through links, without some of its files: a pack with pictures lost.
 std::string packWithout(const testing_io::TempFolder& root, const std::vector<std::string>& lost) {
     namespace fs = std::filesystem;
