@@ -16,13 +16,6 @@
 
 namespace {
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The text as it can be shown on one log line: control characters as \xNN.
 std::string printable(std::string_view s) {
     std::string out;
@@ -151,7 +144,7 @@ void MoreGamesData::onCatalogue(int status, const std::string& headers, const st
         G::log("not application/json Content-Type error.");
         _hasError = true;
     } else {
-        engine::JsonResult decoded = engine::parseJson(convertUnicodeEscapes(body));
+        engine::JsonResult decoded = engine::parseJson(body);
         if (!decoded || !(decoded.document->is_object() || decoded.document->is_array())) {
             G::log("JSON data parse error.");
             if (!decoded) G::log("More Games JSON: %s", decoded.error.c_str());
@@ -398,47 +391,4 @@ void MoreGamesData::clickEntry(int position, engine::Node* owner) {
 
 bool MoreGamesData::isWebAddress(std::string_view address) {
     return Utils::isWebAddress(address);
-}
-
-std::string MoreGamesData::unicode2UTF8(unsigned codePoint) {
-    std::string out;
-    if (codePoint < 0x80) {
-        out += char(codePoint);
-    } else if (codePoint < 0x800) {
-        out += char(0xC0 + codePoint / 64);
-        out += char(0x80 + codePoint % 64);
-    } else {
-        out += char(0xE0 + codePoint / 4096);
-        out += char(0x80 + codePoint / 64 % 64);
-        out += char(0x80 + codePoint % 64);
-    }
-    return out;
-}
-
-std::string MoreGamesData::convertUnicodeEscapes(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '\\' && i + 6 <= text.size() && text[i + 1] == 'u') {
-            unsigned cp = 0;
-            bool hex = true;
-            for (size_t k = i + 2; k < i + 6; ++k) {
-                int d = hexDigit(text[k]);
-                if (d < 0) {
-                    hex = false;
-                    break;
-                }
-                cp = cp * 16 + unsigned(d);
-            }
-            if (hex) {
-                out += unicode2UTF8(cp);
-                i += 6;
-                continue;
-            }
-        }
-        out += text[i];
-        ++i;
-    }
-    return out;
 }

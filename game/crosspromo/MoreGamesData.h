@@ -14,9 +14,8 @@
 //                                       missing icons again (once their back-off has passed), and
 //                                       icons already in the cache are not downloaded again
 //
-// The body's \u escapes are turned into UTF-8 bytes before the JSON reader sees it
-// (convertUnicodeEscapes), so an escaped quotation mark ends a string early and the document no
-// longer decodes.
+// The body goes to the JSON reader as it came: the reader decodes its \u escapes itself (a
+// quotation mark, a character above U+FFFF written as a surrogate pair), and refuses a lone surrogate.
 //
 // What comes from the network is untrusted:
 // - a body is never logged whole: the ready line shows a capped one-line summary of the document
@@ -158,12 +157,6 @@ class MoreGamesData : public std::enable_shared_from_this<MoreGamesData> {
     static double retryDelay(int failures);
     // The director's time from which refresh() fetches again; 0 when nothing failed.
     double retryTime() const { return retryAt_; }
-
-    // The text with every backslash, "u" and four hexadecimal digits replaced by the UTF-8 bytes
-    // of that code point (unicode2UTF8); all other text is left alone.
-    static std::string convertUnicodeEscapes(std::string_view text);
-    // One, two or three bytes for a code point below 0x10000 (surrogates are encoded as they come).
-    static std::string unicode2UTF8(unsigned codePoint);
 
     // The node the catalogue's timers run on: running from the start, in no scene, ticked by the
     // director every frame (also when no scene runs).

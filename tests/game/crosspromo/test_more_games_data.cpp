@@ -26,23 +26,6 @@ std::string apps(const std::vector<std::string>& entries) {
     return out + "]}";
 }
 
-TEST(MoreGamesEscapes, EscapesBecomeUtf8BytesAndEverythingElseStays) {
-    struct Case {
-        std::string in, out;
-    };
-    const Case cases[] = {
-        {"Caf\\u00e9", "Caf\xc3\xa9"},                   // two bytes
-        {"\\u00C9", "\xc3\x89"},                         // upper-case digits
-        {"\\u0041\\u007e", "A~"},                        // one byte each
-        {"\\u20ac", "\xe2\x82\xac"},                     // three bytes
-        {"\\u07ff\\u0800", "\xdf\xbf\xe0\xa0\x80"},      // the two- to three-byte edge
-        {"\\ud83d\\ude00", "\xed\xa0\xbd\xed\xb8\x80"},  // each surrogate half on its own
-        {"a\\u0022b", "a\"b"},                           // a quotation mark, bare
-        {"\\u00g9 \\u12 \\n \\U00e9 \\u", "\\u00g9 \\u12 \\n \\U00e9 \\u"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(MoreGamesData::convertUnicodeEscapes(c.in), c.out) << c.in;
-}
-
 // Names come from a digest of the whole address: no address names a file of the game, leaves the
 // folder, or shares a file with another address; the image extension stays.
 TEST(MoreGamesCacheName, ADigestOfTheWholeAddressWithItsImageExtension) {
@@ -122,6 +105,28 @@ TEST_F(MoreGamesTest, ACatalogueBecomesReadyWithItsIconsInTheCache) {
     EXPECT_EQ(server->requestCount("/icons/game1.png"), 1);
 }
 
+// The JSON reader decodes the escapes: the ones common writers emit (a surrogate pair for an emoji)
+// and an escaped quotation mark as well.
+TEST_F(MoreGamesTest, NamesKeepWhatTheirEscapesSay) {
+    struct Case {
+        std::string written, name;
+    };
+    const Case cases[] = {
+        {"Caf\\u00e9 \\u00C9", "Caf\xc3\xa9 \xc3\x89"},
+        {"Smile \\ud83d\\ude00", "Smile \xf0\x9f\x98\x80"},
+        {"Say \\u0022hi\\u0022", "Say \"hi\""},
+        {"\\u20ac\\u0041\\n",
+         "\xe2\x82\xac"
+         "A\n"},
+    };
+    std::vector<std::string> entries;
+    for (const Case& c : cases) entries.push_back("{\"name\": \"" + c.written + "\"}");
+    serveCatalogue(apps(entries));
+    std::shared_ptr<MoreGamesData> data = fetch();
+    ASSERT_TRUE(data->isReady());
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(data->entry(int(i) + 1)->name, cases[i].name);
+}
+
 TEST_F(MoreGamesTest, AnEmptyCatalogueIsReadyAndTheButtonKeepsItsBaseImage) {
     serveCatalogue("{\"apps\": []}");
     std::shared_ptr<MoreGamesData> data = fetch();
@@ -164,11 +169,7 @@ TEST_F(MoreGamesTest, ABadAnswerFailsTheFetch) {
         {"a missing catalogue", "", {}, "non-200 HTTP code error.", {}},
         {"status 500", good, status500, "non-200 HTTP code error.", {}},
         {"200 as text/plain", good, plainText, "not application/json Content-Type error.", {}},
-        {"an escaped quotation mark",
-         apps({app("Say \\u0022hi\\u0022", iconURL("a.png"))}),
-         {},
-         "JSON data parse error.",
-         {}},
+        {"a lone surrogate", apps({app("Half \\ud83d", iconURL("a.png"))}), {}, "JSON data parse error.", {}},
         {"a number", "42", {}, "JSON data parse error.", {}},
         {"broken JSON", "{\"apps\": [", {}, "JSON data parse error.", {}},
         {"a 100 MB body", good, hundredMB, "non-200 HTTP code error.", {}},
