@@ -61,6 +61,41 @@ const engine::JsonDocument* appsOf(const std::optional<engine::JsonDocument>& do
     return &*it;
 }
 
+// The byte length of the first `characters` characters of UTF-8 text (the reader gives only UTF-8).
+size_t utf8Prefix(const std::string& text, size_t characters) {
+    size_t seen = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == characters) return i;
+    return text.size();
+}
+
+// What of a document the game keeps: the entries and the names that can be shown, and none of the
+// document's own icon_file members (a path the document brings is not an icon of ours).
+void boundDocument(engine::JsonDocument& document) {
+    if (!document.is_object()) return;
+    auto apps = document.find("apps");
+    if (apps == document.end() || !apps->is_array()) return;
+    if (apps->size() > size_t(MoreGamesData::kMaxEntries)) {
+        G::log("More Games: %zu entries, only the first %d are kept", apps->size(),
+               MoreGamesData::kMaxEntries);
+        apps->erase(apps->begin() + MoreGamesData::kMaxEntries, apps->end());
+    }
+    int cut = 0;
+    for (engine::JsonDocument& e : *apps) {
+        if (!e.is_object()) continue;
+        e.erase("icon_file");
+        auto name = e.find("name");
+        if (name == e.end() || !name->is_string()) continue;
+        std::string& text = name->get_ref<std::string&>();
+        if (const size_t keep = utf8Prefix(text, MoreGamesData::kMaxNameLength); keep < text.size()) {
+            text.resize(keep);
+            ++cut;
+        }
+    }
+    if (cut > 0)
+        G::log("More Games: %d of the names cut to %zu characters", cut, MoreGamesData::kMaxNameLength);
+}
+
 }  // namespace
 
 std::shared_ptr<MoreGamesData> MoreGamesData::new_(std::string url) {
@@ -152,10 +187,7 @@ void MoreGamesData::onCatalogue(int status, const std::string& headers, const st
             _hasError = true;
         } else {
             jsonTable = std::move(*decoded.document);
-            // icon_file is the game's own member: a path the document brings is not an icon of ours.
-            if (appsOf(jsonTable))
-                for (engine::JsonDocument& e : (*jsonTable)["apps"])
-                    if (e.is_object()) e.erase("icon_file");
+            boundDocument(*jsonTable);
         }
     }
     if (!jsonTable) {

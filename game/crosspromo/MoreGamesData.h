@@ -18,6 +18,8 @@
 // quotation mark, a character above U+FFFF written as a surrogate pair), and refuses a lone surrogate.
 //
 // What comes from the network is untrusted:
+// - a document is cut to what can be shown (kMaxEntries, kMaxNameLength) as it arrives, so that
+//   neither the list nor the text layout costs more than that, whatever the server sends;
 // - a body is never logged whole: the ready line shows a capped one-line summary of the document
 //   (engine::cappedSummary), and the JSON reader refuses documents nested deeper than
 //   engine::kJsonMaxDepth before building anything ("JSON data parse error.");
@@ -94,6 +96,11 @@ class MoreGamesData : public std::enable_shared_from_this<MoreGamesData> {
     static constexpr double kLongestRetry = 300;
     // The icon cache's folder inside the writable folder.
     static constexpr const char* kIconFolder = "icons";
+    // What the list and the button show of a document: its first kMaxEntries entries, and of each
+    // name its first kMaxNameLength characters (three lines of a row hold far fewer). The rest is
+    // dropped when the document arrives, with one log line for each kind of cut.
+    static constexpr int kMaxEntries = 50;
+    static constexpr size_t kMaxNameLength = 120;
 
     // A catalogue of that address, with all three flags false and no document.
     static std::shared_ptr<MoreGamesData> new_(std::string url);

@@ -127,6 +127,37 @@ TEST_F(MoreGamesTest, NamesKeepWhatTheirEscapesSay) {
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(data->entry(int(i) + 1)->name, cases[i].name);
 }
 
+// A document is cut to what can be shown as it arrives, with one line for each kind of cut: the
+// entries past the first 50 are never fetched or listed, and names keep their first 120 characters.
+TEST_F(MoreGamesTest, TheEntriesAndNamesAreCutToWhatCanBeShown) {
+    serveIcon("shown.png");
+    serveIcon("dropped.png");
+    const std::string e = "\xc3\xa9";
+    std::string longAccents;
+    for (int i = 0; i < 1000; ++i) longAccents += e;
+    std::vector<std::string> entries;
+    entries.push_back(app(longAccents, iconURL("shown.png")));
+    entries.push_back(app(std::string(120, 'n'), iconURL("shown.png")));
+    entries.push_back(app(std::string(1000000, 'a'), iconURL("shown.png")));
+    while (entries.size() < 50) entries.push_back(app("Game", iconURL("shown.png")));
+    for (int i = 0; i < 20; ++i) entries.push_back(app("Too many", iconURL("dropped.png")));
+    serveCatalogue(apps(entries));
+    std::shared_ptr<MoreGamesData> data = fetch();
+
+    EXPECT_TRUE(data->isReady());
+    EXPECT_EQ(data->appCount(), 50);
+    std::string cutAccents;
+    for (int i = 0; i < 120; ++i) cutAccents += e;
+    EXPECT_EQ(data->entry(1)->name, cutAccents);
+    EXPECT_EQ(data->entry(2)->name, std::string(120, 'n'));
+    EXPECT_EQ(data->entry(3)->name, std::string(120, 'a'));
+    EXPECT_EQ(data->entry(50)->name, "Game");
+    EXPECT_EQ(server->requestCount("/icons/shown.png"), 1);
+    EXPECT_EQ(server->requestCount("/icons/dropped.png"), 0);
+    EXPECT_EQ(countLogged("More Games: 70 entries, only the first 50 are kept"), 1u);
+    EXPECT_EQ(countLogged("More Games: 2 of the names cut to 120 characters"), 1u);
+}
+
 TEST_F(MoreGamesTest, AnEmptyCatalogueIsReadyAndTheButtonKeepsItsBaseImage) {
     serveCatalogue("{\"apps\": []}");
     std::shared_ptr<MoreGamesData> data = fetch();
