@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
@@ -225,6 +226,11 @@ void MoreGamesData::downloadIcons(size_t index) {
             _hasError = true;
             continue;
         }
+        if (!iconFits(*icon)) {
+            G::log("More Games: the icon cache is full; the entries from %zu on are shown without icons",
+                   index + 1);
+            break;
+        }
 
         auto step = std::make_shared<Step>();
         std::weak_ptr<MoreGamesData> weak = weak_from_this();
@@ -289,9 +295,55 @@ std::string MoreGamesData::cacheName(std::string_view iconURL) {
 
 engine::DownloadOptions MoreGamesData::iconDownloadOptions() {
     // Kept only when whole and within the icon budget.
-    return {kIconFolder, [](const std::string& tmp) -> std::string {
+    return {kIconFolder,
+            [](const std::string& tmp) -> std::string {
                 return engine::loadImage(tmp, kIconLimits) ? "" : "not an icon";
-            }};
+            },
+            kMaxIconBytes};
+}
+
+bool MoreGamesData::iconFits(const std::string& iconURL) {
+    std::optional<std::string> folder = iconFolder();
+    if (!folder || Utils::isFileExist(*folder + cacheName(iconURL))) return true;  // no folder: fails later
+    std::set<std::string> inUse;
+    if (const engine::JsonDocument* apps = appsOf(jsonTable))
+        for (const engine::JsonDocument& e : *apps)
+            if (std::optional<std::string> icon = textMember(e, "icon")) inUse.insert(cacheName(*icon));
+
+    // The cached icons (regular files: nothing else is ours to count or drop), the unused oldest first.
+    namespace fs = std::filesystem;
+    struct Cached {
+        fs::path path;
+        std::uintmax_t size;
+        fs::file_time_type changed;
+    };
+    std::vector<Cached> unused;
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code info;
+        if (!fs::is_regular_file(it->symlink_status(info))) continue;
+        Cached file{it->path(), it->file_size(info), {}};
+        if (!info) file.changed = it->last_write_time(info);
+        if (info) continue;
+        total += file.size;
+        if (!inUse.contains(file.path.filename().string())) unused.push_back(file);
+    }
+    std::sort(unused.begin(), unused.end(),
+              [](const Cached& a, const Cached& b) { return a.changed < b.changed; });
+    size_t dropped = 0;
+    std::uintmax_t freed = 0;
+    for (const Cached& file : unused) {
+        if (total + kMaxIconBytes <= kIconCacheBytes) break;
+        if (std::error_code gone; fs::remove(file.path, gone)) {
+            total -= file.size;
+            freed += file.size;
+            ++dropped;
+        }
+    }
+    if (dropped > 0)
+        G::log("More Games: old icons dropped from the icon cache: %zu files, %ju bytes", dropped, freed);
+    return total + kMaxIconBytes <= kIconCacheBytes;
 }
 
 std::optional<std::string> MoreGamesData::iconFolder() {
@@ -345,8 +397,16 @@ std::shared_ptr<engine::Sprite> MoreGamesData::iconSprite(const Entry& entry) {
     engine::TextureCache& textures = engine::TextureCache::shared();
     if (std::shared_ptr<engine::Texture> texture = textures.get(path))
         return engine::Sprite::createWithTexture(std::move(texture));
-    if (std::optional<engine::Image> image = engine::loadImage(path, kIconLimits))
-        return engine::Sprite::createWithTexture(textures.addImage(path, std::move(*image)));
+    // Read within the icon's bound: a FIFO or a huge file in its place is refused at once.
+    std::optional<engine::Image> image;
+    if (engine::FileContents file = engine::FileUtils::readFile(path, kMaxIconBytes)) {
+        const std::string& b = *file.bytes;
+        image =
+            engine::decodeImage({reinterpret_cast<const uint8_t*>(b.data()), b.size()}, path, kIconLimits);
+    } else {
+        G::log("cached icon %s cannot be read: %s", path.c_str(), file.error.c_str());
+    }
+    if (image) return engine::Sprite::createWithTexture(textures.addImage(path, std::move(*image)));
 
     // Broken in the cache (the decoder said why): gone, and fetched again at the next check.
     G::log("cached icon %s does not load; removed, to be fetched again", path.c_str());
