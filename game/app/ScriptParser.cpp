@@ -23,7 +23,7 @@ constexpr double kMaxWaitSeconds = 3600;
 constexpr double kMaxDragSeconds = 60;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Why a command's numbers are out of bounds, or empty; given the command and its name.
+// Why a command's numbers are out of its bounds, or empty; given the numbers and the command's name.
 using Check = std::string (*)(const std::vector<double>& n, const std::string& usage);
 
 // How a command's arguments look: 'n' a number, 'w' a word; after '|' they are optional.
