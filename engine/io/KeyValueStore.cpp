@@ -1,11 +1,7 @@
 #include "engine/io/KeyValueStore.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -31,6 +27,20 @@ void removeStrayTemporaries(const std::string& file) {
             std::error_code ignored;
             fs::remove(it->path(), ignored);
         }
+    }
+}
+
+// A store that cannot be used goes aside as "<file>.corrupt" (replacing an older one), so that the
+// next flush writes a new one in its place; one warning line either way.
+void moveAside(const std::string& path, const std::string& problem) {
+    const std::string aside = path + ".corrupt";
+    std::error_code ec;
+    fs::remove(aside, ec);  // a file, a link or an empty folder; anything else stays, and so may the store
+    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+        logLine("warning: key-value store %s unreadable (%s); starting empty, kept as %s", path.c_str(),
+                problem.c_str(), aside.c_str());
+    } else {
+        logLine("warning: key-value store %s unreadable (%s); starting empty", path.c_str(), problem.c_str());
     }
 }
 
@@ -75,17 +85,12 @@ void KeyValueStore::load() {
     std::error_code ec;
     if (!fs::exists(path, ec) && !ec) return;  // no store yet: empty
 
-    std::string problem;
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (!in) {
-        problem = std::strerror(errno);
-    } else {
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) problem = "read error";
-    }
-    if (problem.empty()) {
-        JsonResult parsed = parseJson(text);
+    // Whatever holds the name (a folder, a FIFO, a device, a file far too large) is read as a file
+    // of the store is: refused at once, never blocking, and then handled as a corrupt store.
+    FileContents file = FileUtils::readFile(path, kMaxFileBytes);
+    std::string problem = file.error;
+    if (file) {
+        JsonResult parsed = parseJson(*file.bytes);
         if (!parsed) {
             problem = parsed.error;
         } else if (!parsed.document->is_object()) {
@@ -95,13 +100,7 @@ void KeyValueStore::load() {
             return;
         }
     }
-    std::string aside = path + ".corrupt";
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
-        logLine("warning: key-value store %s unreadable (%s); starting empty, kept as %s", path.c_str(),
-                problem.c_str(), aside.c_str());
-    } else {
-        logLine("warning: key-value store %s unreadable (%s); starting empty", path.c_str(), problem.c_str());
-    }
+    moveAside(path, problem);
 }
 
 int KeyValueStore::getInt(std::string_view key, int defaultValue) {

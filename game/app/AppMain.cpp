@@ -6,11 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
@@ -50,22 +46,6 @@ constexpr int kUsageError = 2;
 int usageError(const std::string& message) {
     std::fprintf(stderr, "tarvennet: %s\nTry 'tarvennet --help'.\n", message.c_str());
     return kUsageError;
-}
-
-bool readScript(const std::string& name, std::string& text, std::string& error) {
-    if (name == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return true;
-    }
-    std::ifstream in(name, std::ios::binary);
-    if (!in) {
-        error = "cannot read the script '" + name + "'";
-        return false;
-    }
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return true;
 }
 
 engine::TargetPlatform enginePlatform(const Options& o) {
@@ -346,7 +326,7 @@ int runGame(std::span<const std::string> args, const ScriptHostFactory& headless
     ScriptParse script;
     if (o.script) {
         std::string text, error;
-        if (!readScript(*o.script, text, error)) return usageError(error);
+        if (!readScriptFile(*o.script, text, error)) return usageError(error);
         script = parseScript(text);
         if (!script.ok()) {
             std::fprintf(stderr, "script line %d: %s\n", script.errorLine, script.error.c_str());
