@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "bench_game.h"
+#include "engine/io/AtomicFileWriter.h"
 #include "engine/io/TempFolder.h"
 #include "game/scenes/kit/SceneRoot.h"
 #include "game/scenes/scene_design.h"
@@ -101,7 +102,11 @@ void Save(benchmark::State& state, Device device) {
         const engine::Image picture = s.compose();
         const double compose = msSince(start);
         const Clock::time_point writeStart = Clock::now();
-        if (!scene_design::saveToNextSlot(picture)) state.SkipWithError("the slot was not written");
+        bool saved = false;
+        scene_design::saveToNextSlot(picture.clone(),
+                                     [&](std::optional<int> slot) { saved = slot.has_value(); });
+        engine::AtomicFileWriter::shared().finish();
+        if (!saved) state.SkipWithError("the slot was not written");
         const double write = msSince(writeStart);
         slowestCompose = std::max(slowestCompose, compose);
         slowestWrite = std::max(slowestWrite, write);

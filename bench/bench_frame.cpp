@@ -12,6 +12,10 @@
 // Baselines redraw everything every frame: directly with pixman, and with SDL2's software renderer;
 // they run the same particle simulation (ParticleEmitter, the same seeds and emitter paths) and draw
 // each particle tinted and turned, additive.
+// iPad-class (1536 x 2048, the iPad's own art drawn 1:1): an opaque background of the frame's size
+// and N of the sprites, upright at whole pixels, N = 60, 120, 240; through the scene graph redrawn
+// whole, with damage tracking (6 or all of them moving), through our compositor directly (the same
+// draws, no scene graph) and directly with pixman.
 // Every figure is the median of 5 repetitions, in ms per frame (the frame step included: sprites
 // placed, particles advanced).
 #include <SDL.h>
@@ -32,6 +36,7 @@
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Renderer.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/Compositor.h"
 #include "engine/render/RenderPool.h"
 
 using namespace engine;
@@ -67,15 +72,16 @@ constexpr uint64_t kSeed = 4242;
 
 // Positions of everything in frame pixels (y down, top-left of each picture), stepped per frame.
 struct World {
-    std::vector<Placement> sprites = scene(Variant::SceneRotated);
+    std::vector<Placement> sprites;
     std::vector<int> moving;  // indices of the sprites that move
     int frame = 0;
 
-    explicit World(Motion m) {
+    explicit World(Motion m, std::vector<Placement> places = scene(Variant::SceneRotated))
+        : sprites(std::move(places)) {
         if (m == Motion::ParticlesOnly) {
             sprites.clear();  // the background and the particles alone
         } else if (m == Motion::Worst) {
-            for (int i = 0; i < kSprites; ++i) moving.push_back(i);
+            for (int i = 0; i < int(sprites.size()); ++i) moving.push_back(i);
         } else {
             // Two of the rotated ones (every sixth sprite is rotated) and four upright ones.
             moving = {0, 6, 1, 2, 3, 4};
@@ -338,6 +344,130 @@ void BM_NaiveSDL(benchmark::State& state, Motion m) {
     report(state);
 }
 
+// ---- iPad-class: 1536 x 2048 ---------------------------------------------------------------
+
+constexpr int kPadW = 1536, kPadH = 2048;
+
+// Upright sprites at whole pixels, the iPad's own art drawn 1:1 (the compositor's and pixman's fast
+// path): what the scene graph adds to a frame of plain copies.
+std::vector<Placement> padPlaces(int count) {
+    Lcg rng;
+    std::vector<Placement> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(
+            {std::round(rng.next() * (kPadW - kSpriteW)), std::round(rng.next() * (kPadH - kSpriteH)), 0});
+    return out;
+}
+
+// Where a moving sprite is drawn: at the whole pixel nearest its place.
+Vec2 padCorner(const Placement& p) {
+    return {std::round(p.x), std::round(p.y)};
+}
+
+// The background: an opaque picture of the frame's size.
+const Image& padBackground() {
+    static Image img = [] {
+        Image i(kPadW, kPadH);
+        for (int y = 0; y < i.height(); ++y)
+            for (int x = 0; x < i.width(); ++x)
+                i.row(y)[x] = packPixel(uint8_t(40 + x * 120 / i.width()), uint8_t(60 + y * 120 / i.height()),
+                                        uint8_t(90 + ((x ^ y) & 63)), 255);
+        return i;
+    }();
+    return img;
+}
+
+struct PadGraph {
+    std::shared_ptr<Scene> scene = Scene::create();
+    std::vector<Sprite::Ptr> sprites;
+
+    explicit PadGraph(const World& w) {
+        auto bg = Sprite::createWithTexture(Texture::create(padBackground().clone()));
+        bg->setPosition(kPadW / 2.0f, kPadH / 2.0f);
+        scene->addChild(bg);
+        auto tex = Texture::create(sprite().clone());
+        for (size_t i = 0; i < w.sprites.size(); ++i) {
+            auto s = Sprite::createWithTexture(tex);
+            scene->addChild(s);
+            sprites.push_back(s);
+        }
+        sync(w);
+    }
+    void sync(const World& w) {
+        for (size_t i = 0; i < w.sprites.size(); ++i) {
+            const Vec2 c = padCorner(w.sprites[i]);
+            sprites[i]->setPosition(c.x + kSpriteW / 2.0f, float(kPadH) - (c.y + kSpriteH / 2.0f));
+        }
+    }
+};
+
+void BM_PadScene(benchmark::State& state, Motion m, int count, bool damage) {
+    World w(m, padPlaces(count));
+    PadGraph g(w);
+    Director& d = Director::shared();
+    d.getView().setFrameSize({float(kPadW), float(kPadH)});
+    d.getView().setDesignResolutionSize({float(kPadW), float(kPadH)}, ResolutionPolicy::ExactFit);
+    d.runWithScene(g.scene);
+    Renderer r(d.getView());
+    r.setDamageTracking(damage);
+    for (int i = 0; i < 60; ++i) {
+        w.step();
+        g.sync(w);
+        d.step(kDt);
+        r.renderScene(*g.scene);
+    }
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        w.step();
+        g.sync(w);
+        d.step(kDt);
+        r.renderScene(*g.scene);
+        pixels += r.lastDamagedPixels();
+        benchmark::DoNotOptimize(r.frame().data());
+    }
+    state.counters["redrawn_px"] = double(pixels) / double(std::max<int64_t>(1, state.iterations()));
+    report(state);
+    Director::reset();
+}
+
+void BM_PadCompositor(benchmark::State& state, int count) {
+    World w(Motion::Worst, padPlaces(count));
+    Surface frame(kPadW, kPadH);
+    for (auto _ : state) {
+        w.step();
+        Compositor comp(frame);
+        comp.draw({&padBackground(), {}, AffineTransform{}});
+        for (const Placement& p : w.sprites) {
+            const Vec2 c = padCorner(p);
+            comp.draw({&sprite(), {}, AffineTransform::translation(c.x, c.y)});
+        }
+        benchmark::DoNotOptimize(frame.image().data());
+    }
+    report(state);
+}
+
+void BM_PadPixman(benchmark::State& state, int count) {
+    World w(Motion::Worst, padPlaces(count));
+    Image frame(kPadW, kPadH);
+    pixman_image_t* dst = pixmanWrap(frame);
+    pixman_image_t* bg = pixmanWrap(padBackground());
+    pixman_image_t* src = pixmanWrap(sprite());
+    for (auto _ : state) {
+        w.step();
+        pixman_image_composite32(PIXMAN_OP_OVER, bg, nullptr, dst, 0, 0, 0, 0, 0, 0, kPadW, kPadH);
+        for (const Placement& p : w.sprites) {
+            const Vec2 c = padCorner(p);
+            pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, int(c.x), int(c.y),
+                                     kSpriteW, kSpriteH);
+        }
+        benchmark::DoNotOptimize(frame.data());
+    }
+    pixman_image_unref(src);
+    pixman_image_unref(bg);
+    pixman_image_unref(dst);
+    report(state);
+}
+
 #define FRAME(...)                   \
     BENCHMARK_CAPTURE(__VA_ARGS__)   \
         ->Repetitions(5)             \
@@ -359,6 +489,19 @@ FRAME(BM_NaiveSDL, worst, Motion::Worst);
 // background.
 FRAME(BM_SceneFrame, particlesOnly_damage, Motion::ParticlesOnly, true, 1);
 FRAME(BM_SceneFrame, particlesOnly_fullRedraw, Motion::ParticlesOnly, false, 1);
+// iPad-class: whole frames (everything moving) through each path, and with damage tracking.
+FRAME(BM_PadScene, ipad60_typical_damage, Motion::Typical, 60, true);
+FRAME(BM_PadScene, ipad60_worst_damage, Motion::Worst, 60, true);
+FRAME(BM_PadScene, ipad60_fullRedraw, Motion::Worst, 60, false);
+FRAME(BM_PadCompositor, ipad60, 60);
+FRAME(BM_PadPixman, ipad60, 60);
+FRAME(BM_PadScene, ipad120_worst_damage, Motion::Worst, 120, true);
+FRAME(BM_PadScene, ipad120_fullRedraw, Motion::Worst, 120, false);
+FRAME(BM_PadCompositor, ipad120, 120);
+FRAME(BM_PadPixman, ipad120, 120);
+FRAME(BM_PadScene, ipad240_fullRedraw, Motion::Worst, 240, false);
+FRAME(BM_PadCompositor, ipad240, 240);
+FRAME(BM_PadPixman, ipad240, 240);
 BENCHMARK(BM_StillFrameDirector)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StillFrameForcedRedraw)
     ->Repetitions(5)

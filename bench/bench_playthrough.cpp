@@ -177,9 +177,9 @@ int playDevice(const std::string& device, const std::string& scriptFile, bool re
     const engine::FrameStats& f = totals.frames;
     std::printf(
         "device %s: %zu legs, %zu frames (drawn %zu), median %.2f ms, 99th percentile %.2f ms, "
-        "max %.2f ms, %zu over 16.7 ms\n",
+        "max %.2f ms, %zu over 16.7 ms, %zu over 8.3 ms\n",
         device.c_str(), legs.size(), f.count(), f.drawn(), f.median() * 1e3, f.percentile(99) * 1e3,
-        f.max() * 1e3, f.over(1.0 / 60));
+        f.max() * 1e3, f.over(engine::FrameStats::k60Hz), f.over(engine::FrameStats::k120Hz));
     std::printf("  slowest:\n");
     for (const engine::FrameStats::Frame& s : f.slowest())
         std::printf("    %6.2f ms  %s\n", s.seconds * 1e3, s.label.c_str());

@@ -1,8 +1,8 @@
-# Every library the project links, as imported targets. Packages come from scripts/packages.txt.
+# Every library the project links, as imported targets. Packages come from scripts/packages.txt: the
+# game's and the asset pack's from its build list, the tests' and the benchmarks' from its test list,
+# looked for only when those are built.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(pugixml REQUIRED)
 find_package(CURL REQUIRED)
@@ -16,7 +16,6 @@ pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128)
-pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 
 find_library(MP3LAME_LIBRARY mp3lame REQUIRED)
 find_path(MP3LAME_INCLUDE_DIR lame/lame.h REQUIRED)
@@ -39,7 +38,17 @@ add_library(tv_flite INTERFACE)
 target_link_libraries(tv_flite INTERFACE ${tv_flite_libs} ${ASOUND_LIBRARY} m)
 target_include_directories(tv_flite INTERFACE ${FLITE_INCLUDE_DIR})
 
-# Debian builds cpp-httplib as a shared library: its header alone does not link.
-pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-add_library(tv_httplib INTERFACE)
-target_link_libraries(tv_httplib INTERFACE PkgConfig::HTTPLIB Threads::Threads)
+if(TARVENNET_TESTS)
+  find_package(GTest REQUIRED)
+  # The asset pack's tests decode its sounds.
+  pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+endif()
+if(TARVENNET_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+if(TARVENNET_TESTS OR TARVENNET_CATALOGUE_SERVER)
+  # Debian builds cpp-httplib as a shared library: its header alone does not link.
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  add_library(tv_httplib INTERFACE)
+  target_link_libraries(tv_httplib INTERFACE PkgConfig::HTTPLIB Threads::Threads)
+endif()

@@ -38,7 +38,8 @@ function(tv_test_dir name)
   # tables are enough for a failure's stack: they then build in half the time, which on a 2-core CI
   # machine is minutes. The debug preset keeps its full debug information.
   if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" OR TARVENNET_SANITIZE)
-    target_compile_options(${name} PRIVATE -O0 -g1)
+    # (_FORTIFY_SOURCE of the hardened build wants optimisation.)
+    target_compile_options(${name} PRIVATE -O0 -g1 -U_FORTIFY_SOURCE)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()

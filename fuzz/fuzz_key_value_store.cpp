@@ -1,10 +1,12 @@
 // Fuzz target for the key-value store's load and flush (libFuzzer). Built and run by scripts/fuzz.
 //
-// The input is the store file. Whatever it holds, the store loads (a file it cannot use reads as
-// empty and is moved aside), takes new values, flushes, and a second store reads back exactly what
-// the first one held. The files live in a fresh folder on tmpfs (/dev/shm) when there is one, so the
-// fsync of every flush costs nothing.
+// The input is the store file, unless its first byte is one of 0xF0 to 0xF3: then what stands at the
+// store's name is a folder, a FIFO, a symbolic link to /dev/zero or a sparse file past the store's
+// bound. Whatever it is, the store loads at once (a file it cannot use reads as empty and is moved
+// aside), takes new values, flushes, and a second store reads back exactly what the first one held. The files
+// live in a fresh folder on tmpfs (/dev/shm) when there is one, so the fsync of every flush costs nothing.
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -37,7 +39,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string folder = makeFolder();
     const std::string path = folder + "/store.json";
     const std::string input(reinterpret_cast<const char*>(data), size);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << input;
+    std::error_code ec;
+    switch (size > 0 ? data[0] : 0) {
+        case 0xF0:
+            fs::create_directories(path + "/inside", ec);
+            break;
+        case 0xF1:
+            if (::mkfifo(path.c_str(), 0600) != 0) __builtin_trap();
+            break;
+        case 0xF2:
+            fs::create_symlink("/dev/zero", path, ec);
+            break;
+        case 0xF3:
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << input;
+            fs::resize_file(path, KeyValueStore::kMaxFileBytes + 1, ec);
+            break;
+        default:
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << input;
+    }
 
     {
         KeyValueStore store(path);
@@ -57,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!again.flush()) __builtin_trap();
         if (KeyValueStore(path).getInt("fuzz", -1) != int(size) + 1) __builtin_trap();
     }
-    std::error_code ec;
     fs::remove(path, ec);
-    fs::remove(path + ".corrupt", ec);
+    fs::remove_all(path + ".corrupt", ec);
     return 0;
 }

@@ -13,9 +13,10 @@
 // catalogue refreshed once more with the answers that are left.
 //
 // For every input: nothing is written into the writable folder but the icon folder; whatever is left
-// in that folder decodes within the icon budget; no log line is long (no body is logged whole); the
-// catalogue settles (not refreshing) once its answers are in; an entry's icon is always in the icon
-// folder.
+// in that folder decodes within the icon budget, each file and the folder within their bounds; no log
+// line is long (no body is logged whole); the catalogue settles (not refreshing) once its answers are
+// in; it holds no more entries, and no longer names, than the list shows; an entry's icon is always
+// in the icon folder.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -98,6 +99,10 @@ class FuzzRequest : public Utils::HttpRequest {
                 return;
             default:
                 break;
+        }
+        if (save.maxBytes > 0 && a.body.size() > save.maxBytes) {
+            post(0, "", target, "body larger than the download's bound");
+            return;
         }
         const bool framed = (a.control & 4) == 0;
         if (!framed && !save.validate) {
@@ -186,7 +191,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
         std::shared_ptr<MoreGamesData> data = MoreGamesData::createShared();
         settle(*data);
         for (int round = 0; round < 2; ++round) {
+            if (data->appCount() > MoreGamesData::kMaxEntries) __builtin_trap();
             for (const MoreGamesData::Entry& e : data->entries()) {
+                size_t characters = 0;
+                for (unsigned char c : e.name) characters += (c & 0xC0) != 0x80;
+                if (characters > MoreGamesData::kMaxNameLength) __builtin_trap();
                 if (e.icon_file && !e.icon_file->starts_with(folder + MoreGamesData::kIconFolder + "/"))
                     __builtin_trap();
                 (void)data->iconSprite(e);
@@ -204,11 +213,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(folder, ec)) {
         if (e.path().filename() != MoreGamesData::kIconFolder) __builtin_trap();
+        std::uintmax_t total = 0;
         for (const auto& icon : fs::directory_iterator(e.path(), ec)) {
             if (engine::AtomicFile::isTemporaryName(icon.path().filename().string())) __builtin_trap();
             if (!engine::loadImage(icon.path().string(), MoreGamesData::kIconLimits)) __builtin_trap();
+            const std::uintmax_t size = icon.file_size(ec);
+            if (size > MoreGamesData::kMaxIconBytes) __builtin_trap();
+            total += size;
             fs::remove(icon.path(), ec);
         }
+        if (total > MoreGamesData::kIconCacheBytes) __builtin_trap();
     }
     engine::TextureCache::resetShared();
     engine::Director::reset();

@@ -1,12 +1,14 @@
 // Fuzz target for the script driver's parser (libFuzzer). Built and run by scripts/fuzz.
 //
-// For every input: parseScript either names a bad line (its number within the script, and a
-// message) or gives commands whose numbers are all within the driver's bounds, so that running them
+// For every input: parseScript either names a bad line (its number within the script, counting
+// "\n", "\r\n" and a bare "\r" as line endings, and a message of one short line whatever the words
+// it repeats) or gives commands whose numbers are all within the driver's bounds, so that running them
 // never casts a value a float or an int cannot hold: points within 100000 design units, waits up to
 // 3600 s, drags up to 60 s, frames a whole number from 1 to 1000000; line numbers rise.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "game/app/ScriptParser.h"
@@ -54,11 +56,14 @@ bool withinBounds(const ScriptCommand& c) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     size_t lines = 1;
-    for (char c : text) lines += c == '\n';
+    for (size_t i = 0; i < text.size(); ++i)
+        lines += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
 
     app::ScriptParse p = app::parseScript(text);
     if (!p.ok()) {
         if (p.errorLine < 1 || size_t(p.errorLine) > lines || p.error.empty()) __builtin_trap();
+        if (p.error.size() > 400 || p.error.find_first_of(std::string_view("\0\n\r", 3)) != std::string::npos)
+            __builtin_trap();
         return 0;
     }
     int last = 0;

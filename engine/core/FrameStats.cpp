@@ -44,11 +44,12 @@ size_t FrameStats::over(double seconds) const {
     return size_t(std::count_if(costs_.begin(), costs_.end(), [&](float c) { return c > seconds; }));
 }
 
-std::string FrameStats::report(double budget) const {
-    std::string out = formatString(
-        "frames %zu (drawn %zu), median %.2f ms, 99th percentile %.2f ms, max %.2f ms, %zu over %.1f ms\n"
-        "slowest:",
-        count(), drawn(), median() * 1e3, percentile(99) * 1e3, max() * 1e3, over(budget), budget * 1e3);
+std::string FrameStats::report(std::initializer_list<double> budgets) const {
+    std::string out =
+        formatString("frames %zu (drawn %zu), median %.2f ms, 99th percentile %.2f ms, max %.2f ms", count(),
+                     drawn(), median() * 1e3, percentile(99) * 1e3, max() * 1e3);
+    for (double budget : budgets) out += formatString(", %zu over %.1f ms", over(budget), budget * 1e3);
+    out += "\nslowest:";
     for (size_t i = 0; i < slowest_.size(); ++i) {
         const Frame& f = slowest_[i];
         out +=

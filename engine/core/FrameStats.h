@@ -11,11 +11,12 @@
 // game); only the reported times differ from run to run.
 //
 // Reading it: count(), percentile(p), over(seconds), slowest() and report(), which writes
-//   frames 1200 (drawn 310), median 0.02 ms, 99th percentile 2.91 ms, max 11.40 ms, 0 over 16.7 ms
-//   slowest: 11.40 ms #812 map > makeup; 6.02 ms #813 makeup; ...
+//   frames 1200 (drawn 310), median 0.02 ms, 99th percentile 2.91 ms, max 11.40 ms, 0 over 16.7 ms, 3
+//   over 8.3 ms slowest: 11.40 ms #812 map > makeup; 6.02 ms #813 makeup; ...
 // Every frame's cost is kept (4 bytes a frame), so percentiles are exact.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,8 +51,10 @@ class FrameStats {
     // The slowest frames, slowest first (ties: the earlier frame first).
     const std::vector<Frame>& slowest() const { return slowest_; }
 
-    // Two lines as shown above; `budget` is the threshold counted as "over".
-    std::string report(double budget = 1.0 / 60.0) const;
+    // A frame's time on a 60 Hz and on a 120 Hz screen.
+    static constexpr double k60Hz = 1.0 / 60, k120Hz = 1.0 / 120;
+    // Two lines as shown above; `budgets` are the thresholds counted as "over", one count each.
+    std::string report(std::initializer_list<double> budgets = {k60Hz, k120Hz}) const;
 
   private:
     std::vector<float> costs_;

@@ -202,7 +202,7 @@ namespace {
 
 // One folder of the sweep; its subfolders too when descend is set.
 void sweepFolder(const std::filesystem::path& dir, bool descend, std::chrono::seconds minAge,
-                 SweepResult& result) {
+                 std::string_view prefix, SweepResult& result) {
     namespace fs = std::filesystem;
     const auto now = fs::file_time_type::clock::now();
     std::error_code ec;
@@ -211,10 +211,11 @@ void sweepFolder(const std::filesystem::path& dir, bool descend, std::chrono::se
         const fs::file_status status = it->symlink_status(ec);
         if (ec) break;
         if (fs::is_directory(status)) {
-            if (descend) sweepFolder(it->path(), false, minAge, result);
+            if (descend) sweepFolder(it->path(), false, minAge, prefix, result);
             continue;
         }
-        if (!fs::is_regular_file(status) || !AtomicFile::isTemporaryName(it->path().filename().string()))
+        const std::string name = it->path().filename().string();
+        if (!fs::is_regular_file(status) || !name.starts_with(prefix) || !AtomicFile::isTemporaryName(name))
             continue;
         std::error_code info;
         const auto changed = it->last_write_time(info);
@@ -229,9 +230,9 @@ void sweepFolder(const std::filesystem::path& dir, bool descend, std::chrono::se
 
 }  // namespace
 
-SweepResult sweepStaleTemporaries(const std::string& folder, std::chrono::seconds minAge) {
+SweepResult sweepStaleTemporaries(const std::string& folder, std::chrono::seconds minAge, SweepScope scope) {
     SweepResult result;
-    sweepFolder(folder, true, minAge, result);
+    sweepFolder(folder, scope.subfolders, minAge, scope.namePrefix, result);
     if (result.files > 0)
         logLine("file: removed %zu stale temporary files (%ju bytes) from %s", result.files, result.bytes,
                 folder.c_str());

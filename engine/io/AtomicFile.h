@@ -84,13 +84,22 @@ struct SweepResult {
     std::uintmax_t bytes = 0;
 };
 
+// Where a sweep looks: names that also start with namePrefix (empty: any), and with subfolders, the
+// subfolders one level down too. A folder that holds more than the game's files (the user's
+// pictures) is swept for the game's own names only, and not below.
+struct SweepScope {
+    std::string_view namePrefix;
+    bool subfolders = true;
+};
+
 // Removes what writers killed before their rename left behind (AtomicFile's and so the key-value
 // store's, image saves', downloads' and writeNewFile's temporaries) from `folder` and from its
 // subfolders one level down (a download folder of the writable folder): regular files whose name
 // isTemporaryName accepts and that were last changed at least minAge ago. Nothing else is touched,
 // whatever its name: not folders, not symbolic links (nor what they point to), not deeper levels.
-// Logs one line when it removed anything. For the game's start-up, on the writable folder.
-SweepResult sweepStaleTemporaries(const std::string& folder,
-                                  std::chrono::seconds minAge = kStaleTemporaryAge);
+// Logs one line when it removed anything. For the game's start-up, on the writable folder and, with
+// a scope of the game's own names, the pictures folder.
+SweepResult sweepStaleTemporaries(const std::string& folder, std::chrono::seconds minAge = kStaleTemporaryAge,
+                                  SweepScope scope = {});
 
 }  // namespace engine

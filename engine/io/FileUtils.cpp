@@ -1,12 +1,15 @@
 #include "engine/io/FileUtils.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -50,13 +53,49 @@ std::string homeFolder() {
     return "/tmp";
 }
 
+// Reads the file whole into out; the reason on failure, empty on success (see readFile).
 template <typename Container>
-std::optional<Container> slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    Container out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return out;
+std::string readWhole(const std::string& path, std::size_t maxBytes, Container& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::strerror(errno);
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    const std::string tooLarge = formatString("larger than %zu bytes", maxBytes);
+    if (st.st_size < 0 || std::uintmax_t(st.st_size) > maxBytes) return tooLarge;
+    // One byte more than the size says, so that growth shows; never more than one past the bound.
+    std::size_t want = std::min(std::size_t(st.st_size), maxBytes) + 1;
+    out.resize(want);
+    std::size_t got = 0;
+    while (true) {
+        if (got == out.size()) {
+            if (out.size() > maxBytes) return tooLarge;
+            out.resize(std::min(out.size() * 2, maxBytes + 1));
+        }
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::strerror(errno);
+        if (n == 0) break;
+        got += std::size_t(n);
+    }
+    if (got > maxBytes) return tooLarge;
+    out.resize(got);
+    return {};
+}
+
+// readBytes and readText: absent when missing; a file that is there but refused logs one line.
+template <typename Container>
+std::optional<Container> readResource(const std::optional<std::string>& path) {
+    if (!path) return std::nullopt;
+    Container out;
+    std::string error = readWhole(*path, FileUtils::kMaxReadBytes, out);
+    if (error.empty()) return out;
+    logLine("file: cannot read %s: %s", path->c_str(), error.c_str());
+    return std::nullopt;
 }
 
 }  // namespace
@@ -122,15 +161,19 @@ bool FileUtils::exists(std::string_view nameOrPath) const {
 }
 
 std::optional<std::vector<std::uint8_t>> FileUtils::readBytes(std::string_view nameOrPath) const {
-    auto path = fullPath(nameOrPath);
-    if (!path) return std::nullopt;
-    return slurp<std::vector<std::uint8_t>>(*path);
+    return readResource<std::vector<std::uint8_t>>(fullPath(nameOrPath));
 }
 
 std::optional<std::string> FileUtils::readText(std::string_view nameOrPath) const {
-    auto path = fullPath(nameOrPath);
-    if (!path) return std::nullopt;
-    return slurp<std::string>(*path);
+    return readResource<std::string>(fullPath(nameOrPath));
+}
+
+FileContents FileUtils::readFile(const std::string& path, std::size_t maxBytes) {
+    FileContents result;
+    std::string bytes;
+    result.error = readWhole(path, maxBytes, bytes);
+    if (result.error.empty()) result.bytes = std::move(bytes);
+    return result;
 }
 
 std::string FileUtils::defaultWritablePath() {

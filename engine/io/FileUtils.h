@@ -9,7 +9,12 @@
 // XDG_DATA_HOME is unset, empty or relative), or whatever setWritablePath() chose. It always ends
 // with '/', and it is created the first time it is asked for.
 //
-// Main thread only. The process-wide instance is shared(); reset() puts it back to its start state.
+// Local files are read whole only through readFile (readBytes and readText use it): a regular file
+// within a size bound, opened so that a FIFO or a device in its place cannot block or stream for ever.
+//
+// Main thread only (readFile: any thread). The process-wide instance is shared(); reset() puts it back
+// to its start state.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +22,14 @@
 #include <vector>
 
 namespace engine {
+
+// A whole file as readFile gives it: its bytes, or why not.
+struct FileContents {
+    std::optional<std::string> bytes;
+    std::string error;  // empty when read; else the reason ("not a regular file", "larger than ...")
+
+    explicit operator bool() const { return bytes.has_value(); }
+};
 
 class FileUtils {
   public:
@@ -42,9 +55,18 @@ class FileUtils {
     std::optional<std::string> fullPath(std::string_view name) const;
     // Whether a regular file exists for this resource name or full path.
     bool exists(std::string_view nameOrPath) const;
-    // The file's contents (resource name or full path); absent when missing or unreadable.
+    // The file's contents (resource name or full path), read with readFile within kMaxReadBytes;
+    // absent when missing or unreadable, and with one log line when the file is there but refused.
     std::optional<std::vector<std::uint8_t>> readBytes(std::string_view nameOrPath) const;
     std::optional<std::string> readText(std::string_view nameOrPath) const;
+
+    // What readBytes and readText take at most: far past any file of the asset pack.
+    static constexpr std::size_t kMaxReadBytes = std::size_t(64) << 20;
+    // Reads the file at this path whole when it is a regular file (symbolic links followed) of at
+    // most maxBytes. It is opened without blocking and checked on the open descriptor, so a FIFO,
+    // a device or a folder is refused at once ("not a regular file"), and so is a file larger than
+    // the bound, even one that grows while it is read ("larger than N bytes"). Never logs.
+    static FileContents readFile(const std::string& path, std::size_t maxBytes);
 
     // --- the writable folder ---
     // The folder, ending with '/'. Created (with its parents) on first use; a failure to create it

@@ -387,11 +387,11 @@ void HttpClient::download(std::string url, std::string fileName, HttpCallback do
         postRefusal({}, "refused file name \"" + shown + "\"", std::move(done));
         return;
     }
-    send(std::move(url), std::move(*target), std::move(options.validate), std::move(done));
+    send(std::move(url), std::move(*target), std::move(options.validate), std::move(done), options.maxBytes);
 }
 
-void HttpClient::send(std::string url, std::string targetPath, DownloadValidator validate,
-                      HttpCallback done) {
+void HttpClient::send(std::string url, std::string targetPath, DownloadValidator validate, HttpCallback done,
+                      std::size_t maxBytes) {
     std::uint64_t id = shared_->nextId++;
     const bool validated = static_cast<bool>(validate);
     shared_->callbacks.emplace(id, Shared::Entry{std::move(done), std::move(validate)});
@@ -402,7 +402,9 @@ void HttpClient::send(std::string url, std::string targetPath, DownloadValidator
         shared_->deadlines[id] = deadline;
     }
     if (!worker_) worker_ = std::make_unique<Worker>(shared_);
-    worker_->submit(Job{id, std::move(url), std::move(targetPath), validated, options_, deadline});
+    HttpOptions options = options_;
+    if (maxBytes > 0) options.maxBodyBytes = std::min(options.maxBodyBytes, maxBytes);
+    worker_->submit(Job{id, std::move(url), std::move(targetPath), validated, options, deadline});
 }
 
 void HttpClient::postRefusal(std::string body, std::string error, HttpCallback done) {

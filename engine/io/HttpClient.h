@@ -85,6 +85,9 @@ struct DownloadOptions {
     std::string folder;
     // Optional. Without it a body of unknown length is refused (it may have been cut short).
     DownloadValidator validate;
+    // The most this download may bring, when less than the client's maxBodyBytes (0: that): a larger
+    // body is refused as soon as it shows (its Content-Length, or its bytes as they arrive).
+    std::size_t maxBytes = 0;
 };
 
 class HttpClient {
@@ -127,7 +130,8 @@ class HttpClient {
     // download that a validator checks comes with its temporary file, committed or dropped there.
     static void deliver(const std::shared_ptr<Shared>& shared, std::uint64_t id, HttpResponse response,
                         std::shared_ptr<AtomicFile> pending);
-    void send(std::string url, std::string targetPath, DownloadValidator validate, HttpCallback done);
+    void send(std::string url, std::string targetPath, DownloadValidator validate, HttpCallback done,
+              std::size_t maxBytes = 0);
     // Posts a result that never reached the worker (a refused file name).
     void postRefusal(std::string body, std::string error, HttpCallback done);
 

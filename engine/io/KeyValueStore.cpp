@@ -1,16 +1,13 @@
 #include "engine/io/KeyValueStore.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/AtomicFileWriter.h"
 #include "engine/io/FileUtils.h"
 
 namespace engine {
@@ -33,6 +30,20 @@ void removeStrayTemporaries(const std::string& file) {
     }
 }
 
+// A store that cannot be used goes aside as "<file>.corrupt" (replacing an older one), so that the
+// next flush writes a new one in its place; one warning line either way.
+void moveAside(const std::string& path, const std::string& problem) {
+    const std::string aside = path + ".corrupt";
+    std::error_code ec;
+    fs::remove(aside, ec);  // a file, a link or an empty folder; anything else stays, and so may the store
+    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+        logLine("warning: key-value store %s unreadable (%s); starting empty, kept as %s", path.c_str(),
+                problem.c_str(), aside.c_str());
+    } else {
+        logLine("warning: key-value store %s unreadable (%s); starting empty", path.c_str(), problem.c_str());
+    }
+}
+
 }  // namespace
 
 KeyValueStore& KeyValueStore::shared() {
@@ -43,7 +54,15 @@ KeyValueStore& KeyValueStore::shared() {
 KeyValueStore::KeyValueStore(std::string filePath)
     : path_(std::move(filePath)), followsWritableFolder_(false) {}
 
+KeyValueStore::~KeyValueStore() {
+    // Its background flushes end, their `done`s included, while it is there (the shared store's
+    // are ended by the run's end: AtomicFileWriter::finish()).
+    if (!followsWritableFolder_) AtomicFileWriter::shared().finish();
+}
+
 void KeyValueStore::reset() {
+    // A write still on its way lands before the file is read again.
+    if (!path_.empty()) AtomicFileWriter::shared().waitFor(path_);
     if (followsWritableFolder_) path_.clear();
     loaded_ = false;
     dirty_ = false;
@@ -66,17 +85,12 @@ void KeyValueStore::load() {
     std::error_code ec;
     if (!fs::exists(path, ec) && !ec) return;  // no store yet: empty
 
-    std::string problem;
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (!in) {
-        problem = std::strerror(errno);
-    } else {
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) problem = "read error";
-    }
-    if (problem.empty()) {
-        JsonResult parsed = parseJson(text);
+    // Whatever holds the name (a folder, a FIFO, a device, a file far too large) is read as a file
+    // of the store is: refused at once, never blocking, and then handled as a corrupt store.
+    FileContents file = FileUtils::readFile(path, kMaxFileBytes);
+    std::string problem = file.error;
+    if (file) {
+        JsonResult parsed = parseJson(*file.bytes);
         if (!parsed) {
             problem = parsed.error;
         } else if (!parsed.document->is_object()) {
@@ -86,13 +100,7 @@ void KeyValueStore::load() {
             return;
         }
     }
-    std::string aside = path + ".corrupt";
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
-        logLine("warning: key-value store %s unreadable (%s); starting empty, kept as %s", path.c_str(),
-                problem.c_str(), aside.c_str());
-    } else {
-        logLine("warning: key-value store %s unreadable (%s); starting empty", path.c_str(), problem.c_str());
-    }
+    moveAside(path, problem);
 }
 
 int KeyValueStore::getInt(std::string_view key, int defaultValue) {
@@ -140,15 +148,38 @@ void KeyValueStore::remove(std::string_view key) {
     dirty_ = true;
 }
 
-bool KeyValueStore::flush() {
-    load();
-    if (!dirty_) return true;
+std::string KeyValueStore::text() const {
     // Replace invalid UTF-8 in strings rather than throwing: the store must always be writable.
     std::string text = values_.dump(2, ' ', false, JsonDocument::error_handler_t::replace);
     text.push_back('\n');
-    if (!writeFileAtomically(filePath(), text)) return false;
+    return text;
+}
+
+bool KeyValueStore::flush() {
+    load();
+    // A background flush queued before goes to the disk first.
+    AtomicFileWriter::shared().waitFor(filePath());
+    if (!dirty_) return true;
+    if (!writeFileAtomically(filePath(), text())) return false;
     dirty_ = false;
     return true;
+}
+
+void KeyValueStore::flushInBackground(std::function<void(bool)> done) {
+    load();
+    if (!dirty_) {
+        if (done) done(true);
+        return;
+    }
+    dirty_ = false;
+    // The store outlives the `done`: the shared one is process-wide, and a store of its own runs its
+    // writes' `done`s before it goes.
+    AtomicFileWriter::shared().queue(
+        filePath(), [path = filePath(), text = text()] { return writeFileAtomically(path, text); },
+        [this, done = std::move(done)](bool ok) {
+            if (!ok) dirty_ = true;
+            if (done) done(ok);
+        });
 }
 
 }  // namespace engine

@@ -262,7 +262,7 @@ struct Renderer::RasterCache {
 namespace {
 
 constexpr int kTile = 64;
-// Damaged tiles side by side are drawn together, up to this many.
+// Damaged tiles side by side are drawn together, up to this many when a pool shares them out.
 constexpr int kRunTiles = 8;
 // Quads smaller than this are cheap enough to sample directly.
 constexpr int64_t kMinRasterPixels = 2048;
@@ -348,10 +348,10 @@ PixelRect visibleRect(PixelRect vis, const std::vector<PixelRect>& solid, const 
 
 // Carries out ops on `target`, with pixel coordinates shifted by (-dx, -dy), within the
 // compositor's current clip.
-// For each marked tile of a frame, the topmost of the ops that `use` takes that covers it with opaque
-// pixels; -1 where none does.
+// For each marked tile of a frame (a non-empty rectangle), the topmost of the ops that `use` takes
+// that covers the whole tile with opaque pixels; -1 where none does.
 template <class Use>
-std::vector<long> topCovers(const std::vector<Renderer::Op>& ops, const std::vector<char>& marked,
+std::vector<long> topCovers(const std::vector<Renderer::Op>& ops, const std::vector<PixelRect>& marked,
                             const PixelRect& whole, Use use) {
     const int cols = (whole.width + kTile - 1) / kTile;
     std::vector<long> cover(marked.size(), -1);
@@ -362,11 +362,140 @@ std::vector<long> topCovers(const std::vector<Renderer::Op>& ops, const std::vec
         for (int ty = b.y / kTile; ty <= (b.bottom() - 1) / kTile; ++ty)
             for (int tx = b.x / kTile; tx <= (b.right() - 1) / kTile; ++tx)
                 if (const size_t i = size_t(ty * cols + tx);
-                    marked[i] &&
+                    !marked[i].empty() &&
                     coversTile(ops[k], PixelRect{tx * kTile, ty * kTile, kTile, kTile}.intersect(whole)))
                     cover[i] = long(k);
     }
     return cover;
+}
+
+// What changed from one frame's ops to the next: the bounds of an op that is new, changed or moved in
+// the drawing order (by its index now), of an op that went (by its index then), or the changed part
+// of a texture that an op otherwise unchanged shows.
+struct Change {
+    PixelRect rect;
+    long now = -1, old = -1;
+};
+
+struct Matching {
+    std::vector<Change> damage;
+    std::vector<char> keep;   // per op now: unchanged since the previous frame, in the same order
+    std::vector<long> match;  // per op now: its index in the previous frame, -1 when new
+};
+
+// Matches every op with an equal one of the previous frame; an op that matched but moved in the
+// drawing order relative to the others counts as changed.
+Matching matchOps(const std::vector<Renderer::Op>& now, const std::vector<Renderer::Op>& previous,
+                  const PixelRect& whole) {
+    using Kind = Renderer::Op::Kind;
+    Matching m;
+    std::unordered_multimap<uint64_t, size_t> byHash;
+    byHash.reserve(previous.size());
+    for (size_t j = 0; j < previous.size(); ++j) byHash.emplace(previous[j].hash, j);
+    std::vector<char> oldUsed(previous.size(), 0);
+    m.match.assign(now.size(), -1);
+    for (size_t i = 0; i < now.size(); ++i) {
+        auto range = byHash.equal_range(now[i].hash);
+        long best = -1;
+        for (auto it = range.first; it != range.second; ++it) {
+            size_t j = it->second;
+            if (!oldUsed[j] && now[i].sameAs(previous[j]) && (best < 0 || long(j) < best)) best = long(j);
+        }
+        if (best >= 0) oldUsed[size_t(best)] = 1, m.match[i] = best;
+    }
+    // A quad that differs from one left of the previous frame only in its texture's version, where
+    // the texture said which parts of it changed, is matched too: only those parts are damaged (when
+    // it keeps its place in the order; otherwise all of it, as for any change).
+    std::vector<Change> partial;
+    {
+        std::unordered_multimap<uint64_t, size_t> byShape;
+        for (size_t j = 0; j < previous.size(); ++j)
+            if (!oldUsed[j] && previous[j].kind == Kind::Quad) byShape.emplace(previous[j].shapeHash, j);
+        std::vector<PixelRect> parts;
+        for (size_t i = 0; i < now.size() && !byShape.empty(); ++i) {
+            if (m.match[i] >= 0 || now[i].kind != Kind::Quad) continue;
+            auto range = byShape.equal_range(now[i].shapeHash);
+            for (auto it = range.first; it != range.second; ++it) {
+                const size_t j = it->second;
+                const Renderer::Op& was = previous[j];
+                if (oldUsed[j] || !now[i].sameAs(was, true)) continue;
+                parts.clear();
+                if (!changedParts(now[i].textureId, was.textureVersion, now[i].textureVersion, parts)) break;
+                oldUsed[j] = 1, m.match[i] = long(j);
+                for (const PixelRect& part : parts) {
+                    const PixelRect p = part.intersect(now[i].source);
+                    if (p.empty()) continue;
+                    const Rect local(float(p.x - now[i].source.x) - 0.5f, float(p.y - now[i].source.y) - 0.5f,
+                                     float(p.width) + 1.0f, float(p.height) + 1.0f);
+                    partial.push_back(
+                        {pixelBounds(now[i].toPixel.applyToRect(local)).intersect(now[i].bounds), long(i),
+                         long(j)});
+                }
+                break;
+            }
+        }
+    }
+    // Longest increasing run of matched old indices: those keep their order.
+    std::vector<long> tailIdx, tailVal, parent(now.size(), -1);
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (m.match[i] < 0) continue;
+        auto pos = std::lower_bound(tailVal.begin(), tailVal.end(), m.match[i]) - tailVal.begin();
+        if (size_t(pos) == tailVal.size())
+            tailVal.push_back(m.match[i]), tailIdx.push_back(long(i));
+        else
+            tailVal[size_t(pos)] = m.match[i], tailIdx[size_t(pos)] = long(i);
+        parent[i] = pos > 0 ? tailIdx[size_t(pos) - 1] : -1;
+    }
+    m.keep.assign(now.size(), 0);
+    for (long i = tailIdx.empty() ? -1 : tailIdx.back(); i >= 0; i = parent[size_t(i)]) m.keep[size_t(i)] = 1;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (!m.keep[i]) m.damage.push_back({now[i].bounds, long(i), -1});
+    for (const Change& c : partial)
+        if (m.keep[size_t(c.now)]) m.damage.push_back(c);
+    for (size_t i = 0; i < now.size(); ++i)
+        if (!m.keep[i] && m.match[i] >= 0) oldUsed[size_t(m.match[i])] = 0;
+    for (size_t j = 0; j < previous.size(); ++j)
+        if (!oldUsed[j]) m.damage.push_back({previous[j].bounds, -1, long(j)});
+    for (Change& c : m.damage) c.rect = c.rect.intersect(whole);
+    std::erase_if(m.damage, [](const Change& c) { return c.rect.empty(); });
+    return m;
+}
+
+// The damaged part of each tile (empty: the tile keeps its pixels): the changes that fall in it,
+// as one rectangle. With `occlusion`, a tile where every change lies under an unchanged op that
+// covered it then and covers it now shows the same pixels, and is left as it is.
+std::vector<PixelRect> markTiles(const std::vector<Renderer::Op>& ops, const Matching& m,
+                                 const PixelRect& whole, bool occlusion) {
+    const int cols = (whole.width + kTile - 1) / kTile, rows = (whole.height + kTile - 1) / kTile;
+    std::vector<PixelRect> marked(size_t(cols) * size_t(rows));
+    std::vector<long> topNow(marked.size(), -1), topOld(marked.size(), -1);
+    for (const Change& c : m.damage) {
+        const PixelRect& r = c.rect;
+        for (int ty = r.y / kTile; ty <= (r.bottom() - 1) / kTile; ++ty)
+            for (int tx = r.x / kTile; tx <= (r.right() - 1) / kTile; ++tx) {
+                const size_t i = size_t(ty * cols + tx);
+                marked[i] = unite(marked[i], r.intersect(PixelRect{tx * kTile, ty * kTile, kTile, kTile}));
+                topNow[i] = std::max(topNow[i], c.now), topOld[i] = std::max(topOld[i], c.old);
+            }
+    }
+    if (occlusion) {
+        const std::vector<long> cover =
+            topCovers(ops, marked, whole, [&](size_t k) { return m.keep[k] != 0; });
+        for (size_t i = 0; i < marked.size(); ++i)
+            if (!marked[i].empty() && cover[i] > topNow[i] && m.match[size_t(cover[i])] > topOld[i])
+                marked[i] = {};
+    }
+    return marked;
+}
+
+// Every tile of the frame, whole.
+std::vector<PixelRect> allTiles(const PixelRect& whole, int fromRow = 0, int toRow = -1) {
+    const int cols = (whole.width + kTile - 1) / kTile, rows = (whole.height + kTile - 1) / kTile;
+    std::vector<PixelRect> marked(size_t(cols) * size_t(rows));
+    for (int ty = fromRow; ty < (toRow < 0 ? rows : toRow); ++ty)
+        for (int tx = 0; tx < cols; ++tx)
+            marked[size_t(ty * cols + tx)] = PixelRect{tx * kTile, ty * kTile, kTile, kTile}.intersect(whole);
+    return marked;
 }
 
 void runOps(Compositor& comp, const std::vector<Renderer::Op>& ops, int dx, int dy);
@@ -720,54 +849,56 @@ void Renderer::drawStenciled(const std::function<void()>& stencil, const std::fu
 }
 
 std::vector<PixelRect> Renderer::drawTiles(Surface& surface, const std::vector<Op>& ops,
-                                           const std::vector<char>& marked,
+                                           const std::vector<PixelRect>& marked,
                                            const std::vector<const Raster*>& raster) {
     Image& img = surface.image();
     const PixelRect whole{0, 0, img.width(), img.height()};
-    const int cols = (img.width() + kTile - 1) / kTile, rows = (img.height() + kTile - 1) / kTile;
-    auto tileRect = [&](int tx, int ty) {
-        return PixelRect{tx * kTile, ty * kTile, kTile, kTile}.intersect(whole);
-    };
-    // Damaged tiles next to each other in a row are drawn as one run of up to kRunTiles, when the
-    // same op is the topmost to cover each of them with opaque pixels (or none is): every op's rows
-    // then start once per run instead of once per tile, and each run starts drawing where its tiles
-    // would have.
+    const int cols = (img.width() + kTile - 1) / kTile;
+    // The damaged parts of tiles side by side in a row are drawn as one run when they meet at the
+    // tiles' edge on the same rows and the same op is the topmost to cover each of those tiles with
+    // opaque pixels (or none is): every op's rows then start once per run instead of once per tile,
+    // and each run starts drawing where its tiles would have. A run holds up to kRunTiles tiles
+    // when a pool shares the runs out; on one thread, up to a row.
     const std::vector<long> tileCover = occlusion_
                                             ? topCovers(ops, marked, whole, [](size_t) { return true; })
                                             : std::vector<long>(marked.size(), -1);
+    const int maxWidth = kTile * (pool_ ? kRunTiles : cols);
     std::vector<PixelRect> tiles;
     std::vector<int> tileAt(marked.size(), -1);
-    for (int ty = 0; ty < rows; ++ty)
-        for (int tx = 0; tx < cols; ++tx)
-            if (const size_t i = size_t(ty * cols + tx); marked[i]) {
-                const PixelRect t = tileRect(tx, ty);
-                if (tx > 0 && marked[i - 1] && tileCover[i - 1] == tileCover[i] &&
-                    tiles.back().width < kTile * kRunTiles) {
-                    tiles.back().width += t.width;
-                } else {
-                    tiles.push_back(t);
-                }
+    for (size_t i = 0; i < marked.size(); ++i) {
+        const PixelRect& d = marked[i];
+        if (d.empty()) continue;
+        if (i % size_t(cols) != 0 && tileAt[i - 1] >= 0) {
+            PixelRect& run = tiles.back();
+            if (run.right() == d.x && run.y == d.y && run.height == d.height &&
+                tileCover[i - 1] == tileCover[i] && run.width < maxWidth) {
+                run.width += d.width;
                 tileAt[i] = int(tiles.size()) - 1;
+                continue;
             }
+        }
+        tiles.push_back(d);
+        tileAt[i] = int(tiles.size()) - 1;
+    }
     // The ops touching each damaged run, in drawing order (binned: run i's are
     // binOps[binStart[i], binStart[i + 1])).
     std::vector<uint32_t> binStart(tiles.size() + 1, 0), binOps;
-    auto forTiles = [&](const Op& op, auto&& f) {
-        const PixelRect b = op.bounds.intersect(whole);
+    std::vector<uint32_t> lastOp(tiles.size());  // a run spans several tiles: each op once per run
+    auto forTiles = [&](uint32_t k, auto&& f) {
+        const PixelRect b = ops[k].bounds.intersect(whole);
         if (b.empty()) return;
-        for (int ty = b.y / kTile; ty <= (b.bottom() - 1) / kTile; ++ty) {
-            int last = -1;  // a run spans several tiles of the row: once per run
+        for (int ty = b.y / kTile; ty <= (b.bottom() - 1) / kTile; ++ty)
             for (int tx = b.x / kTile; tx <= (b.right() - 1) / kTile; ++tx)
-                if (int i = tileAt[size_t(ty * cols + tx)]; i >= 0 && i != last) f(i), last = i;
-        }
+                if (int i = tileAt[size_t(ty * cols + tx)]; i >= 0 && lastOp[size_t(i)] != k + 1)
+                    f(i), lastOp[size_t(i)] = k + 1;
     };
-    for (const Op& op : ops) forTiles(op, [&](int i) { ++binStart[size_t(i) + 1]; });
+    for (uint32_t k = 0; k < ops.size(); ++k) forTiles(k, [&](int i) { ++binStart[size_t(i) + 1]; });
     for (size_t i = 0; i < tiles.size(); ++i) binStart[i + 1] += binStart[i];
     binOps.resize(binStart.back());
     {
+        std::fill(lastOp.begin(), lastOp.end(), 0);
         std::vector<uint32_t> fill(binStart.begin(), binStart.end() - 1);
-        for (size_t k = 0; k < ops.size(); ++k)
-            forTiles(ops[k], [&](int i) { binOps[fill[size_t(i)]++] = uint32_t(k); });
+        for (uint32_t k = 0; k < ops.size(); ++k) forTiles(k, [&](int i) { binOps[fill[size_t(i)]++] = k; });
     }
     // Where each op surely paints opaque pixels, as a pixel rectangle (axis-aligned ops only).
     std::vector<PixelRect> solid(ops.size());
@@ -805,7 +936,9 @@ std::vector<PixelRect> Renderer::drawTiles(Surface& surface, const std::vector<O
             comp.popClip();
         }
     };
-    if (tiles.size() > 1 && pool_)
+    int64_t pixels = 0;
+    for (const PixelRect& t : tiles) pixels += area(t);
+    if (tiles.size() > 1 && pool_ && pixels >= RenderPool::kMinPixels)
         pool_->run(int(tiles.size()), drawTile);
     else
         for (size_t i = 0; i < tiles.size(); ++i) drawTile(int(i));
@@ -848,11 +981,9 @@ bool Renderer::prepare(Node& node) {
     Prepared& p = *prepared_;
     if (p.bandsDone == kPrepareBands) return true;
     // A band of whole tile rows per call.
-    const int rows = (frame_->height() + kTile - 1) / kTile, cols = (frame_->width() + kTile - 1) / kTile;
+    const int rows = (frame_->height() + kTile - 1) / kTile;
     const int from = rows * p.bandsDone / kPrepareBands, to = rows * (p.bandsDone + 1) / kPrepareBands;
-    std::vector<char> marked(size_t(cols) * size_t(rows), 0);
-    std::fill(marked.begin() + ptrdiff_t(from) * cols, marked.begin() + ptrdiff_t(to) * cols, char(1));
-    drawTiles(*p.surface, p.ops, marked, {});
+    drawTiles(*p.surface, p.ops, allTiles({0, 0, frame_->width(), frame_->height()}, from, to), {});
     if (++p.bandsDone == kPrepareBands) releaseTextures(p.ops);
     return p.bandsDone == kPrepareBands;
 }
@@ -861,146 +992,30 @@ bool Renderer::prepared(const Node& node) const {
     return prepared_ && prepared_->showing(node) && prepared_->bandsDone == kPrepareBands;
 }
 
-void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
-    // A picture prepared for this node is the frame to compare with: only what changed since it was
-    // recorded is drawn.
-    bool fromPrepared = false;
-    if (prepared_ && prepared_->showing(node) && damageTracking_ &&
-        parentToWorld == AffineTransform::identity()) {
-        while (!prepare(node)) {
-        }
-        std::swap(frame_, prepared_->surface);
-        previous_ = std::move(prepared_->ops);
-        havePrevious_ = true;
-        fromPrepared = true;
-        prepared_.reset();
+bool Renderer::adoptPrepared(Node& node, const AffineTransform& parentToWorld) {
+    if (!prepared_ || !prepared_->showing(node) || !damageTracking_ ||
+        !(parentToWorld == AffineTransform::identity()))
+        return false;
+    while (!prepare(node)) {
     }
-    std::unique_ptr<Target> t = std::make_unique<Target>();
-    t->ops = recordFrame(node, parentToWorld, frame_->image());
+    std::swap(frame_, prepared_->surface);
+    previous_ = std::move(prepared_->ops);
+    havePrevious_ = true;
+    prepared_.reset();
+    return true;
+}
 
-    Image& img = frame_->image();
-    const PixelRect whole{0, 0, img.width(), img.height()};
-    // What changed: the bounds of ops that are new (or changed, or moved in the order) by their index
-    // now, and of ops that went by their index in the previous frame.
-    struct Change {
-        PixelRect rect;
-        long now = -1, old = -1;
-    };
-    std::vector<Change> damage;
-    bool full = !damageTracking_ || !havePrevious_;
-    std::vector<char> keep;   // ops unchanged since the previous frame
-    std::vector<long> match;  // their index in the previous frame
-    if (!full) {
-        const std::vector<Op>& now = t->ops;
-        // Match every op with an equal one of the previous frame; an op that matched but moved in
-        // the drawing order relative to the others is changed too.
-        std::unordered_multimap<uint64_t, size_t> byHash;
-        byHash.reserve(previous_.size());
-        for (size_t j = 0; j < previous_.size(); ++j) byHash.emplace(previous_[j].hash, j);
-        std::vector<char> oldUsed(previous_.size(), 0);
-        match.assign(now.size(), -1);
-        for (size_t i = 0; i < now.size(); ++i) {
-            auto range = byHash.equal_range(now[i].hash);
-            long best = -1;
-            for (auto it = range.first; it != range.second; ++it) {
-                size_t j = it->second;
-                if (!oldUsed[j] && now[i].sameAs(previous_[j]) && (best < 0 || long(j) < best))
-                    best = long(j);
-            }
-            if (best >= 0) oldUsed[size_t(best)] = 1, match[i] = best;
-        }
-        // A quad that differs from one left of the previous frame only in its texture's version, where
-        // the texture said which parts of it changed, is matched too: only those parts are damaged
-        // (when it keeps its place in the order; otherwise all of it, as for any change).
-        std::vector<Change> partial;
-        {
-            std::unordered_multimap<uint64_t, size_t> byShape;
-            for (size_t j = 0; j < previous_.size(); ++j)
-                if (!oldUsed[j] && previous_[j].kind == Op::Kind::Quad)
-                    byShape.emplace(previous_[j].shapeHash, j);
-            std::vector<PixelRect> parts;
-            for (size_t i = 0; i < now.size() && !byShape.empty(); ++i) {
-                if (match[i] >= 0 || now[i].kind != Op::Kind::Quad) continue;
-                auto range = byShape.equal_range(now[i].shapeHash);
-                for (auto it = range.first; it != range.second; ++it) {
-                    const size_t j = it->second;
-                    const Op& was = previous_[j];
-                    if (oldUsed[j] || !now[i].sameAs(was, true)) continue;
-                    parts.clear();
-                    if (!changedParts(now[i].textureId, was.textureVersion, now[i].textureVersion, parts))
-                        break;
-                    oldUsed[j] = 1, match[i] = long(j);
-                    for (const PixelRect& part : parts) {
-                        const PixelRect p = part.intersect(now[i].source);
-                        if (p.empty()) continue;
-                        const Rect local(float(p.x - now[i].source.x) - 0.5f,
-                                         float(p.y - now[i].source.y) - 0.5f, float(p.width) + 1.0f,
-                                         float(p.height) + 1.0f);
-                        partial.push_back(
-                            {pixelBounds(now[i].toPixel.applyToRect(local)).intersect(now[i].bounds), long(i),
-                             long(j)});
-                    }
-                    break;
-                }
-            }
-        }
-        // Longest increasing run of matched old indices: those keep their order.
-        std::vector<long> tailIdx, tailVal, parent(now.size(), -1);
-        for (size_t i = 0; i < now.size(); ++i) {
-            if (match[i] < 0) continue;
-            auto pos = std::lower_bound(tailVal.begin(), tailVal.end(), match[i]) - tailVal.begin();
-            if (size_t(pos) == tailVal.size())
-                tailVal.push_back(match[i]), tailIdx.push_back(long(i));
-            else
-                tailVal[size_t(pos)] = match[i], tailIdx[size_t(pos)] = long(i);
-            parent[i] = pos > 0 ? tailIdx[size_t(pos) - 1] : -1;
-        }
-        keep.assign(now.size(), 0);
-        for (long i = tailIdx.empty() ? -1 : tailIdx.back(); i >= 0; i = parent[size_t(i)])
-            keep[size_t(i)] = 1;
-        for (size_t i = 0; i < now.size(); ++i)
-            if (!keep[i]) damage.push_back({now[i].bounds, long(i), -1});
-        for (const Change& c : partial)
-            if (keep[size_t(c.now)]) damage.push_back(c);
-        for (size_t i = 0; i < now.size(); ++i)
-            if (!keep[i] && match[i] >= 0) oldUsed[size_t(match[i])] = 0;
-        for (size_t j = 0; j < previous_.size(); ++j)
-            if (!oldUsed[j]) damage.push_back({previous_[j].bounds, -1, long(j)});
-        for (Change& c : damage) c.rect = c.rect.intersect(whole);
-        std::erase_if(damage, [](const Change& c) { return c.rect.empty(); });
-    }
-    if (full) damage.assign(1, {whole, -1, -1});
-
-    // Redraw the damaged tiles. In each, drawing starts at the topmost op that covers the whole tile
-    // with opaque pixels (what lies under it cannot show); without one the tile is cleared first.
-    const int cols = (img.width() + kTile - 1) / kTile, rows = (img.height() + kTile - 1) / kTile;
-    std::vector<char> marked(size_t(cols) * size_t(rows), 0);
-    std::vector<long> topNow(marked.size(), -1), topOld(marked.size(), -1);
-    for (const Change& c : damage) {
-        const PixelRect& r = c.rect;
-        for (int ty = r.y / kTile; ty <= (r.bottom() - 1) / kTile; ++ty)
-            for (int tx = r.x / kTile; tx <= (r.right() - 1) / kTile; ++tx) {
-                const size_t i = size_t(ty * cols + tx);
-                marked[i] = 1;
-                topNow[i] = std::max(topNow[i], c.now), topOld[i] = std::max(topOld[i], c.old);
-            }
-    }
-    const std::vector<Op>& ops = t->ops;
-    auto tileRect = [&](int tx, int ty) {
-        return PixelRect{tx * kTile, ty * kTile, kTile, kTile}.intersect(whole);
-    };
-    if (!full && occlusion_) {
-        // A tile where every change lies under an unchanged op that covered it then and covers it now
-        // shows the same pixels: it is left as it is.
-        const std::vector<long> cover = topCovers(ops, marked, whole, [&](size_t k) { return keep[k] != 0; });
-        for (size_t i = 0; i < marked.size(); ++i)
-            if (marked[i] && cover[i] > topNow[i] && match[size_t(cover[i])] > topOld[i]) marked[i] = 0;
-    }
-    // Still rasters for the kept ops that pay for one: built once as many of the op's pixels were
+std::vector<const Renderer::Raster*> Renderer::keepRasters(const std::vector<Op>& ops,
+                                                           const std::vector<char>& keep,
+                                                           const std::vector<PixelRect>& marked) {
+    // A still raster for each kept op that pays for one: built once as many of the op's pixels were
     // redrawn directly, in earlier frames while it stood still, as the raster holds (drawing it
     // piecemeal has then cost as much as the raster would), within the memory budget and this
     // frame's share; rasters of ops that changed or went are dropped.
-    std::vector<const RasterCache::Entry*> raster(ops.size(), nullptr);
+    const Image& img = frame_->image();
+    const PixelRect whole{0, 0, img.width(), img.height()};
+    const int cols = (img.width() + kTile - 1) / kTile;
+    std::vector<const Raster*> raster(ops.size(), nullptr);
     RasterCache& cache = *rasters_;
     for (auto& [h, e] : cache.entries) e->used = false;
     for (auto& [h, c] : cache.candidates) c.seen = false;
@@ -1008,16 +1023,16 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
     if (!keep.empty()) {
         const int64_t budget = int64_t(rasterBudget_ / 4);
         const int64_t frameShare = int64_t(img.width()) * img.height() / kRasterBuildFrameShare;
-        auto markedPixels = [&](const PixelRect& r) {  // of r, in damaged tiles
+        auto redrawnPixels = [&](const PixelRect& r) {  // of r, in the damaged parts of tiles
             int64_t n = 0;
             for (int ty = r.y / kTile; ty <= (r.bottom() - 1) / kTile; ++ty)
                 for (int tx = r.x / kTile; tx <= (r.right() - 1) / kTile; ++tx)
-                    if (marked[size_t(ty * cols + tx)]) n += area(r.intersect(tileRect(tx, ty)));
+                    n += area(r.intersect(marked[size_t(ty * cols + tx)]));
             return n;
         };
         for (size_t i = 0; i < ops.size(); ++i) {
             if (!keep[i] || !worthRaster(ops[i])) continue;
-            RasterCache::Entry* found = nullptr;
+            Raster* found = nullptr;
             auto range = cache.entries.equal_range(ops[i].hash);
             for (auto it = range.first; it != range.second && !found; ++it)
                 if (!it->second->used && it->second->key.sameAs(ops[i])) found = it->second.get();
@@ -1025,10 +1040,10 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
             if (!found && !b.empty()) {
                 RasterCache::Candidate& candidate = cache.candidates[ops[i].hash];
                 candidate.seen = true;
-                const int64_t px = area(b), now = markedPixels(b);
+                const int64_t px = area(b), now = redrawnPixels(b);
                 if (now > 0 && candidate.redrawn >= px && cache.pixels + px <= budget &&
                     cache.builtPixels + px <= frameShare) {
-                    auto e = std::make_unique<RasterCache::Entry>();
+                    auto e = std::make_unique<Raster>();
                     e->key = ops[i];
                     e->key.texture.reset();
                     e->rect = b;
@@ -1057,11 +1072,27 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
         }
     }
     std::erase_if(cache.candidates, [](const auto& c) { return !c.second.seen; });
+    return raster;
+}
 
-    const std::vector<PixelRect> tiles = drawTiles(*frame_, ops, marked, raster);
-    // Reported as runs of tiles along each row.
+void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
+    // A picture prepared for this node is the frame to compare with: only what changed since it was
+    // recorded is drawn.
+    const bool fromPrepared = adoptPrepared(node, parentToWorld);
+    std::vector<Op> ops = recordFrame(node, parentToWorld, frame_->image());
+    const PixelRect whole{0, 0, frame_->width(), frame_->height()};
+
+    const bool full = !damageTracking_ || !havePrevious_;
+    Matching m;
+    if (!full) m = matchOps(ops, previous_, whole);
+    // Redraw the damaged parts of tiles. In each, drawing starts at the topmost op that covers the whole
+    // tile with opaque pixels (what lies under it cannot show); without one the tile is cleared first.
+    const std::vector<PixelRect> marked = full ? allTiles(whole) : markTiles(ops, m, whole, occlusion_);
+    const std::vector<const Raster*> raster = keepRasters(ops, m.keep, marked);
+    const std::vector<PixelRect> drawn = drawTiles(*frame_, ops, marked, raster);
+    // Reported as runs along each row.
     std::vector<PixelRect> runs;
-    for (const PixelRect& r : tiles) {
+    for (const PixelRect& r : drawn) {
         if (!runs.empty() && runs.back().y == r.y && runs.back().right() == r.x &&
             runs.back().height == r.height)
             runs.back().width += r.width;
@@ -1072,7 +1103,7 @@ void Renderer::renderNode(Node& node, const AffineTransform& parentToWorld) {
     if (fromPrepared) runs.assign(1, whole);
     lastDamage_ = std::move(runs);
     lastFull_ = full || fromPrepared;
-    previous_ = std::move(t->ops);
+    previous_ = std::move(ops);
     havePrevious_ = true;
     // The previous frame is compared by texture id and version only; it must not keep textures alive.
     releaseTextures(previous_);

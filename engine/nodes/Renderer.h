@@ -15,12 +15,12 @@
 // the target is finished (popTarget(), or the end of a frame). For the frame this allows
 // damaged-region drawing: the frame's list is compared with the previous frame's, and only the
 // pixels under operations that appeared, disappeared, changed or moved in the drawing order are
-// cleared and drawn again, in tiles of 64 x 64 pixels with the clip set to the tile (see
-// renderScene()). A damaged tile is left alone when an unchanged operation, above every change
-// there, covers it with opaque pixels now as it did before. In each tile, drawing starts at the
-// topmost operation that covers the whole tile with opaque pixels, and an operation is clipped off
-// where the opaque pixels of one above it cover a band across it. The picture is the same as a full
-// redraw, pixel for pixel. Tiles are spread over the threads of a RenderPool when one is given.
+// cleared and drawn again, per tile of 64 x 64 pixels the rectangle of the changes within it, with
+// the clip set to that rectangle (see renderScene()). A damaged tile is left alone when an unchanged
+// operation, above every change there, covers it with opaque pixels now as it did before. In each tile,
+// drawing starts at the topmost operation that covers the whole tile with opaque pixels, and an operation is
+// clipped off where the opaque pixels of one above it cover a band across it. The picture is the same as a
+// full redraw, pixel for pixel. Tiles are spread over the threads of a RenderPool when one is given.
 //
 // Still rasters: a large textured quad that is scaled, turned, tinted or faded (slow to sample) and
 // stands still can be rasterised once, exactly as it would be drawn, into an image of its bounds
@@ -202,9 +202,17 @@ class Renderer {
     struct Prepared;
     void record(Op op);
     std::vector<Op> recordFrame(Node& node, const AffineTransform& parentToWorld, Image& image);
+    // Draws the damaged part of each tile (`marked`, one rectangle per tile; empty: none) from `ops`,
+    // with the still rasters given per op; returns the rectangles it drew.
     std::vector<PixelRect> drawTiles(Surface& surface, const std::vector<Op>& ops,
-                                     const std::vector<char>& marked,
+                                     const std::vector<PixelRect>& marked,
                                      const std::vector<const Raster*>& raster);
+    // Starts from the picture prepared for `node`, when there is one: false otherwise.
+    bool adoptPrepared(Node& node, const AffineTransform& parentToWorld);
+    // Raster upkeep for a frame: the still raster each op is drawn from (nullptr: directly), building
+    // the ones earned and dropping the ones no longer shown.
+    std::vector<const Raster*> keepRasters(const std::vector<Op>& ops, const std::vector<char>& keep,
+                                           const std::vector<PixelRect>& marked);
     Target& top();
     void beginTarget(Image& image, const AffineTransform& mapping, std::shared_ptr<Texture> texture);
     void execute(Target& target, bool whole);

@@ -1,5 +1,7 @@
 #include "engine/platform/HeadlessHost.h"
 
+#include "engine/io/AtomicFileWriter.h"
+
 #include "engine/nodes/ColorLayer.h"
 #include "engine/render/TexturePreloader.h"
 
@@ -20,6 +22,8 @@ bool HeadlessHost::screenshot(const std::string& path) const {
 bool HeadlessHost::frame() {
     // Pictures asked to be decoded ahead before this frame are handed over in it, on every machine.
     TexturePreloader::shared().waitIdle();
+    // So are the results of the writes queued before it.
+    AtomicFileWriter::shared().waitIdle();
     bool drew = director_.step(clock_.tick());
     if (drew) ++drawn_;
     return drew;

@@ -1,6 +1,7 @@
 #include "engine/platform/WindowHost.h"
 
 #include <SDL.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SubsystemLock.h"
 #include "engine/platform/FramePacer.h"
+#include "engine/platform/TouchEventFilter.h"
 #include "engine/render/Compositor.h"
 
 namespace engine {
@@ -33,6 +35,7 @@ struct WindowHost::Sdl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    TouchEventFilter touches;
 
     ~Sdl() {
         if (texture) SDL_DestroyTexture(texture);
@@ -77,6 +80,8 @@ bool WindowHost::open() {
     int started;
     {
         std::lock_guard lock(subsystemLock());
+        // SDL 2 takes the window's class from the environment only (Wayland falls back to X11's).
+        if (!options_.appId.empty()) setenv("SDL_VIDEO_X11_WMCLASS", options_.appId.c_str(), 0);
         started = SDL_InitSubSystem(SDL_INIT_VIDEO);
     }
     if (started != 0) return fail(formatString("window host: cannot start SDL video: %s", SDL_GetError()));
@@ -143,6 +148,19 @@ bool WindowHost::attachSurface() {
     if (surface->w != window_.width() || surface->h != window_.height())
         window_ = Image(surface->w, surface->h);
     dirtyAll_ = true;
+    return true;
+}
+
+bool WindowHost::followSurfaceSize() {
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl_->window);
+    if (!surface || (surface->w == window_.width() && surface->h == window_.height())) return false;
+    if (!attachSurface()) {
+        report(error_);
+        quitRequested_ = true;
+        return false;
+    }
+    updateLetterbox();
+    dirty_.clear();
     return true;
 }
 
@@ -293,13 +311,20 @@ void WindowHost::present(const Callbacks& callbacks, double started) {
         draw();
         SDL_RenderPresent(sdl_->renderer);
     } else {
+        if (followSurfaceSize()) {
+            // The frame taken was scaled for the old size: all of the new one is drawn and sent.
+            if (!frame_) takeFrame(callbacks, true);
+            repaint_ = true;
+        }
+        if (!sdl_) return;  // no surface for the new size: the loop ends
         if (repaint_) draw();
         if (dirtyAll_) {
             copyToSurface({0, 0, window_.width(), window_.height()});
             SDL_UpdateWindowSurface(sdl_->window);
         } else if (!dirty_.empty()) {
             std::vector<SDL_Rect> rects;
-            for (const PixelRect& r : dirty_) {
+            for (const PixelRect& d : dirty_) {
+                const PixelRect r = d.intersect({0, 0, window_.width(), window_.height()});
                 if (r.empty()) continue;
                 copyToSurface(r);
                 rects.push_back({r.x, r.y, r.width, r.height});
@@ -344,7 +369,7 @@ std::vector<uint8_t> WindowHost::readBack(int& width, int& height) {
 void WindowHost::setPaused(bool paused, const Callbacks& callbacks) {
     if (paused == paused_) return;
     paused_ = paused;
-    if (paused) touches_.reset();
+    if (paused) sdl_->touches.reset();
     repaint_ = !paused;
     if (callbacks.paused) guarded([&] { callbacks.paused(paused); });
 }
@@ -411,14 +436,14 @@ void WindowHost::handleEvent(const SDL_Event& event, const Callbacks& callbacks)
         default:
             break;
     }
-    if (std::optional<WindowTouch> touch = touches_.translate(event, letterbox_)) {
+    if (std::optional<WindowTouch> touch = sdl_->touches.translate(event, letterbox_)) {
         if (callbacks.touch) guarded([&] { callbacks.touch(touch->phase, touch->framePixel); });
     }
 }
 
 bool WindowHost::run(const Callbacks& callbacks) {
     if (!open()) return false;
-    touches_.reset();
+    sdl_->touches.reset();
     FramePacer pacer(options_.framesPerSecond > 0 ? 1.0 / options_.framesPerSecond : 0.0);
     pacer.start(secondsNow());
 

@@ -15,6 +15,9 @@
 //   (SDL_GetWindowSurface, whose 32-bit pixels have the frame's word order): only the changed
 //   rectangles are scaled, with the compositor's upright bilinear path (Replace), and only they are
 //   sent to the screen (SDL_UpdateWindowSurfaceRects); the bars are painted on a full repaint only.
+//   A present that finds the window's surface of another size than the frame was scaled for (the
+//   window changed size and its event has not come yet) takes up the new surface and sends all of
+//   it, never rectangles of the old size.
 //   With `sdlRenderer` the host uses an SDL renderer instead (accelerated when one can be made):
 //   the changed rectangles are uploaded into a streaming texture of the same word order (no pixel
 //   conversion) and the renderer scales the texture into the window.
@@ -30,6 +33,9 @@
 //   the frames go on (the real time spent minimised is not handed to step()).
 // - An explicit zoom is kept within the display the window opens on: no larger than the zoom that
 //   fits its usable area. The window shows `icon` (when given) as its icon.
+// - The window's class (X11's WM_CLASS, Wayland's app id), by which the desktop finds its desktop
+//   file, is `appId` (the program's name when empty); SDL_VIDEO_X11_WMCLASS or
+//   SDL_VIDEO_WAYLAND_WMCLASS in the environment win.
 // - Closing the window (SDL_QUIT, also sent on Ctrl+C) or requestQuit() ends run(), which calls
 //   quit() last.
 // - Every callback runs through the engine's error boundary: an exception is reported and the loop
@@ -49,11 +55,13 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
-#include "engine/platform/TouchEventFilter.h"
+#include "engine/core/Touch.h"
+#include "engine/platform/Letterbox.h"
 #include "engine/render/Image.h"
 #include "engine/render/PixelRect.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -62,6 +70,7 @@ struct WindowHostOptions {
     double zoom = 0;                      // window points per frame pixel; 0 fits the screen
     bool fullscreen = false;              // fullscreen on the desktop's resolution
     std::string title = "Tarvennet";
+    std::string appId;                  // the window's class; the program's name when empty
     std::shared_ptr<const Image> icon;  // the window's icon; none when null
     double framesPerSecond = 60;        // 0: frames back to back without waiting (tests)
     bool sdlRenderer = false;           // present through an SDL renderer instead of the window surface
@@ -136,6 +145,9 @@ class WindowHost {
     void setPaused(bool paused, const Callbacks& callbacks);
     bool createTexture();
     bool attachSurface();
+    // Surface presenting: takes up a window surface of another size (the window changed size before
+    // its event came) so that nothing is sent for the old size; true when it did.
+    bool followSurfaceSize();
     // Surface presenting: scales the frame pixels `frameRect` (whole: everything, bars too) into the
     // window image and returns the window pixels it changed.
     PixelRect scaleIntoWindow(const PixelRect& frameRect);
@@ -147,7 +159,6 @@ class WindowHost {
     std::string error_;
     double zoom_ = 0;
     Letterbox letterbox_;
-    TouchEventFilter touches_;
     std::atomic<bool> quitRequested_ = false;
     bool repaint_ = false;       // the window needs the last frame drawn again
     bool paused_ = false;        // minimised or hidden: no frames

@@ -12,9 +12,6 @@
 namespace engine {
 namespace {
 
-// Below this many target pixels a draw is not worth splitting across threads.
-constexpr long kBandThreshold = 48 * 1024;
-
 // Owns one pixman image reference.
 struct PixmanImage {
     pixman_image_t* p = nullptr;
@@ -72,7 +69,7 @@ PixelRect clampRect(double x0, double y0, double x1, double y1, const PixelRect&
 template <typename F>
 void forRowBands(RenderPool* pool, const PixelRect& area, long workPixels, F&& rows) {
     int bands = 1;
-    if (pool && pool->concurrency() > 1 && workPixels >= kBandThreshold)
+    if (pool && pool->concurrency() > 1 && workPixels >= RenderPool::kMinPixels)
         bands = std::min(area.height, pool->concurrency() * 2);
     if (bands <= 1) {
         rows(area.y, area.bottom());

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/AtomicFileWriter.h"
 #include "engine/render/ImageCodecs.h"
 
 namespace engine {
@@ -84,6 +85,7 @@ std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::stri
 }
 
 std::optional<Image> loadImage(const std::string& path, const ImageLimits& limits) {
+    AtomicFileWriter::shared().waitFor(path);  // a picture being saved reads as saved
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         logLine("Image: cannot load \"%s\": %s", path.c_str(), std::strerror(errno));
@@ -98,6 +100,7 @@ std::optional<Image> loadImage(const std::string& path, const ImageLimits& limit
 }
 
 std::optional<ImageHeader> probeImage(const std::string& path, const ImageLimits& limits) {
+    AtomicFileWriter::shared().waitFor(path);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file) {
         logLine("Image: cannot load \"%s\": %s", path.c_str(), std::strerror(errno));

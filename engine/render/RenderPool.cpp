@@ -7,9 +7,9 @@
 namespace engine {
 namespace {
 
-// Workers spin this many rounds (about 20-50 us) for the next job before they sleep: the
-// draws of one frame follow each other closely, and waking a sleeping thread costs more than
-// a small draw.
+// The caller, once every band is claimed, spins this many rounds (about 20-50 us) for the
+// workers still drawing one before it sleeps: their last bands end soon. Workers never spin: with
+// no job they sleep, so an idle game costs no processor time.
 constexpr int kSpinRounds = 4000;
 
 inline void relax() {
@@ -37,7 +37,6 @@ RenderPool::~RenderPool() {
 void RenderPool::work() {
     unsigned seen = 0;
     for (;;) {
-        for (int i = 0; i < kSpinRounds && generation_.load(std::memory_order_acquire) == seen; ++i) relax();
         const std::function<void(int)>* job;
         int count;
         {

@@ -1,7 +1,7 @@
 #pragma once
 // A few worker threads for splitting one large piece of drawing into row bands. The caller
 // takes part and run() returns only when every band is done, so no drawing outlives the call
-// and nothing of the game ever runs on a worker.
+// and nothing of the game ever runs on a worker. Workers sleep while there is no job.
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -18,6 +18,9 @@ class RenderPool {
     ~RenderPool();
     RenderPool(const RenderPool&) = delete;
     RenderPool& operator=(const RenderPool&) = delete;
+
+    // Below this many target pixels, drawing is not worth spreading: waking the workers costs more.
+    static constexpr long kMinPixels = 48 * 1024;
 
     // Threads that take part in a run, the caller included.
     int concurrency() const { return int(threads_.size()) + 1; }

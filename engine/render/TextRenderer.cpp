@@ -54,6 +54,13 @@ void layOut(PangoContext* context, const std::string& utf8, const TextStyle& sty
         const double width = std::min(double(style.box.width), double(Image::kMaxDimension));
         pango_layout_set_width(out.layout, int(std::lround(width * PANGO_SCALE)));
         pango_layout_set_wrap(out.layout, PANGO_WRAP_WORD_CHAR);
+        // A box of a given height shows the lines that fit in it (always one), the last one ending in
+        // an ellipsis when text is left over: the lines past the box are not drawn at all.
+        if (style.box.height > 0) {
+            const double height = std::min(double(style.box.height), double(Image::kMaxDimension));
+            pango_layout_set_height(out.layout, int(std::lround(height * PANGO_SCALE)));
+            pango_layout_set_ellipsize(out.layout, PANGO_ELLIPSIZE_END);
+        }
     }
     pango_layout_set_alignment(out.layout, style.align == TextAlign::Left     ? PANGO_ALIGN_LEFT
                                            : style.align == TextAlign::Center ? PANGO_ALIGN_CENTER
@@ -113,7 +120,8 @@ TextImage TextRenderer::render(const std::string& utf8, const TextStyle& style) 
     out.contentSize = {float(l.width), float(l.height)};
     out.margin = l.margin;
     const double dx = l.dx + l.margin.left, dy = l.dy + l.margin.top;
-    if (l.width > 0 && l.height > 0)
+    // Empty text draws nothing: no pixels, whatever the box.
+    if (l.width > 0 && l.height > 0 && !utf8.empty())
         out.image = Image(std::min(l.width + l.margin.left + l.margin.right, Image::kMaxDimension),
                           std::min(l.height + l.margin.top + l.margin.bottom, Image::kMaxDimension));
     out.logicalSize = {float(l.logical.width), float(l.logical.height)};

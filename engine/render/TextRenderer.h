@@ -25,14 +25,15 @@ struct TextStyle {
     VerticalAlign verticalAlign = VerticalAlign::Top;
     // The box the text is laid out in. Width 0: no wrapping, as wide as the longest line.
     // Width given: words wrap at it (a word longer than the width breaks between letters).
-    // Height 0: as tall as the text; height given: aligned vertically in it (excess is cut).
+    // Height 0: as tall as the text; height given: aligned vertically in it, and with a width too,
+    // only the lines that fit are laid out (at least one), the last ending in "…" when text is left.
     Size box;
 };
 
 struct TextImage {
     // The box (or the text's logical size, rounded up), rows from the top, grown by `margin` where
     // the glyphs' ink reaches past it (an accent above a capital, a descender below a tight box), so
-    // that no ink is ever cut off.
+    // that no ink is ever cut off. Empty for empty text, whatever the box: it costs no pixels.
     Image image;
     Size contentSize;  // the box, or the text's logical size rounded up: what a label is sized by
     // How far the image reaches past the content rectangle on each side, in pixels (left, top,

@@ -6,11 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
@@ -21,6 +17,7 @@
 #include "engine/core/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
+#include "engine/io/AtomicFileWriter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
 #include "engine/platform/GameLoop.h"
@@ -51,22 +48,6 @@ constexpr int kUsageError = 2;
 int usageError(const std::string& message) {
     std::fprintf(stderr, "tarvennet: %s\nTry 'tarvennet --help'.\n", message.c_str());
     return kUsageError;
-}
-
-bool readScript(const std::string& name, std::string& text, std::string& error) {
-    if (name == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return true;
-    }
-    std::ifstream in(name, std::ios::binary);
-    if (!in) {
-        error = "cannot read the script '" + name + "'";
-        return false;
-    }
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return true;
 }
 
 engine::TargetPlatform enginePlatform(const Options& o) {
@@ -267,6 +248,7 @@ int runWindow(const Options& o) {
     engine::GameLoopOptions loopOptions;
     loopOptions.window.zoom = o.zoom;
     loopOptions.window.fullscreen = o.fullscreen;
+    loopOptions.window.appId = TV_APP_ID;
     loopOptions.renderThreads = 2;
     // The window's icon is the pack's.
     const std::string icon =
@@ -323,6 +305,8 @@ std::optional<std::string> findDefaultResourceRoot() {
 }
 
 void shutdownGame() {
+    // The writes still on their way land, and the game hears of them, before the state goes.
+    engine::AtomicFileWriter::shared().finish();
     resetProcessState();
 }
 
@@ -346,7 +330,7 @@ int runGame(std::span<const std::string> args, const ScriptHostFactory& headless
     ScriptParse script;
     if (o.script) {
         std::string text, error;
-        if (!readScript(*o.script, text, error)) return usageError(error);
+        if (!readScriptFile(*o.script, text, error)) return usageError(error);
         script = parseScript(text);
         if (!script.ok()) {
             std::fprintf(stderr, "script line %d: %s\n", script.errorLine, script.error.c_str());

@@ -50,7 +50,7 @@ using ScriptHostFactory = std::function<std::unique_ptr<ScriptHost>()>;
 int runGame(std::span<const std::string> args, const ScriptHostFactory& headlessHost);
 
 // The "res" folder beside the running executable or one folder up (the build tree), else the
-// installed pack under the data prefix (share/tarvennet/res); absent when none exists.
+// installed pack under the data prefix (share/games/tarvennet/res); absent when none exists.
 std::optional<std::string> findDefaultResourceRoot();
 
 // Everything start-up set up, back to its start state (the end of a run): resetProcessState().

@@ -215,8 +215,9 @@ Runs the game in a window, or without one (--headless), playing a driver script.
   --parental-gate on|off     the grown-ups' gate before links and the store (default on)
   --zoom Z                   window points per frame pixel (default: fit the screen)
   --fullscreen               start fullscreen (F11 toggles)
-  --frame-stats              measure every frame; report the count, median, 99th percentile and the
-                             slowest frames with their scenes at the end (and to frame-stats)
+  --frame-stats              measure every frame; report the count, median, 99th percentile, the
+                             frames over 16.7 ms (60 Hz) and over 8.3 ms (120 Hz) and the slowest
+                             frames with their scenes at the end (and to frame-stats)
   --help                     this text
   --version                  the version
 

@@ -11,6 +11,7 @@
 #include "engine/core/Transition.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
+#include "engine/io/Json.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -129,10 +130,14 @@ int ScriptDriver::framesFor(double seconds) const {
     return std::max(1, static_cast<int>(host_.clock().framesFor(seconds)));
 }
 
+bool ScriptDriver::require(bool done, const std::string& failure) {
+    return done || fail(failure);
+}
+
 bool ScriptDriver::imageCentre(const ScriptCommand& command, engine::Vec2& centre) {
     engine::Scene* scene = runningContentScene();
     engine::Node* node = scene ? findImageNode(*scene, command.text) : nullptr;
-    if (!node) return fail("no visible node draws the image '" + command.text + "'");
+    if (!node) return fail("no visible node draws the image " + quotedWord(command.text));
     engine::Rect box = node->worldRect();
     centre = {box.midX(), box.midY()};
     return true;
@@ -146,135 +151,185 @@ void ScriptDriver::renderNow() {
     host_.renderer().renderScene(*scene);
 }
 
-bool ScriptDriver::execute(const ScriptCommand& c) {
-    const std::vector<double>& n = c.numbers;
-    auto point = [&](size_t i) {
-        return engine::Vec2(static_cast<float>(n[i]), static_cast<float>(n[i + 1]));
-    };
-    switch (c.kind) {
-        case Kind::Wait:
-            host_.advance(n[0]);
-            return true;
-        case Kind::Tap:
-            host_.tap(point(0));
-            return true;
-        case Kind::Down:
-            host_.touchBegan(point(0));
-            return true;
-        case Kind::Move:
-            host_.touchMoved(point(0));
-            return true;
-        case Kind::Up:
-            host_.touchEnded(point(0));
-            return true;
-        case Kind::Cancel:
-            host_.touchCancelled(point(0));
-            return true;
-        case Kind::Drag:
-            host_.drag(point(0), point(2), framesFor(n[4]));
-            return true;
-        case Kind::TapImage: {
-            engine::Vec2 centre;
-            if (!imageCentre(c, centre)) return false;
-            host_.tap(centre + point(0));
-            return true;
-        }
-        case Kind::DragImage: {
-            engine::Vec2 centre;
-            if (!imageCentre(c, centre)) return false;
-            host_.drag(centre, point(0), framesFor(n[2]));
-            return true;
-        }
-        case Kind::Where: {
-            engine::Scene* scene = runningContentScene();
-            engine::Node* node = scene ? findImageNode(*scene, c.text) : nullptr;
-            if (!node) {
-                engine::logLine("where %s absent", c.text.c_str());
-            } else {
-                engine::Rect box = node->worldRect();
-                engine::logLine("where %s %.2f %.2f %.2f %.2f", c.text.c_str(), box.minX(), box.minY(),
-                                box.size.width, box.size.height);
-            }
-            return true;
-        }
-        case Kind::Alert:
-            if (!services_.pressAlert || !services_.pressAlert(c.text == "yes"))
-                return fail("alert " + c.text + ": no alert is open");
-            return true;
-        case Kind::MessageBox:
-            if (!services_.closeMessageBox || !services_.closeMessageBox())
-                return fail("messagebox ok: no message box is open");
-            return true;
-        case Kind::Ad:
-            if (!services_.sendAdEvent || !services_.sendAdEvent(c.text))
-                return fail("ad " + c.text + ": no ad service takes events");
-            return true;
-        case Kind::Gate:
-            if (!services_.answerGate || !services_.answerGate(c.text == "pass"))
-                return fail("gate " + c.text + ": no gate is open");
-            return true;
-        case Kind::Back:
-            if (services_.back) services_.back();
-            return true;
-        case Kind::Wheel:
-            host_.wheel(point(0), static_cast<float>(n[2]));
-            return true;
-        case Kind::Background:
-            if (services_.background) services_.background();
-            return true;
-        case Kind::Foreground:
-            if (services_.foreground) services_.foreground();
-            return true;
-        case Kind::Screenshot:
-            renderNow();
-            if (!host_.screenshot(c.text)) return fail("screenshot: could not write '" + c.text + "'");
-            return true;
-        case Kind::State:
-            engine::logLine("state %s", stateReport().dump().c_str());
-            return true;
-        case Kind::ExpectScene: {
-            std::string module = runningSceneModule();
-            if (module != c.text)
-                return fail("expect-scene " + c.text + ": the running scene is " +
-                            (module.empty() ? std::string("(none)") : "'" + module + "'"));
-            return true;
-        }
-        case Kind::Frames: {
-            int count = static_cast<int>(n[0]);
-            std::vector<double> ms;
-            ms.reserve(count);
-            for (int i = 0; i < count; ++i) {
-                // A whole frame each time: everything counts as changed.
-                host_.renderer().invalidate();
-                engine::Director::markDirty();
-                auto start = std::chrono::steady_clock::now();
-                host_.step(1);
-                ms.push_back(
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                        .count());
-            }
-            std::sort(ms.begin(), ms.end());
-            engine::logLine("frames %d render-ms %.3f %.3f %.3f", count, ms.front(), ms[ms.size() / 2],
-                            ms.back());
-            return true;
-        }
-        case Kind::Quit:
-            quit_ = true;
-            return false;
-        case Kind::FrameStats: {
-            if (!services_.frameStats)
-                return fail("frame-stats: no frame statistics are kept (--frame-stats)");
-            const std::string report = services_.frameStats();
-            for (size_t start = 0; start < report.size();) {
-                size_t end = report.find('\n', start);
-                if (end == std::string::npos) end = report.size();
-                engine::logLine("frame-stats %.*s", int(end - start), report.c_str() + start);
-                start = end + 1;
-            }
-            return true;
-        }
+bool ScriptDriver::where(const ScriptCommand& c) {
+    engine::Scene* scene = runningContentScene();
+    engine::Node* node = scene ? findImageNode(*scene, c.text) : nullptr;
+    if (!node) {
+        engine::logLine("where %s absent", c.text.c_str());
+    } else {
+        engine::Rect box = node->worldRect();
+        engine::logLine("where %s %.2f %.2f %.2f %.2f", c.text.c_str(), box.minX(), box.minY(),
+                        box.size.width, box.size.height);
     }
     return true;
+}
+
+bool ScriptDriver::expectScene(const ScriptCommand& c) {
+    const std::string module = runningSceneModule();
+    return require(module == c.text, "expect-scene " + engine::cappedSummary(c.text, 60) +
+                                         ": the running scene is " +
+                                         (module.empty() ? std::string("(none)") : quotedWord(module)));
+}
+
+bool ScriptDriver::frames(const ScriptCommand& c) {
+    const int count = static_cast<int>(c.numbers[0]);
+    std::vector<double> ms;
+    ms.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        // A whole frame each time: everything counts as changed.
+        host_.renderer().invalidate();
+        engine::Director::markDirty();
+        auto start = std::chrono::steady_clock::now();
+        host_.step(1);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    engine::logLine("frames %d render-ms %.3f %.3f %.3f", count, ms.front(), ms[ms.size() / 2], ms.back());
+    return true;
+}
+
+bool ScriptDriver::frameStats() {
+    if (!services_.frameStats) return fail("frame-stats: no frame statistics are kept (--frame-stats)");
+    const std::string report = services_.frameStats();
+    for (size_t start = 0; start < report.size();) {
+        size_t end = report.find('\n', start);
+        if (end == std::string::npos) end = report.size();
+        engine::logLine("frame-stats %.*s", int(end - start), report.c_str() + start);
+        start = end + 1;
+    }
+    return true;
+}
+
+namespace {
+
+// Calls a service the driver may have been given; nothing to fail either way.
+template <typename Service>
+bool callIfSet(const Service& service) {
+    if (service) service();
+    return true;
+}
+
+engine::Vec2 point(const ScriptCommand& c, size_t i) {
+    return engine::Vec2(static_cast<float>(c.numbers[i]), static_cast<float>(c.numbers[i + 1]));
+}
+
+}  // namespace
+
+ScriptDriver::Run ScriptDriver::commandFor(Kind kind) {
+    using D = ScriptDriver;
+    using C = const ScriptCommand&;
+    struct Entry {
+        Kind kind;
+        Run run;
+    };
+    static const Entry table[] = {
+        {Kind::Wait,
+         [](D& d, C c) {
+             d.host_.advance(c.numbers[0]);
+             return true;
+         }},
+        {Kind::Tap,
+         [](D& d, C c) {
+             d.host_.tap(point(c, 0));
+             return true;
+         }},
+        {Kind::Down,
+         [](D& d, C c) {
+             d.host_.touchBegan(point(c, 0));
+             return true;
+         }},
+        {Kind::Move,
+         [](D& d, C c) {
+             d.host_.touchMoved(point(c, 0));
+             return true;
+         }},
+        {Kind::Up,
+         [](D& d, C c) {
+             d.host_.touchEnded(point(c, 0));
+             return true;
+         }},
+        {Kind::Cancel,
+         [](D& d, C c) {
+             d.host_.touchCancelled(point(c, 0));
+             return true;
+         }},
+        {Kind::Drag,
+         [](D& d, C c) {
+             d.host_.drag(point(c, 0), point(c, 2), d.framesFor(c.numbers[4]));
+             return true;
+         }},
+        {Kind::TapImage,
+         [](D& d, C c) {
+             engine::Vec2 centre;
+             if (!d.imageCentre(c, centre)) return false;
+             d.host_.tap(centre + point(c, 0));
+             return true;
+         }},
+        {Kind::DragImage,
+         [](D& d, C c) {
+             engine::Vec2 centre;
+             if (!d.imageCentre(c, centre)) return false;
+             d.host_.drag(centre, point(c, 0), d.framesFor(c.numbers[2]));
+             return true;
+         }},
+        {Kind::Where, [](D& d, C c) { return d.where(c); }},
+        {Kind::Alert,
+         [](D& d, C c) {
+             const auto& press = d.services_.pressAlert;
+             return d.require(press && press(c.text == "yes"), "alert " + c.text + ": no alert is open");
+         }},
+        {Kind::MessageBox,
+         [](D& d, C) {
+             const auto& close = d.services_.closeMessageBox;
+             return d.require(close && close(), "messagebox ok: no message box is open");
+         }},
+        {Kind::Ad,
+         [](D& d, C c) {
+             const auto& send = d.services_.sendAdEvent;
+             return d.require(send && send(c.text), "ad " + c.text + ": no ad service takes events");
+         }},
+        {Kind::Gate,
+         [](D& d, C c) {
+             const auto& answer = d.services_.answerGate;
+             return d.require(answer && answer(c.text == "pass"), "gate " + c.text + ": no gate is open");
+         }},
+        {Kind::Back, [](D& d, C) { return callIfSet(d.services_.back); }},
+        {Kind::Wheel,
+         [](D& d, C c) {
+             d.host_.wheel(point(c, 0), static_cast<float>(c.numbers[2]));
+             return true;
+         }},
+        {Kind::Background, [](D& d, C) { return callIfSet(d.services_.background); }},
+        {Kind::Foreground, [](D& d, C) { return callIfSet(d.services_.foreground); }},
+        {Kind::Screenshot,
+         [](D& d, C c) {
+             d.renderNow();
+             return d.require(d.host_.screenshot(c.text),
+                              "screenshot: could not write " + quotedWord(c.text));
+         }},
+        {Kind::State,
+         [](D&, C) {
+             engine::logLine("state %s", stateReport().dump().c_str());
+             return true;
+         }},
+        {Kind::ExpectScene, [](D& d, C c) { return d.expectScene(c); }},
+        {Kind::Frames, [](D& d, C c) { return d.frames(c); }},
+        {Kind::FrameStats, [](D& d, C) { return d.frameStats(); }},
+        {Kind::Quit,
+         [](D& d, C) {
+             d.quit_ = true;
+             return false;
+         }},
+    };
+    for (const Entry& e : table)
+        if (e.kind == kind) return e.run;
+    return nullptr;
+}
+
+bool ScriptDriver::execute(const ScriptCommand& command) {
+    Run run = commandFor(command.kind);
+    return run ? run(*this, command) : fail("no such command");
 }
 
 }  // namespace app

@@ -25,15 +25,19 @@
 //                             offers it with --frame-stats), each line as "frame-stats LINE"
 //   quit                      stops here
 //
-// '#' starts a comment; a word holding spaces goes in double quotes. The whole script is parsed
-// before anything runs: a bad line is reported with its number and nothing is played.
+// '#' starts a comment; a word holding spaces goes in double quotes; lines end with "\n", "\r\n" or
+// "\r", and a byte-order mark at the start is skipped. The whole script is parsed before anything
+// runs: a bad line is reported with its number and nothing is played. An ad EVENT is one of the ad
+// service's seven events (AdsPopupManager.h).
 //
 // Outcome: 0 when the script ran through (or quit), 1 when an expectation failed (expect-scene, an
 // image that is not there, no alert, message box or gate to press, a screenshot not written), 2 for a bad
 // line. Numbers are checked as the script is read: points within 100000 design units either way,
-// waits up to 3600 s, drags up to 60 s, frames from 1 to 1000000. Failures are reported on standard error as
-// "script line N: ..."; the lines the driver prints itself (where, state, frames) go through the game's log,
-// so they stay in order with it.
+// waits up to 3600 s, drags up to 60 s, frames from 1 to 1000000. Failures are reported on standard
+// error as "script line N: ..." (a word repeated there is capped and shown on one line: quotedWord());
+// the lines the driver prints itself (where, state, frames) go through the game's log, so they stay
+// in order with it. A script is read whole (readScriptFile): a regular file of at most 16 MB, or
+// standard input.
 //
 // The services that answer alert, messagebox, ad, background, foreground and frame-stats are handed in
 // (DriverServices); a service left empty fails its command as an unmet expectation.
@@ -108,13 +112,23 @@ class ScriptDriver {
     int run(const std::vector<ScriptCommand>& commands);
 
   private:
-    // Runs one command; false when it failed (message in failure_), or quit was asked for.
+    // A command of the driver's table: runs it; false when it failed (message in failure_), or quit
+    // was asked for.
+    using Run = bool (*)(ScriptDriver&, const ScriptCommand&);
+    static Run commandFor(ScriptCommand::Kind kind);
     bool execute(const ScriptCommand& command);
     bool fail(std::string message);
+    // done, or a failure with that message.
+    bool require(bool done, const std::string& failure);
     // Centre of the image's node in world space; false (with a failure) when there is none.
     bool imageCentre(const ScriptCommand& command, engine::Vec2& centre);
     int framesFor(double seconds) const;
     void renderNow();
+    // The commands with more to do than one call.
+    bool where(const ScriptCommand& command);
+    bool expectScene(const ScriptCommand& command);
+    bool frames(const ScriptCommand& command);
+    bool frameStats();
 
     engine::HeadlessHost& host_;
     DriverServices services_;

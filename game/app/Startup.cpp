@@ -15,6 +15,7 @@
 #include "game/bridges/ads/AdEventRouter.h"
 #include "game/bridges/ads/AdsPopupManagerDesktop.h"
 #include "game/bridges/analytics/Analytics.h"
+#include "game/bridges/utils/PicturesFolder.h"
 #include "game/bridges/utils/Utils.h"
 #include "game/crosspromo/MoreGamesData.h"
 #include "game/loadings/scene_loading.h"
@@ -95,6 +96,12 @@ void runStartup(const Options& o) {
     // First, what writers killed before their rename left in the writable folder (and its icon
     // folder): stale temporaries of saves and downloads.
     engine::guarded([] { engine::sweepStaleTemporaries(engine::FileUtils::shared().writablePath()); });
+    // And those of saved pictures in the pictures folder: only the names the game gives them there
+    // ("tarvennet-NNNN.jpg", UtilsDesktop.h), nothing else of the user's.
+    engine::guarded([&] {
+        engine::sweepStaleTemporaries(o.picturesDir.value_or(PicturesFolder::defaultFolder()),
+                                      engine::kStaleTemporaryAge, {"tarvennet-", false});
+    });
     // As common loads: the More Games catalogue and its first refresh.
     engine::guarded([] { MoreGamesData::createShared(); });
     engine::guarded([&] {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
@@ -17,13 +18,6 @@
 namespace game {
 
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // The text as it can be shown on one log line: control characters as \xNN.
 std::string printable(std::string_view s) {
@@ -68,6 +62,41 @@ const engine::JsonDocument* appsOf(const std::optional<engine::JsonDocument>& do
     auto it = doc->find("apps");
     if (it == doc->end() || !it->is_array()) return nullptr;
     return &*it;
+}
+
+// The byte length of the first `characters` characters of UTF-8 text (the reader gives only UTF-8).
+size_t utf8Prefix(const std::string& text, size_t characters) {
+    size_t seen = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == characters) return i;
+    return text.size();
+}
+
+// What of a document the game keeps: the entries and the names that can be shown, and none of the
+// document's own icon_file members (a path the document brings is not an icon of ours).
+void boundDocument(engine::JsonDocument& document) {
+    if (!document.is_object()) return;
+    auto apps = document.find("apps");
+    if (apps == document.end() || !apps->is_array()) return;
+    if (apps->size() > size_t(MoreGamesData::kMaxEntries)) {
+        G::log("More Games: %zu entries, only the first %d are kept", apps->size(),
+               MoreGamesData::kMaxEntries);
+        apps->erase(apps->begin() + MoreGamesData::kMaxEntries, apps->end());
+    }
+    int cut = 0;
+    for (engine::JsonDocument& e : *apps) {
+        if (!e.is_object()) continue;
+        e.erase("icon_file");
+        auto name = e.find("name");
+        if (name == e.end() || !name->is_string()) continue;
+        std::string& text = name->get_ref<std::string&>();
+        if (const size_t keep = utf8Prefix(text, MoreGamesData::kMaxNameLength); keep < text.size()) {
+            text.resize(keep);
+            ++cut;
+        }
+    }
+    if (cut > 0)
+        G::log("More Games: %d of the names cut to %zu characters", cut, MoreGamesData::kMaxNameLength);
 }
 
 }  // namespace
@@ -153,7 +182,7 @@ void MoreGamesData::onCatalogue(int status, const std::string& headers, const st
         G::log("not application/json Content-Type error.");
         _hasError = true;
     } else {
-        engine::JsonResult decoded = engine::parseJson(convertUnicodeEscapes(body));
+        engine::JsonResult decoded = engine::parseJson(body);
         if (!decoded || !(decoded.document->is_object() || decoded.document->is_array())) {
             G::log("JSON data parse error.");
             if (!decoded) G::log("More Games JSON: %s", decoded.error.c_str());
@@ -161,10 +190,7 @@ void MoreGamesData::onCatalogue(int status, const std::string& headers, const st
             _hasError = true;
         } else {
             jsonTable = std::move(*decoded.document);
-            // icon_file is the game's own member: a path the document brings is not an icon of ours.
-            if (appsOf(jsonTable))
-                for (engine::JsonDocument& e : (*jsonTable)["apps"])
-                    if (e.is_object()) e.erase("icon_file");
+            boundDocument(*jsonTable);
         }
     }
     if (!jsonTable) {
@@ -201,6 +227,11 @@ void MoreGamesData::downloadIcons(size_t index) {
         if (auto it = iconBackoff_.find(*icon); it != iconBackoff_.end() && now() < it->second.retryAt) {
             _hasError = true;
             continue;
+        }
+        if (!iconFits(*icon)) {
+            G::log("More Games: the icon cache is full; the entries from %zu on are shown without icons",
+                   index + 1);
+            break;
         }
 
         auto step = std::make_shared<Step>();
@@ -266,9 +297,55 @@ std::string MoreGamesData::cacheName(std::string_view iconURL) {
 
 engine::DownloadOptions MoreGamesData::iconDownloadOptions() {
     // Kept only when whole and within the icon budget.
-    return {kIconFolder, [](const std::string& tmp) -> std::string {
+    return {kIconFolder,
+            [](const std::string& tmp) -> std::string {
                 return engine::loadImage(tmp, kIconLimits) ? "" : "not an icon";
-            }};
+            },
+            kMaxIconBytes};
+}
+
+bool MoreGamesData::iconFits(const std::string& iconURL) {
+    std::optional<std::string> folder = iconFolder();
+    if (!folder || Utils::isFileExist(*folder + cacheName(iconURL))) return true;  // no folder: fails later
+    std::set<std::string> inUse;
+    if (const engine::JsonDocument* apps = appsOf(jsonTable))
+        for (const engine::JsonDocument& e : *apps)
+            if (std::optional<std::string> icon = textMember(e, "icon")) inUse.insert(cacheName(*icon));
+
+    // The cached icons (regular files: nothing else is ours to count or drop), the unused oldest first.
+    namespace fs = std::filesystem;
+    struct Cached {
+        fs::path path;
+        std::uintmax_t size;
+        fs::file_time_type changed;
+    };
+    std::vector<Cached> unused;
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code info;
+        if (!fs::is_regular_file(it->symlink_status(info))) continue;
+        Cached file{it->path(), it->file_size(info), {}};
+        if (!info) file.changed = it->last_write_time(info);
+        if (info) continue;
+        total += file.size;
+        if (!inUse.contains(file.path.filename().string())) unused.push_back(file);
+    }
+    std::sort(unused.begin(), unused.end(),
+              [](const Cached& a, const Cached& b) { return a.changed < b.changed; });
+    size_t dropped = 0;
+    std::uintmax_t freed = 0;
+    for (const Cached& file : unused) {
+        if (total + kMaxIconBytes <= kIconCacheBytes) break;
+        if (std::error_code gone; fs::remove(file.path, gone)) {
+            total -= file.size;
+            freed += file.size;
+            ++dropped;
+        }
+    }
+    if (dropped > 0)
+        G::log("More Games: old icons dropped from the icon cache: %zu files, %ju bytes", dropped, freed);
+    return total + kMaxIconBytes <= kIconCacheBytes;
 }
 
 std::optional<std::string> MoreGamesData::iconFolder() {
@@ -322,8 +399,16 @@ std::shared_ptr<engine::Sprite> MoreGamesData::iconSprite(const Entry& entry) {
     engine::TextureCache& textures = engine::TextureCache::shared();
     if (std::shared_ptr<engine::Texture> texture = textures.get(path))
         return engine::Sprite::createWithTexture(std::move(texture));
-    if (std::optional<engine::Image> image = engine::loadImage(path, kIconLimits))
-        return engine::Sprite::createWithTexture(textures.addImage(path, std::move(*image)));
+    // Read within the icon's bound: a FIFO or a huge file in its place is refused at once.
+    std::optional<engine::Image> image;
+    if (engine::FileContents file = engine::FileUtils::readFile(path, kMaxIconBytes)) {
+        const std::string& b = *file.bytes;
+        image =
+            engine::decodeImage({reinterpret_cast<const uint8_t*>(b.data()), b.size()}, path, kIconLimits);
+    } else {
+        G::log("cached icon %s cannot be read: %s", path.c_str(), file.error.c_str());
+    }
+    if (image) return engine::Sprite::createWithTexture(textures.addImage(path, std::move(*image)));
 
     // Broken in the cache (the decoder said why): gone, and fetched again at the next check.
     G::log("cached icon %s does not load; removed, to be fetched again", path.c_str());
@@ -400,49 +485,6 @@ void MoreGamesData::clickEntry(int position, engine::Node* owner) {
 
 bool MoreGamesData::isWebAddress(std::string_view address) {
     return Utils::isWebAddress(address);
-}
-
-std::string MoreGamesData::unicode2UTF8(unsigned codePoint) {
-    std::string out;
-    if (codePoint < 0x80) {
-        out += char(codePoint);
-    } else if (codePoint < 0x800) {
-        out += char(0xC0 + codePoint / 64);
-        out += char(0x80 + codePoint % 64);
-    } else {
-        out += char(0xE0 + codePoint / 4096);
-        out += char(0x80 + codePoint / 64 % 64);
-        out += char(0x80 + codePoint % 64);
-    }
-    return out;
-}
-
-std::string MoreGamesData::convertUnicodeEscapes(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '\\' && i + 6 <= text.size() && text[i + 1] == 'u') {
-            unsigned cp = 0;
-            bool hex = true;
-            for (size_t k = i + 2; k < i + 6; ++k) {
-                int d = hexDigit(text[k]);
-                if (d < 0) {
-                    hex = false;
-                    break;
-                }
-                cp = cp * 16 + unsigned(d);
-            }
-            if (hex) {
-                out += unicode2UTF8(cp);
-                i += 6;
-                continue;
-            }
-        }
-        out += text[i];
-        ++i;
-    }
-    return out;
 }
 
 }  // namespace game

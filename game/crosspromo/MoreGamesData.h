@@ -14,20 +14,25 @@
 //                                       missing icons again (once their back-off has passed), and
 //                                       icons already in the cache are not downloaded again
 //
-// The body's \u escapes are turned into UTF-8 bytes before the JSON reader sees it
-// (convertUnicodeEscapes), so an escaped quotation mark ends a string early and the document no
-// longer decodes.
+// The body goes to the JSON reader as it came: the reader decodes its \u escapes itself (a
+// quotation mark, a character above U+FFFF written as a surrogate pair), and refuses a lone surrogate.
 //
 // What comes from the network is untrusted:
+// - a document is cut to what can be shown (kMaxEntries, kMaxNameLength) as it arrives, so that
+//   neither the list nor the text layout costs more than that, whatever the server sends;
 // - a body is never logged whole: the ready line shows a capped one-line summary of the document
 //   (engine::cappedSummary), and the JSON reader refuses documents nested deeper than
 //   engine::kJsonMaxDepth before building anything ("JSON data parse error.");
 // - icons live in a folder of their own, "icons" inside the writable folder (iconFolder()), under a
 //   name made from a hash of the whole address plus its image extension (cacheName), so no address
 //   can name one of the game's own files, leave the folder, or share a file with another address;
-// - an icon is kept only when it arrived whole and decodes within kIconLimits (the download's
-//   validator); a cached icon that no longer loads is deleted when it is shown (iconSprite), and
-//   the catalogue goes back to "done with error" so that the next check fetches it again;
+// - an icon is kept only when it arrived whole, within kMaxIconBytes, and decodes within kIconLimits
+//   (the download's bound and validator); a cached icon that no longer loads is deleted when it is
+//   shown (iconSprite), and the catalogue goes back to "done with error" so that the next check
+//   fetches it again;
+// - the icon folder stays within kIconCacheBytes: icons the document does not use are dropped to make
+//   room, the oldest first, and when the document's own icons fill it the icon pass ends there (one
+//   log line): the entries after it are shown without icons;
 // - icons are requested only from http and https addresses, and an entry's url is opened and its
 //   click_callback requested only when it is an http or https address (isWebAddress);
 // - body sizes, speed floors and time-outs are the HTTP client's: an over-long body, a trickle or a
@@ -45,6 +50,7 @@
 // time, so they stand still while the director is paused, and a headless run repeats exactly.
 //
 // Main thread only; every callback runs on the main loop.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -91,12 +97,21 @@ class MoreGamesData : public std::enable_shared_from_this<MoreGamesData> {
     static constexpr double kOpenDelay = 0.2;
     // What a downloaded icon may decode to: far less than the asset pack's pictures.
     static constexpr engine::ImageLimits kIconLimits{512 * 512};
+    // The icon cache's bounds: one icon's file (a 512 x 512 picture even stored uncompressed), and the
+    // folder in all.
+    static constexpr size_t kMaxIconBytes = size_t(1) << 20;
+    static constexpr std::uintmax_t kIconCacheBytes = std::uintmax_t(16) << 20;
     // The back-off of a failed fetch or icon: the first wait, doubled after each further failure
     // up to the longest, in seconds of the director's time.
     static constexpr double kFirstRetry = 3;
     static constexpr double kLongestRetry = 300;
     // The icon cache's folder inside the writable folder.
     static constexpr const char* kIconFolder = "icons";
+    // What the list and the button show of a document: its first kMaxEntries entries, and of each
+    // name its first kMaxNameLength characters (three lines of a row hold far fewer). The rest is
+    // dropped when the document arrives, with one log line for each kind of cut.
+    static constexpr int kMaxEntries = 50;
+    static constexpr size_t kMaxNameLength = 120;
 
     // A catalogue of that address, with all three flags false and no document.
     static std::shared_ptr<MoreGamesData> new_(std::string url);
@@ -154,18 +169,13 @@ class MoreGamesData : public std::enable_shared_from_this<MoreGamesData> {
     // The icon cache's folder (writable folder + "icons/"), created when missing; absent (with a log
     // line) when it cannot be had.
     static std::optional<std::string> iconFolder();
-    // How an icon is downloaded: into the icon folder, kept only when it decodes within kIconLimits.
+    // How an icon is downloaded: into the icon folder, at most kMaxIconBytes, kept only when it
+    // decodes within kIconLimits.
     static engine::DownloadOptions iconDownloadOptions();
     // Seconds to wait after the given number of consecutive failures (from 1).
     static double retryDelay(int failures);
     // The director's time from which refresh() fetches again; 0 when nothing failed.
     double retryTime() const { return retryAt_; }
-
-    // The text with every backslash, "u" and four hexadecimal digits replaced by the UTF-8 bytes
-    // of that code point (unicode2UTF8); all other text is left alone.
-    static std::string convertUnicodeEscapes(std::string_view text);
-    // One, two or three bytes for a code point below 0x10000 (surrogates are encoded as they come).
-    static std::string unicode2UTF8(unsigned codePoint);
 
     // The node the catalogue's timers run on: running from the start, in no scene, ticked by the
     // director every frame (also when no scene runs).
@@ -178,6 +188,9 @@ class MoreGamesData : public std::enable_shared_from_this<MoreGamesData> {
                      const std::string& error);
     // The icon pass, from the entry at index on (0-based).
     void downloadIcons(size_t index);
+    // Whether the icon of this address is in the cache, or room for it was made there (see
+    // kIconCacheBytes).
+    bool iconFits(const std::string& iconURL);
     void finishPass();
     // A request of the bridge, released when it completes (or when the catalogue goes first).
     std::shared_ptr<Utils::HttpRequest> newRequest();

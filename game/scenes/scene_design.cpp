@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Actions.h"
+#include "engine/io/AtomicFileWriter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/nodes/ClippingNode.h"
@@ -460,10 +462,11 @@ void DesignLayer::saveAndShow() {
     // Once on the way out, nothing more is saved.
     if (kit::isLeaving(*this)) return;
     G::log("save images to files");
-    const bool saved = saveToNextSlot(compose()).has_value();
-    kit::leave(*this, {.to = kit::Destination::show, .mode = scene_loading::FULLAD, .handOver = [saved] {
-                           if (saved) G::session.designToDress = true;
-                       }});
+    // The show takes the design over once it is saved (long before the loading scene ends).
+    saveToNextSlot(compose(), [](std::optional<int> slot) {
+        if (slot) G::session.designToDress = true;
+    });
+    kit::leave(*this, {.to = kit::Destination::show, .mode = scene_loading::FULLAD});
 }
 
 nlohmann::ordered_json DesignLayer::sceneState() const {
@@ -482,7 +485,7 @@ int nextSlot(int stored) {
     return stored < 1 || stored > 2 ? 1 : stored + 1;
 }
 
-std::optional<int> saveToNextSlot(const engine::Image& picture) {
+void saveToNextSlot(engine::Image picture, std::function<void(std::optional<int> slot)> done) {
     engine::KeyValueStore& store = engine::KeyValueStore::shared();
     const int stored = store.getInt(OutfitState::DESIGN_SAVE_INDEX, 0);
     G::log("--pre-aSaveIndex:%d", stored);
@@ -491,16 +494,26 @@ std::optional<int> saveToNextSlot(const engine::Image& picture) {
     const std::string name = OutfitState::designSlotFileName(slot);
     const std::string path = engine::FileUtils::shared().writablePath() + name;
     G::log("---full:%s", path.c_str());
-    // The file first: the index never names a slot whose new picture is not on disk.
-    if (!engine::saveImage(picture, path, engine::ImageFormat::Png)) {
-        G::log("save %s Fail!", name.c_str());
-        return std::nullopt;
-    }
-    G::log("save %s Succeed!", name.c_str());
-    store.setInt(OutfitState::DESIGN_SAVE_INDEX, slot);
-    store.flush();
-    engine::TextureCache::shared().remove(path);
-    return slot;
+    // The file first, encoded and written off the main loop: the index never names a slot whose new
+    // picture is not on disk.
+    engine::AtomicFileWriter::shared().queue(
+        path,
+        [picture = std::make_shared<const engine::Image>(std::move(picture)), path] {
+            return engine::saveImage(*picture, path, engine::ImageFormat::Png);
+        },
+        [slot, name, path, done = std::move(done)](bool ok) {
+            if (!ok) {
+                G::log("save %s Fail!", name.c_str());
+                if (done) done(std::nullopt);
+                return;
+            }
+            G::log("save %s Succeed!", name.c_str());
+            engine::KeyValueStore& store = engine::KeyValueStore::shared();
+            store.setInt(OutfitState::DESIGN_SAVE_INDEX, slot);
+            store.flushInBackground();
+            engine::TextureCache::shared().remove(path);
+            if (done) done(slot);
+        });
 }
 
 std::shared_ptr<engine::Scene> create() {

@@ -162,12 +162,13 @@ class DesignLayer : public kit::Root<>, public kit::Reporting {
 int nextSlot(int stored);
 
 // Writes the picture as a PNG into the slot after "DESIGN_SAVE_INDEX" in the writable folder,
-// atomically (an interrupted write leaves the slot's previous file whole), logging "--pre-aSaveIndex",
-// "--next-aSaveIndex", "---full" and "save NAME Succeed!" or "save NAME Fail!". Only when the file was
-// written are the index stored and flushed and the slot's cached texture dropped (a figure built
-// later reads the new file); then it gives the slot. On failure the index stays as it was and it
-// gives absent.
-std::optional<int> saveToNextSlot(const engine::Image& picture);
+// atomically (an interrupted write leaves the slot's previous file whole) and on the writer's thread
+// (engine::AtomicFileWriter), logging "--pre-aSaveIndex", "--next-aSaveIndex" and "---full" at once,
+// and "save NAME Succeed!" or "save NAME Fail!" when the write is done. Only when the file was
+// written are the index stored and flushed (after it, on the same thread) and the slot's cached
+// texture dropped (a figure built later reads the new file); then `done` gets the slot. On failure
+// the index stays as it was and `done` gets absent. `done` runs on the main loop.
+void saveToNextSlot(engine::Image picture, std::function<void(std::optional<int> slot)> done = {});
 
 }  // namespace scene_design
 

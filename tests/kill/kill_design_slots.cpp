@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/io/AtomicFileWriter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Json.h"
 #include "engine/io/KeyValueStore.h"
@@ -33,6 +34,7 @@ void save(const fs::path& dir, std::uint32_t version) {
     engine::FileUtils::shared().setWritablePath(dir.string());
     engine::KeyValueStore::shared().reset();  // read the index from the file, as a new process would
     scene_design::saveToNextSlot(kill_harness::picture(version));
+    engine::AtomicFileWriter::shared().finish();
 }
 
 std::string check(const fs::path& dir) {

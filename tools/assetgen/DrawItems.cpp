@@ -1,27 +1,15 @@
 // Makeup layers of the face and the list icons of every numbered item.
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <stdexcept>
 
 #include "tools/assetgen/People.h"
 
 namespace assetgen {
 
 namespace {
-
-constexpr double kCx = 388, kEyeY = 540, kEyeL = 290, kEyeR = 486;
-
-void line(cairo_t* cr, double w, const Rgb& c) {
-    setColor(cr, c);
-    cairo_set_line_width(cr, w);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-}
-
-void inWorld(cairo_t* cr, const Asset& a) {
-    auto at = a.optPoint("at");
-    worldWindow(cr, at ? at->first : 0, at ? at->second : 0, a.height);
-}
-
+using closeup::kCx, closeup::kEyeY, closeup::kEyeL, closeup::kEyeR;
 }  // namespace
 
 Rgb makeupColor(const std::string& what, int n) {
@@ -60,7 +48,7 @@ void glitter(cairo_t* cr, double x0, double y0, double w, double h, int count, s
     }
 }
 
-// A card behind every list icon, with the item number drawn small in a corner.
+// A card behind every list icon.
 void iconCard(cairo_t* cr, double w, double h, const Rgb& tint) {
     roundRect(cr, 4, 6, w - 8, h - 10, 22);
     setColor(cr, {0.3, 0.15, 0.35, 0.18});
@@ -78,11 +66,87 @@ void iconCard(cairo_t* cr, double w, double h, const Rgb& tint) {
     cairo_stroke(cr);
 }
 
-void iconNumber(cairo_t* cr, double w, double h, int n, const Rgb& tint) {
-    if (n > 0) numberBadge(cr, w - 22, h - 24, 14, n, tint.darker(0.25));
+}  // namespace
+
+Rgb garmentColor(const std::string& what, int n, bool boy) {
+    if (boy)
+        return what == "shirt"      ? itemColor(n, 8)
+               : what == "pants"    ? itemColor(n, 10, 0.45, 0.85)
+               : what == "suit"     ? itemColor(n, 12, 0.45, 0.8)
+               : what == "shoes"    ? itemColor(n, 13)
+               : what == "headwear" ? itemColor(n, 14)
+                                    : itemColor(n, 15);
+    return what == "top"        ? itemColor(n, 1)
+           : what == "bottoms"  ? itemColor(n, 3)
+           : what == "dress"    ? itemColor(n, 4)
+           : what == "shoes"    ? itemColor(n, 6)
+           : what == "headwear" ? itemColor(n, 5)
+                                : itemColor(n, 7);
 }
 
-}  // namespace
+void garmentPicture(cairo_t* cr, const std::string& what, int n, bool boy, double x, double y, double w,
+                    double h) {
+    using Draw = void (*)(cairo_t*, int);
+    static const std::pair<const char*, Draw> girlItems[] = {
+        {"top",
+         [](cairo_t* cr, int n) {
+             figure::top(cr, n, "b1");
+             figure::top(cr, n, "b2");
+             figure::top(cr, n, "front");
+         }},
+        {"bottoms", [](cairo_t* cr, int n) { figure::bottoms(cr, n); }},
+        {"dress",
+         [](cairo_t* cr, int n) {
+             figure::dress(cr, n, "back");
+             figure::dress(cr, n, "front");
+             figure::dress(cr, n, "front1");
+         }},
+        {"shoes", [](cairo_t* cr, int n) { figure::shoes(cr, n); }},
+        {"headwear", [](cairo_t* cr, int n) { closeup::headwear(cr, n); }},
+        {"bag", [](cairo_t* cr, int n) { figure::bag(cr, n); }},
+    };
+    static const std::pair<const char*, Draw> boyItems[] = {
+        {"shirt", [](cairo_t* cr, int n) { boyfig::shirt(cr, n); }},
+        {"pants", [](cairo_t* cr, int n) { boyfig::pants(cr, n); }},
+        {"suit", [](cairo_t* cr, int n) { boyfig::suit(cr, n); }},
+        {"shoes", [](cairo_t* cr, int n) { boyfig::shoes(cr, n); }},
+        {"headwear", [](cairo_t* cr, int n) { boyfig::headwear(cr, n); }},
+        {"bag", [](cairo_t* cr, int n) { boyfig::bag(cr, n); }},
+    };
+    Draw draw = nullptr;
+    for (const auto& [name, d] : boy ? std::span(boyItems) : std::span(girlItems))
+        if (what == name) draw = d;
+    if (!draw) throw std::runtime_error("no garment picture for '" + what + "'");
+    // The garment fills the box: its drawn extent in its world (which lies within 1000 x 1000), measured
+    // on a mask of it at a quarter of the size.
+    constexpr int kWorld = 1000, kMask = kWorld / 4;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, kMask, kMask);
+    cairo_t* mc = cairo_create(mask);
+    cairo_scale(mc, 0.25, 0.25);
+    worldWindow(mc, 0, 0, kWorld);
+    draw(mc, n);
+    cairo_destroy(mc);
+    cairo_surface_flush(mask);
+    const unsigned char* px = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    int x0 = kMask, x1 = -1, y0 = kMask, y1 = -1;
+    for (int row = 0; row < kMask; ++row)
+        for (int col = 0; col < kMask; ++col)
+            if (px[row * stride + col] > 32) {
+                x0 = std::min(x0, col), x1 = std::max(x1, col);
+                y0 = std::min(y0, row), y1 = std::max(y1, row);
+            }
+    cairo_surface_destroy(mask);
+    if (x1 < 0) throw std::runtime_error("the garment picture of '" + what + "' is empty");
+    const double ix = x0 * 4.0, iy = kWorld - (y1 + 1) * 4.0, iw = (x1 - x0 + 1) * 4.0,
+                 ih = (y1 - y0 + 1) * 4.0;
+    // small things (a pair of shoes) are not blown up past twice their figure size
+    const double grow = std::max(1.0, std::min(w / iw, h / ih) / 2);
+    cairo_save(cr);
+    fitWorld(cr, ix + iw / 2 - iw * grow / 2, iy + ih / 2 - ih * grow / 2, iw * grow, ih * grow, x, y, w, h);
+    draw(cr, n);
+    cairo_restore(cr);
+}
 
 void addItemDrawers(DrawerTable& t) {
     // ---- makeup layers on the face (scratch images: opaque shapes on transparent ground) ----
@@ -202,9 +266,8 @@ void addItemDrawers(DrawerTable& t) {
         GirlLook g = girl(1);
         g.skin = hex(0xffe8dc);
         closeup::headSkin(cr, g);
-        closeup::hair(cr, a.number, false);
+        closeup::hair(cr, a.number);
         cairo_restore(cr);
-        iconNumber(cr, a.width, a.height, a.number, c);
     };
     t["icon.pupil"] = [](cairo_t* cr, const Asset& a) {
         Rgb c = itemColor(a.number, 11, 0.65, 0.9);
@@ -215,7 +278,6 @@ void addItemDrawers(DrawerTable& t) {
         closeup::iris(cr, c, a.number);
         closeup::eyeLine(cr);
         cairo_restore(cr);
-        iconNumber(cr, a.width, a.height, a.number, c);
     };
     t["icon.makeup"] = [](cairo_t* cr, const Asset& a) {
         std::string what = a.opt("what");
@@ -249,80 +311,15 @@ void addItemDrawers(DrawerTable& t) {
             cairo_fill(cr);
         }
         cairo_restore(cr);
-        iconNumber(cr, w, h, a.number, c);
     };
     // garments, drawn from the same art as on the figure
     t["icon.garment"] = [](cairo_t* cr, const Asset& a) {
-        std::string what = a.opt("what");
-        int n = a.number;
-        Rgb tint = what == "top"        ? itemColor(n, 1)
-                   : what == "bottoms"  ? itemColor(n, 3)
-                   : what == "dress"    ? itemColor(n, 4)
-                   : what == "shoes"    ? itemColor(n, 6)
-                   : what == "headwear" ? itemColor(n, 5)
-                                        : itemColor(n, 7);
-        iconCard(cr, a.width, a.height, tint);
-        double m = 10, w = a.width - 2 * m, h = a.height - 2 * m;
-        cairo_save(cr);
-        if (what == "top") {
-            fitWorld(cr, 300, 445, 160, 180, m, m, w, h);
-            figure::top(cr, n, "b1");
-            figure::top(cr, n, "front");
-            figure::top(cr, n, "b2");
-        } else if (what == "bottoms") {
-            fitWorld(cr, 296, 225, 168, 250, m, m, w, h);
-            figure::bottoms(cr, n);
-        } else if (what == "dress") {
-            fitWorld(cr, 286, 220, 188, 400, m, m, w, h);
-            figure::dress(cr, n, "back");
-            figure::dress(cr, n, "front");
-            figure::dress(cr, n, "front1");
-        } else if (what == "shoes") {
-            fitWorld(cr, 354, 160, 72, 60, m, m, w, h);
-            figure::shoes(cr, n);
-        } else if (what == "headwear") {
-            fitWorld(cr, 60, 600, 660, 290, m, m, w, h);
-            closeup::headwear(cr, n, false);
-        } else {
-            fitWorld(cr, 258, 458, 90, 100, m, m, w, h);
-            figure::bag(cr, n);
-        }
-        cairo_restore(cr);
-        iconNumber(cr, a.width, a.height, n, tint);
+        iconCard(cr, a.width, a.height, garmentColor(a.opt("what"), a.number, false));
+        garmentPicture(cr, a.opt("what"), a.number, false, 10, 10, a.width - 20, a.height - 20);
     };
     t["icon.boygarment"] = [](cairo_t* cr, const Asset& a) {
-        std::string what = a.opt("what");
-        int n = a.number;
-        Rgb tint = what == "shirt"      ? itemColor(n, 8)
-                   : what == "pants"    ? itemColor(n, 10, 0.45, 0.85)
-                   : what == "suit"     ? itemColor(n, 12, 0.45, 0.8)
-                   : what == "shoes"    ? itemColor(n, 13)
-                   : what == "headwear" ? itemColor(n, 14)
-                                        : itemColor(n, 15);
-        iconCard(cr, a.width, a.height, tint);
-        double m = 10, w = a.width - 2 * m, h = a.height - 2 * m;
-        cairo_save(cr);
-        if (what == "shirt") {
-            fitWorld(cr, 224, 440, 252, 215, m, m, w, h);
-            boyfig::shirt(cr, n);
-        } else if (what == "pants") {
-            fitWorld(cr, 270, 240, 160, 240, m, m, w, h);
-            boyfig::pants(cr, n);
-        } else if (what == "suit") {
-            fitWorld(cr, 230, 240, 240, 412, m, m, w, h);
-            boyfig::suit(cr, n);
-        } else if (what == "shoes") {
-            fitWorld(cr, 284, 170, 134, 62, m, m, w, h);
-            boyfig::shoes(cr, n);
-        } else if (what == "headwear") {
-            fitWorld(cr, 254, 680, 192, 164, m, m, w, h);
-            boyfig::headwear(cr, n);
-        } else {
-            fitWorld(cr, 131, 282, 125, 165, m, m, w, h);
-            boyfig::bag(cr, n);
-        }
-        cairo_restore(cr);
-        iconNumber(cr, a.width, a.height, n, tint);
+        iconCard(cr, a.width, a.height, garmentColor(a.opt("what"), a.number, true));
+        garmentPicture(cr, a.opt("what"), a.number, true, 10, 10, a.width - 20, a.height - 20);
     };
 }
 

@@ -22,18 +22,8 @@ const BoyLook kBoys[4] = {
     {"Theo", hex(0xe9b48c), hex(0xd8643a), hex(0x8a6ad8), pal::coral},
 };
 
-constexpr double kCx = 388;    // close-up face centre x
-constexpr double kEyeY = 540;  // close-up eye centre y
-constexpr double kEyeL = 290, kEyeR = 486;
+using closeup::kCx, closeup::kEyeY, closeup::kEyeL, closeup::kEyeR;
 constexpr double kEyeRx = 42, kEyeRy = 34;
-
-void line(cairo_t* cr, double w, const Rgb& c) {
-    setColor(cr, c);
-    cairo_set_line_width(cr, w);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-}
 
 // A limb as a thick rounded polyline with an outline.
 void limb(cairo_t* cr, std::initializer_list<std::pair<double, double>> pts, double w, const Rgb& skin) {
@@ -72,21 +62,37 @@ void closedLid(cairo_t* cr, double ex) {
     }
 }
 
+// A bare foot side on, as a shoe of that length would hold it (see shoe()).
+void bareFoot(cairo_t* cr, double heelX, double soleY, double dir, double length, const Rgb& skin) {
+    const double s = length / 32;
+    cairo_save(cr);
+    cairo_translate(cr, heelX, soleY);
+    cairo_scale(cr, dir * s, s);
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, 0, 2);
+    cairo_line_to(cr, 0, 14);
+    cairo_curve_to(cr, 12, 14, 22, 11, 28, 7);
+    cairo_curve_to(cr, 31, 5, 30, 2, 26, 2);
+    cairo_close_path(cr);
+    const Rgb shade = skin.darker(0.2);
+    fillStroke(cr, skin, 1.6, &shade);
+    cairo_restore(cr);
+}
+
 void headPaths(cairo_t* cr) {
     ellipse(cr, kCx, 548, 198, 202);
     ellipse(cr, kCx, 458, 158, 128);
 }
 
-// Clears what was drawn since beginOutside where the path (filled, and stroked `lineWidth` wide)
-// lies: a garment's second piece drawn outside its front piece looks the same whichever of the two
-// the figure draws in front.
+}  // namespace
+
 void beginOutside(cairo_t* cr) {
     cairo_push_group(cr);
 }
-void endOutside(cairo_t* cr, const std::function<void()>& path, double lineWidth) {
+void endOutside(cairo_t* cr, const PathFn& front, double lineWidth) {
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    path();
+    front();
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, lineWidth);
     cairo_stroke(cr);
@@ -95,13 +101,16 @@ void endOutside(cairo_t* cr, const std::function<void()>& path, double lineWidth
     cairo_paint(cr);
 }
 
-}  // namespace
-
 const GirlLook& girl(int k) {
     return kGirls[((k - 1) % 4 + 4) % 4];
 }
 const BoyLook& boy(int k) {
     return kBoys[((k - 1) % 4 + 4) % 4];
+}
+
+void inWorld(cairo_t* cr, const Asset& a) {
+    auto at = a.optPoint("at");
+    worldWindow(cr, at ? at->first : 0, at ? at->second : 0, a.height);
 }
 
 void fitWorld(cairo_t* cr, double wx, double wy, double ww, double wh, double bx, double by, double bw,
@@ -114,15 +123,6 @@ void fitWorld(cairo_t* cr, double wx, double wy, double ww, double wh, double bx
 
 // ------------------------------------------------------------------------------------------------------
 namespace closeup {
-
-Rgb hairColor(int n) {
-    for (const auto& g : kGirls)
-        if (g.hairStyle == n) return g.hair;
-    static const Rgb cycle[] = {hex(0xf7d46b), hex(0xff9cc9), hex(0x7a4a2e), hex(0xb79cff),
-                                hex(0x3b2a30), hex(0x7fd8d0), hex(0xe0713a), hex(0xfff0c8),
-                                hex(0x8fb8ff), hex(0xc0603c), hex(0xf0a0ff), hex(0x5a3a2a)};
-    return cycle[(n + n / 6) % 12];  // with shape n % 6 every hairstyle 1-36 differs
-}
 
 void headSkin(cairo_t* cr, const GirlLook& g, bool outline) {
     Rgb shade = g.skin.darker(0.2);
@@ -327,97 +327,7 @@ void mouth(cairo_t* cr, const Rgb& color, int style) {
     }
 }
 
-// Hair: a back mass around the face (the face itself stays clear), then the top and fringe.
-void hair(cairo_t* cr, int n, bool withNumber) {
-    Rgb c = hairColor(n), dark = c.darker(0.28), light = c.lighter(0.35);
-    int shape = n % 6;
-    auto fillHair = [&](double lw) { fillStroke(cr, c, lw, &dark); };
-    cairo_push_group(cr);
-    switch (shape) {
-        case 0:  // long and straight
-            roundRect(cr, 150, 160, 476, 620, 150);
-            fillHair(8);
-            break;
-        case 1:  // pigtails
-            for (double s : {-1.0, 1.0}) {
-                ellipse(cr, kCx + s * 200, 450, 50, 150);
-                fillHair(8);
-                ellipse(cr, kCx + s * 196, 620, 34, 26);
-                fillStroke(cr, pal::pink, 5);
-            }
-            break;
-        case 2:  // high ponytail
-            ellipse(cr, kCx + 200, 560, 58, 180);
-            fillHair(8);
-            ellipse(cr, kCx + 190, 735, 34, 26);
-            fillStroke(cr, pal::sky, 5);
-            break;
-        case 3:  // bob
-            roundRect(cr, 166, 370, 444, 420, 120);
-            fillHair(8);
-            break;
-        case 4: {  // curly and long
-            for (int i = 0; i < 34; ++i) {
-                double x = (i < 17) ? 188 - (i % 3) * 6 : 588 + (i % 3) * 6;
-                double y = 740 - (i % 17) * 34;
-                ellipse(cr, x, y, 44, 42);
-                fillHair(6);
-            }
-            break;
-        }
-        default:  // bun
-            ellipse(cr, kCx, 772, 62, 50);
-            fillHair(7);
-            for (double s : {-1.0, 1.0}) {
-                roundRect(cr, kCx + s * 205 - 22, 420, 44, 250, 22);
-                fillHair(6);
-            }
-            break;
-    }
-    // keep the face clear below the fringe
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_rectangle(cr, 0, 0, 2000, 660);
-    cairo_clip(cr);
-    ellipse(cr, kCx, 548, 192, 196);
-    ellipse(cr, kCx, 458, 154, 124);
-    cairo_fill(cr);
-    cairo_restore(cr);
-    // the cap of hair over the skull
-    cairo_new_sub_path(cr);
-    cairo_move_to(cr, 178, 560);
-    cairo_curve_to(cr, 170, 800, 606, 800, 598, 560);
-    double fringe = shape == 3 ? 650 : 662;
-    if (shape == 0 || shape == 4) {  // straight fringe with scallops
-        for (int i = 0; i < 6; ++i) {
-            double x0 = 598 - i * 70;
-            cairo_curve_to(cr, x0 - 10, fringe - 30, x0 - 60, fringe - 30, x0 - 70, fringe + 10);
-        }
-    } else {  // side-swept fringe
-        cairo_curve_to(cr, 560, 660, 470, fringe - 10, 400, 690);
-        cairo_curve_to(cr, 330, fringe - 30, 240, fringe + 10, 178, 560);
-    }
-    cairo_close_path(cr);
-    fillHair(8);
-    // shine strands
-    for (int i = 0; i < 4; ++i) {
-        double x = 270 + i * 60;
-        cairo_move_to(cr, x, 760 - i * 4);
-        cairo_curve_to(cr, x + 20, 740, x + 26, 720, x + 18, 700);
-        line(cr, 7, light.withAlpha(0.7));
-    }
-    cairo_pop_group_to_source(cr);
-    cairo_paint(cr);
-    if (withNumber) {
-        // a hair clip with the hairstyle number
-        ellipse(cr, 560, 690, 30, 22);
-        Rgb clip = itemColor(n, 2);
-        fillStroke(cr, clip, 4);
-        numberBadge(cr, 560, 690, 15, n, clip.darker(0.2));
-    }
-}
-
-void headwear(cairo_t* cr, int n, bool withNumber) {
+void headwear(cairo_t* cr, int n) {
     Rgb c = itemColor(n, 5), ink = inkFor(c);
     Pattern pat = patternFor(n, 5);
     double top = 790;  // top of the hair
@@ -561,14 +471,6 @@ void headwear(cairo_t* cr, int n, bool withNumber) {
             fillStroke(cr, pal::lemon, 4);
             break;
     }
-    if (withNumber) {
-        // the number sits on the item itself
-        static const double spot[12][2] = {{388, 752}, {388, 790}, {240, 700}, {388, 800},
-                                           {418, 790}, {298, 800}, {268, 780}, {388, 760},
-                                           {508, 752}, {388, 780}, {400, 800}, {538, 735}};
-        const double* p = spot[n % 12];
-        numberBadge(cr, p[0], p[1], 18, n, c.darker(0.2));
-    }
 }
 
 }  // namespace closeup
@@ -582,14 +484,19 @@ void toHead(cairo_t* cr) {
 }
 
 void body(cairo_t* cr, const GirlLook& g) {
-    Rgb shade = g.skin.darker(0.2);
-    // legs and feet
-    limb(cr, {{358, 440}, {367, 300}, {374, 196}}, 26, g.skin);
-    limb(cr, {{402, 440}, {395, 300}, {392, 196}}, 26, g.skin);
-    for (double x : {374.0, 392.0}) {
-        ellipse(cr, x, 188, 14, 9);
-        fillStroke(cr, g.skin, 3, &shade);
-    }
+    const Rgb shade = g.skin.darker(0.2);
+    // legs, slimmer towards the ankles, and the feet turned out
+    solid(
+        cr,
+        [&] {
+            limbPath(cr,
+                     {{kHipL.x, kHipL.y, 15}, {kAnkleL.x, kAnkleL.y, 7}, {kAnkleL.x + 1, kShoeSole + 12, 7}});
+            limbPath(cr,
+                     {{kHipR.x, kHipR.y, 15}, {kAnkleR.x, kAnkleR.y, 7}, {kAnkleR.x - 1, kShoeSole + 12, 7}});
+        },
+        g.skin, shade, 1.5);
+    for (double dir : {-1.0, 1.0})
+        bareFoot(cr, dir < 0 ? kHeelL : kHeelR, kShoeSole, dir, kShoeLength, g.skin);
     // neck and torso
     roundRect(cr, 368, 590, 24, 60, 8);
     fillStroke(cr, g.skin, 3, &shade);
@@ -608,9 +515,24 @@ void body(cairo_t* cr, const GirlLook& g) {
     fillStroke(cr, pal::white, 2);
     roundRect(cr, 340, 410, 80, 50, 12);
     fillStroke(cr, pal::white, 2);
-    // the arms down to the wrists; the hands are the arm part (drawn over what she holds)
-    limb(cr, {{342, 590}, {322, 522}, {314, 470}}, 16, g.skin);
-    limb(cr, {{418, 590}, {438, 522}, {446, 470}}, 16, g.skin);
+    // the arms: the left one bent, its hand held out; the right one down to the wrist (that hand is
+    // the arm part, drawn over what she holds)
+    solid(
+        cr,
+        [&] {
+            limbPath(
+                cr,
+                {{kShoulderL.x, kShoulderL.y, 8}, {kElbowL.x, kElbowL.y, 7.5}, {kWristL.x, kWristL.y, 6.5}});
+            limbPath(
+                cr,
+                {{kShoulderR.x, kShoulderR.y, 8}, {kElbowR.x, kElbowR.y, 7.5}, {kWristR.x, kWristR.y, 6.5}});
+        },
+        g.skin, shade, 1.5);
+    // the left hand, held out: what she carries hangs from it
+    ellipse(cr, kHandL.x, kHandL.y, kHandRadius, kHandRadius * 1.05);
+    fillStroke(cr, g.skin, 3, &shade);
+    ellipse(cr, kHandL.x + 7, kHandL.y + 5, 4, 6);  // the thumb
+    fillStroke(cr, g.skin, 2, &shade);
     // head
     cairo_save(cr);
     toHead(cr);
@@ -619,260 +541,15 @@ void body(cairo_t* cr, const GirlLook& g) {
 }
 
 void arms(cairo_t* cr, const GirlLook& g) {
-    Rgb shade = g.skin.darker(0.2);
-    for (double x : {314.0, 446.0}) {
-        const double in = x < kCx ? 1 : -1;  // towards her middle
-        ellipse(cr, x, 462, 10, 11);
-        fillStroke(cr, g.skin, 3, &shade);
-        ellipse(cr, x + in * 8, 466, 4, 6.5);  // the thumb
-        fillStroke(cr, g.skin, 2, &shade);
-    }
+    const Rgb shade = g.skin.darker(0.2);
+    ellipse(cr, kHandR.x, kHandR.y, 10, 11);
+    fillStroke(cr, g.skin, 3, &shade);
+    ellipse(cr, kHandR.x - 8, kHandR.y + 4, 4, 6.5);  // the thumb
+    fillStroke(cr, g.skin, 2, &shade);
 }
 
 void ghost(cairo_t* cr) {
-    dropShadow(cr, 380, 180, 100, 18, 0.32);
-}
-
-void top(cairo_t* cr, int n, const std::string& piece, bool withNumber) {
-    Rgb c = itemColor(n, 1), ink = inkFor(c);
-    Pattern pat = patternFor(n, 1);
-    int style = n % 5;
-    auto bodyPath = [&] {
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, 334, 592);
-        cairo_curve_to(cr, 340, 608, 360, 612, 372, 610);
-        cairo_curve_to(cr, 376, 598, 384, 598, 388, 610);
-        cairo_curve_to(cr, 400, 612, 420, 608, 426, 592);
-        cairo_curve_to(cr, 424, 540, 416, 500, 420, 458);
-        cairo_line_to(cr, 340, 458);
-        cairo_curve_to(cr, 344, 500, 336, 540, 334, 592);
-        cairo_close_path(cr);
-    };
-    // The two back pieces lie outside the front piece: the dress-up draws the front over them, the
-    // show draws them over the front.
-    if (piece == "b1") {
-        // the back of the top, seen inside the neckline and below the hem
-        beginOutside(cr);
-        roundRect(cr, 340, 452, 80, 156, 18);
-        setColor(cr, c.darker(0.15));
-        cairo_fill(cr);
-        endOutside(cr, bodyPath, 3);
-        return;
-    }
-    if (piece == "b2") {
-        // a bow under the hem (or a sash)
-        beginOutside(cr);
-        if (style % 2) {
-            heart(cr, 404, 450, 18);
-            fillStroke(cr, c.lighter(0.4), 2);
-        } else {
-            roundRect(cr, 342, 444, 76, 12, 4);
-            fillStroke(cr, c.darker(0.2), 2);
-        }
-        endOutside(cr, bodyPath, 3);
-        return;
-    }
-    // sleeves (0 t-shirt, 1 long sleeves, 2 straps, 3 puffed, 4 hoodie)
-    if (style == 0 || style == 3 || style == 1 || style == 4) {
-        for (double s : {-1.0, 1.0}) {
-            double sx = 380 + s * 40;
-            if (style == 1 || style == 4) {
-                cairo_move_to(cr, sx, 596);
-                cairo_line_to(cr, sx + s * 24, 522);
-                cairo_line_to(cr, sx + s * 30, 478);
-                line(cr, 24, ink);
-                cairo_move_to(cr, sx, 596);
-                cairo_line_to(cr, sx + s * 24, 522);
-                cairo_line_to(cr, sx + s * 30, 478);
-                line(cr, 19, c);
-            } else {
-                ellipse(cr, sx + s * 8, 578, style == 3 ? 24 : 18, style == 3 ? 24 : 22);
-                fillStroke(cr, c.lighter(0.1), 3, &ink);
-            }
-        }
-    }
-    bodyPath();
-    fillPattern(cr, pat, c, ink.withAlpha(0.55), 0.55);
-    bodyPath();
-    line(cr, 3, ink);
-    if (style == 2) {
-        for (double s : {-1.0, 1.0}) {
-            cairo_move_to(cr, 380 + s * 30, 600);
-            cairo_line_to(cr, 380 + s * 36, 618);
-            line(cr, 4, ink);
-        }
-    }
-    if (style == 4) {  // hood behind the neck and a pocket
-        roundRect(cr, 352, 470, 56, 26, 10);
-        fillStroke(cr, c.darker(0.1), 2, &ink);
-    }
-    if (withNumber) numberBadge(cr, 408, 474, 8, n, ink);
-}
-
-void bottoms(cairo_t* cr, int n, bool withNumber) {
-    Rgb c = itemColor(n, 3), ink = inkFor(c);
-    Pattern pat = patternFor(n, 3);
-    int style = n % 5;
-    auto path = [&] {
-        cairo_new_sub_path(cr);
-        switch (style) {
-            case 0:  // mini skirt
-                cairo_move_to(cr, 342, 470);
-                cairo_line_to(cr, 418, 470);
-                cairo_line_to(cr, 444, 360);
-                cairo_line_to(cr, 316, 360);
-                break;
-            case 1:  // long a-line skirt
-                cairo_move_to(cr, 342, 470);
-                cairo_line_to(cr, 418, 470);
-                cairo_line_to(cr, 458, 290);
-                cairo_curve_to(cr, 420, 276, 340, 276, 302, 290);
-                break;
-            case 2:  // shorts
-                cairo_move_to(cr, 340, 470);
-                cairo_line_to(cr, 420, 470);
-                cairo_line_to(cr, 428, 380);
-                cairo_line_to(cr, 386, 380);
-                cairo_line_to(cr, 380, 420);
-                cairo_line_to(cr, 374, 380);
-                cairo_line_to(cr, 332, 380);
-                break;
-            case 3:  // trousers
-                cairo_move_to(cr, 340, 470);
-                cairo_line_to(cr, 420, 470);
-                cairo_line_to(cr, 408, 232);
-                cairo_line_to(cr, 384, 232);
-                cairo_line_to(cr, 380, 410);
-                cairo_line_to(cr, 376, 232);
-                cairo_line_to(cr, 352, 232);
-                break;
-            default:  // tutu
-                cairo_move_to(cr, 342, 470);
-                cairo_line_to(cr, 418, 470);
-                for (int i = 0; i <= 8; ++i) cairo_line_to(cr, 460 - i * 20, 350 + (i % 2 ? 18 : 0));
-                break;
-        }
-        cairo_close_path(cr);
-    };
-    path();
-    fillPattern(cr, pat, c, ink.withAlpha(0.5), 0.6);
-    path();
-    line(cr, 3, ink);
-    roundRect(cr, 340, 458, 80, 14, 5);
-    fillStroke(cr, c.darker(0.12), 2, &ink);
-    if (withNumber) numberBadge(cr, style == 3 ? 366 : 400, style == 3 ? 300 : 390, 8, n, ink);
-}
-
-void dress(cairo_t* cr, int n, const std::string& piece, bool withNumber) {
-    Rgb c = itemColor(n, 4), ink = inkFor(c);
-    Pattern pat = patternFor(n, 4);
-    int style = n % 4;
-    double hem = style == 0 ? 300 : style == 1 ? 250 : style == 2 ? 340 : 270;
-    double flare = style == 2 ? 70 : style == 1 ? 84 : 62;
-    auto skirt = [&](double extra) {
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, 344, 478);
-        cairo_line_to(cr, 416, 478);
-        cairo_curve_to(cr, 430, 420, 440 + flare * 0.4, 380, 380 + flare + extra, hem - extra * 0.3);
-        cairo_curve_to(cr, 420, hem - 16, 340, hem - 16, 380 - flare - extra, hem - extra * 0.3);
-        cairo_curve_to(cr, 320 - flare * 0.4, 380, 330, 420, 344, 478);
-        cairo_close_path(cr);
-    };
-    if (piece == "back") {
-        // the back of the skirt, seen around the front piece: the dress-up draws the front over it,
-        // the show draws it over the front
-        beginOutside(cr);
-        skirt(10);
-        Rgb back = c.darker(0.18);
-        fillStroke(cr, back, 3, &ink);
-        endOutside(
-            cr, [&] { skirt(0); }, 3);
-        return;
-    }
-    if (piece == "front1") {
-        // a bow at the neckline and little straps
-        for (double s : {-1.0, 1.0}) {
-            cairo_move_to(cr, 380 + s * 26, 600);
-            cairo_line_to(cr, 380 + s * 30, 616);
-            line(cr, 5, c.darker(0.1));
-        }
-        double by = 596;
-        for (double s : {-1.0, 1.0}) {
-            cairo_move_to(cr, 380, by);
-            cairo_line_to(cr, 380 + s * 16, by + 9);
-            cairo_line_to(cr, 380 + s * 16, by - 9);
-            cairo_close_path(cr);
-            fillStroke(cr, c.lighter(0.35), 2, &ink);
-        }
-        ellipse(cr, 380, by, 5, 5);
-        fillStroke(cr, c.lighter(0.2), 2, &ink);
-        return;
-    }
-    // bodice
-    cairo_new_sub_path(cr);
-    cairo_move_to(cr, 340, 598);
-    cairo_curve_to(cr, 360, 606, 400, 606, 420, 598);
-    cairo_curve_to(cr, 418, 540, 414, 500, 416, 474);
-    cairo_line_to(cr, 344, 474);
-    cairo_curve_to(cr, 346, 500, 342, 540, 340, 598);
-    cairo_close_path(cr);
-    fillStroke(cr, c.lighter(0.12), 3, &ink);
-    skirt(0);
-    fillPattern(cr, pat, c, ink.withAlpha(0.5), 0.65);
-    skirt(0);
-    line(cr, 3, ink);
-    roundRect(cr, 342, 470, 76, 12, 5);
-    fillStroke(cr, c.darker(0.15), 2, &ink);
-    if (withNumber) numberBadge(cr, 404, hem + 30, 8, n, ink);
-}
-
-void shoes(cairo_t* cr, int n, bool withNumber) {
-    Rgb c = itemColor(n, 6), ink = inkFor(c);
-    int style = n % 4;
-    for (double x : {375.0, 393.0}) {         // on the feet (374, 392), toes to the right
-        double top = style == 2 ? 212 : 198;  // boots are taller
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, x - 12, top);
-        cairo_line_to(cr, x + 2, top);
-        cairo_curve_to(cr, x + 7, 190, x + 14, 186, x + 14, 176);
-        cairo_curve_to(cr, x + 13, 169, x - 13, 169, x - 13, 176);
-        cairo_close_path(cr);
-        fillStroke(cr, c, 2.5, &ink);
-        roundRect(cr, x - 14, 168, 29, 5, 2);
-        setColor(cr, style == 1 ? pal::white : ink);
-        cairo_fill(cr);
-        if (style == 3) {
-            heart(cr, x + 2, 184, 9);
-            setColor(cr, pal::white);
-            cairo_fill(cr);
-        }
-    }
-    if (withNumber) numberBadge(cr, 389, 204, 6, n, ink);
-}
-
-void bag(cairo_t* cr, int n, bool withNumber) {
-    Rgb c = itemColor(n, 7), ink = inkFor(c);
-    Pattern pat = patternFor(n, 7);
-    int style = n % 3;
-    // handle over the forearm
-    cairo_arc(cr, 300, 520, 26, 0, M_PI);
-    line(cr, 6, ink);
-    cairo_new_sub_path(cr);
-    if (style == 0)
-        roundRect(cr, 266, 462, 68, 56, 12);
-    else if (style == 1)
-        ellipse(cr, 300, 492, 36, 32);
-    else
-        heart(cr, 300, 492, 70);
-    fillPattern(cr, pat, c, ink.withAlpha(0.5), 0.6);
-    if (style == 0)
-        roundRect(cr, 266, 462, 68, 56, 12);
-    else if (style == 1)
-        ellipse(cr, 300, 492, 36, 32);
-    else
-        heart(cr, 300, 492, 70);
-    line(cr, 3, ink);
-    if (withNumber) numberBadge(cr, 300, 490, 9, n, ink);
+    dropShadow(cr, 390, 176, 100, 18, 0.32);
 }
 
 void wholeGirl(cairo_t* cr, int k) {
@@ -884,9 +561,9 @@ void wholeGirl(cairo_t* cr, int k) {
     const Outfit& o = outfits[(k - 1) & 3];
     ghost(cr);
     body(cr, g);
-    shoes(cr, o.shoes, false);
-    if (o.down > 0) bottoms(cr, o.down, false);
-    if (o.dress > 0) dress(cr, o.dress, "back", false);
+    shoes(cr, o.shoes);
+    if (o.down > 0) bottoms(cr, o.down);
+    if (o.dress > 0) dress(cr, o.dress, "back");
     cairo_save(cr);
     toHead(cr);
     closeup::whites(cr);
@@ -896,17 +573,17 @@ void wholeGirl(cairo_t* cr, int k) {
     closeup::mouth(cr, g.lips);
     cairo_restore(cr);
     if (o.up > 0) {
-        top(cr, o.up, "b1", false);
-        top(cr, o.up, "b2", false);
+        top(cr, o.up, "b1");
+        top(cr, o.up, "b2");
     }
-    if (o.dress > 0) dress(cr, o.dress, "front", false);
+    if (o.dress > 0) dress(cr, o.dress, "front");
     cairo_save(cr);
     toHead(cr);
-    closeup::hair(cr, g.hairStyle, false);
+    closeup::hair(cr, g.hairStyle);
     cairo_restore(cr);
     arms(cr, g);
-    if (o.up > 0) top(cr, o.up, "front", false);
-    if (o.dress > 0) dress(cr, o.dress, "front1", false);
+    if (o.up > 0) top(cr, o.up, "front");
+    if (o.dress > 0) dress(cr, o.dress, "front1");
 }
 
 }  // namespace figure
@@ -914,18 +591,25 @@ void wholeGirl(cairo_t* cr, int k) {
 // ------------------------------------------------------------------------------------------------------
 namespace boyfig {
 
+namespace {
+// His right hand (the picture's left) holds the bag; the shoes stand on their soles at kSole.
+constexpr double kHandX = 258, kHandY = 452;
+constexpr double kSole = 178, kHeelL = 338, kHeelR = 362, kShoeLength = 52;
+}  // namespace
+
 void shadow(cairo_t* cr) {
-    dropShadow(cr, 350, 160, 100, 15, 0.3);
+    dropShadow(cr, 350, 168, 100, 15, 0.3);
 }
 
 void body(cairo_t* cr, const BoyLook& b) {
     Rgb shade = b.skin.darker(0.2);
-    limb(cr, {{324, 470}, {322, 330}, {320, 210}}, 34, b.skin);
-    limb(cr, {{376, 470}, {378, 330}, {380, 210}}, 34, b.skin);
+    limb(cr, {{324, 470}, {322, 330}, {320, 198}}, 34, b.skin);
+    limb(cr, {{376, 470}, {378, 330}, {380, 198}}, 34, b.skin);
+    for (double dir : {-1.0, 1.0}) bareFoot(cr, dir < 0 ? kHeelL : kHeelR, kSole, dir, kShoeLength, b.skin);
     limb(cr, {{302, 618}, {274, 530}, {258, 462}}, 24, b.skin);
     limb(cr, {{398, 618}, {426, 530}, {442, 462}}, 24, b.skin);
-    for (double x : {258.0, 442.0}) {
-        ellipse(cr, x, 452, 14, 15);
+    for (double x : {kHandX, 442.0}) {
+        ellipse(cr, x, kHandY, 14, 15);
         fillStroke(cr, b.skin, 3, &shade);
     }
     roundRect(cr, 290, 450, 120, 190, 30);
@@ -975,7 +659,7 @@ void head(cairo_t* cr, const BoyLook& b) {
     line(cr, 4, hex(0xb04a5a));
 }
 
-void shirt(cairo_t* cr, int n, bool withNumber) {
+void shirt(cairo_t* cr, int n) {
     Rgb c = itemColor(n, 8), ink = inkFor(c);
     Pattern pat = patternFor(n, 8);
     int style = n % 4;
@@ -983,12 +667,13 @@ void shirt(cairo_t* cr, int n, bool withNumber) {
         double sx = 350 + s * 50;
         double ex = style == 1 ? 258 + (s > 0 ? 184 : 0) : sx + s * 34;
         double ey = style == 1 ? 470 : 548;
-        cairo_move_to(cr, sx, 622);
-        cairo_line_to(cr, ex, ey);
-        line(cr, 32, ink);
-        cairo_move_to(cr, sx, 622);
-        cairo_line_to(cr, ex, ey);
-        line(cr, 27, c.lighter(0.08));
+        band(
+            cr,
+            [&] {
+                cairo_move_to(cr, sx, 622);
+                cairo_line_to(cr, ex, ey);
+            },
+            27, c.lighter(0.08), ink, 5);
     }
     roundRect(cr, 286, 452, 128, 194, 28);
     fillPattern(cr, pat, c, ink.withAlpha(0.5), 0.7);
@@ -1002,10 +687,9 @@ void shirt(cairo_t* cr, int n, bool withNumber) {
         cairo_close_path(cr);
         fillStroke(cr, style == 2 ? pal::white : c.lighter(0.3), 2, &ink);
     }
-    if (withNumber) numberBadge(cr, 392, 474, 9, n, ink);
 }
 
-void pants(cairo_t* cr, int n, bool withNumber) {
+void pants(cairo_t* cr, int n) {
     Rgb c = itemColor(n, 10, 0.45, 0.85), ink = inkFor(c);
     bool shorts = n % 3 == 2;
     double bottom = shorts ? 360 : 248;
@@ -1031,10 +715,9 @@ void pants(cairo_t* cr, int n, bool withNumber) {
     line(cr, 3, ink);
     roundRect(cr, 294, 456, 112, 16, 5);
     fillStroke(cr, c.darker(0.15), 2, &ink);
-    if (withNumber) numberBadge(cr, 380, shorts ? 390 : 300, 9, n, ink);
 }
 
-void suit(cairo_t* cr, int n, bool withNumber) {
+void suit(cairo_t* cr, int n) {
     Rgb c = itemColor(n, 12, 0.45, 0.8), ink = inkFor(c);
     // trousers, joined at the hips
     for (double x : {322.0, 378.0}) {
@@ -1048,14 +731,14 @@ void suit(cairo_t* cr, int n, bool withNumber) {
     line(cr, 3, ink);
     // sleeves
     for (double s : {-1.0, 1.0}) {
-        cairo_move_to(cr, 350 + s * 50, 622);
-        cairo_line_to(cr, 350 + s * 78, 530);
-        cairo_line_to(cr, 350 + s * 92, 470);
-        line(cr, 32, ink);
-        cairo_move_to(cr, 350 + s * 50, 622);
-        cairo_line_to(cr, 350 + s * 78, 530);
-        cairo_line_to(cr, 350 + s * 92, 470);
-        line(cr, 27, c);
+        band(
+            cr,
+            [&] {
+                cairo_move_to(cr, 350 + s * 50, 622);
+                cairo_line_to(cr, 350 + s * 78, 530);
+                cairo_line_to(cr, 350 + s * 92, 470);
+            },
+            27, c, ink, 5);
     }
     // jacket
     roundRect(cr, 284, 430, 132, 216, 26);
@@ -1080,28 +763,18 @@ void suit(cairo_t* cr, int n, bool withNumber) {
         setColor(cr, ink);
         cairo_fill(cr);
     }
-    if (withNumber) numberBadge(cr, 396, 454, 9, n, ink);
 }
 
-void shoes(cairo_t* cr, int n, bool withNumber) {
-    Rgb c = itemColor(n, 13), ink = inkFor(c);
-    for (double x : {320.0, 382.0}) {
-        double dir = x < 350 ? -1 : 1;  // the toes point outwards
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, x - dir * 20, 222);
-        cairo_line_to(cr, x + dir * 18, 222);
-        cairo_curve_to(cr, x + dir * 28, 210, x + dir * 30, 200, x + dir * 28, 186);
-        cairo_line_to(cr, x - dir * 24, 182);
-        cairo_close_path(cr);
-        fillStroke(cr, c, 3, &ink);
-        cairo_rectangle(cr, x - 28, 176, 56, 8);
-        setColor(cr, n % 2 ? pal::white : ink);
-        cairo_fill(cr);
-    }
-    if (withNumber) numberBadge(cr, 351, 212, 9, n, ink);
+void shoes(cairo_t* cr, int n) {
+    // sneakers, loafers, ankle boots, high-tops, wellies, sandals, dinosaur slippers, tall boots
+    static constexpr int kStyles[10] = {0, 10, 2, 9, 6, 5, 11, 3, 0, 10};
+    const Rgb c = itemColor(n, 13);
+    const int style = kStyles[(n - 1) % 10];
+    shoe(cr, style, c, kHeelL, kSole, -1, kShoeLength, 229 - kSole);
+    shoe(cr, style, c, kHeelR, kSole, 1, kShoeLength, 229 - kSole);
 }
 
-void headwear(cairo_t* cr, int n, bool withNumber) {
+void headwear(cairo_t* cr, int n) {
     Rgb c = itemColor(n, 14), ink = inkFor(c);
     switch (n % 5) {
         case 0:  // cap
@@ -1153,41 +826,113 @@ void headwear(cairo_t* cr, int n, bool withNumber) {
             }
             break;
     }
-    if (withNumber) numberBadge(cr, 326, 770, 9, n, ink);
 }
 
-void bag(cairo_t* cr, int n, bool withNumber, bool held) {
-    Rgb c = itemColor(n, 15), ink = inkFor(c);
-    cairo_save(cr);
-    if (held) {
-        // hanging from the right hand (258, 452) by its handle
-        cairo_translate(cr, 60, 8);
-        cairo_arc(cr, 192, 404, 44, 0, M_PI);
-    } else {
-        cairo_move_to(cr, 196, 398);
-        cairo_curve_to(cr, 210, 440, 246, 446, 252, 444);
+void bag(cairo_t* cr, int n, bool held) {
+    const Rgb c = itemColor(n, 15), ink = inkFor(c), light = c.lighter(0.4);
+    const int cut = (n - 1) % 6;
+    const double x = kHandX, top = kHandY - 40, lw = 2.5;
+    cairo_push_group(cr);
+    // the handle up to his hand (a cord for the gym bag and the ball's net)
+    const bool cord = cut == 4 || cut == 5;
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_move_to(cr, x - (cord ? 8 : 16), top - 2);
+        cairo_curve_to(cr, x - (cord ? 6 : 16), top + 26, x - 8, kHandY + 10, x, kHandY + 10);
+        cairo_curve_to(cr, x + 8, kHandY + 10, x + (cord ? 6 : 16), top + 26, x + (cord ? 8 : 16), top - 2);
+        line(cr, pass ? (cord ? 2.5 : 4) : (cord ? 5 : 8), pass ? (cord ? pal::white : c.darker(0.1)) : ink);
     }
-    line(cr, 6, ink);
-    int style = n % 3;
-    if (style == 0)
-        roundRect(cr, 140, 290, 104, 110, 18);
-    else if (style == 1)
-        roundRect(cr, 146, 296, 90, 96, 40);
-    else
-        roundRect(cr, 136, 300, 112, 84, 10);
-    fillPattern(cr, patternFor(n, 15), c, ink.withAlpha(0.45), 0.8);
-    if (style == 0)
-        roundRect(cr, 140, 290, 104, 110, 18);
-    else if (style == 1)
-        roundRect(cr, 146, 296, 90, 96, 40);
-    else
-        roundRect(cr, 136, 300, 112, 84, 10);
-    line(cr, 3, ink);
-    roundRect(cr, 150, 360, 84, 16, 6);
-    setColor(cr, c.darker(0.12));
-    cairo_fill(cr);
-    if (withNumber) numberBadge(cr, 192, 326, 12, n, ink);
-    cairo_restore(cr);
+    switch (cut) {
+        case 0:  // sports bag with a stripe
+            fabric(
+                cr, [&] { roundRect(cr, x - 34, top - 40, 68, 42, 20); }, patternFor(n, 15), c,
+                ink.withAlpha(0.35), ink, lw, 0.6);
+            cairo_rectangle(cr, x - 34, top - 24, 68, 8);
+            setColor(cr, pal::white.withAlpha(0.85));
+            cairo_fill(cr);
+            for (double s : {-1.0, 1.0}) {
+                ellipse(cr, x + s * 26, top - 19, 7, 13);
+                fillStroke(cr, c.darker(0.15), 2, &ink);
+            }
+            break;
+        case 1:  // briefcase
+            solid(
+                cr, [&] { roundRect(cr, x - 30, top - 46, 60, 46, 6); }, c.darker(0.1), ink, lw);
+            cairo_rectangle(cr, x - 30, top - 16, 60, 4);
+            setColor(cr, ink.withAlpha(0.5));
+            cairo_fill(cr);
+            for (double s : {-1.0, 1.0}) {
+                roundRect(cr, x + s * 16 - 4, top - 20, 8, 10, 2);
+                fillStroke(cr, pal::gold, 1.5, &ink);
+            }
+            break;
+        case 2:  // lunch box with a star
+            solid(
+                cr, [&] { roundRect(cr, x - 28, top - 44, 56, 44, 12); }, c, ink, lw);
+            roundRect(cr, x - 28, top - 14, 56, 14, 8);
+            fillStroke(cr, c.darker(0.12), 2, &ink);
+            star(cr, x, top - 30, 11, 5);
+            fillStroke(cr, pal::lemon, 1.5, &ink);
+            break;
+        case 3:  // backpack carried by its loop
+            for (double s : {-1.0, 1.0}) {
+                band(
+                    cr,
+                    [&] {
+                        cairo_move_to(cr, x + s * 14, top - 4);
+                        cairo_curve_to(cr, x + s * 30, top - 20, x + s * 30, top - 44, x + s * 22, top - 60);
+                    },
+                    4, c.darker(0.15), ink);
+            }
+            fabric(
+                cr, [&] { roundRect(cr, x - 26, top - 62, 52, 64, 20); }, patternFor(n, 15), c,
+                ink.withAlpha(0.35), ink, lw, 0.6);
+            roundRect(cr, x - 17, top - 56, 34, 26, 8);
+            fillStroke(cr, light, 2, &ink);
+            break;
+        case 4:  // gym bag, drawn together at the top
+            solid(
+                cr,
+                [&] {
+                    cairo_new_sub_path(cr);
+                    cairo_move_to(cr, x - 10, top);
+                    cairo_line_to(cr, x + 10, top);
+                    cairo_curve_to(cr, x + 30, top - 20, x + 32, top - 56, x + 26, top - 62);
+                    cairo_line_to(cr, x - 26, top - 62);
+                    cairo_curve_to(cr, x - 32, top - 56, x - 30, top - 20, x - 10, top);
+                    cairo_close_path(cr);
+                },
+                c, ink, lw);
+            heart(cr, x, top - 38, 18);
+            fillStroke(cr, light, 1.5, &ink);
+            break;
+        default: {  // a ball in a net
+            ellipse(cr, x, top - 30, 28, 28);
+            fillStroke(cr, pal::white, lw, &ink);
+            for (int i = 0; i < 5; ++i) {
+                const double a = M_PI / 2 + i * 2 * M_PI / 5;
+                star(cr, x + 17 * std::cos(a), top - 30 + 17 * std::sin(a), 6, 5, 5);
+                setColor(cr, c);
+                cairo_fill(cr);
+            }
+            star(cr, x, top - 30, 8, 6.5, 5);
+            setColor(cr, c);
+            cairo_fill(cr);
+            for (int i = -2; i <= 2; ++i) {
+                cairo_move_to(cr, x + i * 11, top - 2);
+                cairo_curve_to(cr, x + i * 16, top - 20, x + i * 16, top - 44, x + i * 9, top - 58);
+                line(cr, 1.5, ink.withAlpha(0.7));
+            }
+            break;
+        }
+    }
+    if (held) {
+        // his hand closes over the handle (the body draws it beneath the bag)
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        ellipse(cr, kHandX, kHandY, 15, 16);
+        cairo_fill(cr);
+    }
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
 }
 
 void wholeBoy(cairo_t* cr, int k) {
@@ -1195,9 +940,9 @@ void wholeBoy(cairo_t* cr, int k) {
     const BoyLook& b = boy(k);
     const int* o = outfits[(k - 1) & 3];
     body(cr, b);
-    pants(cr, o[1], false);
-    shirt(cr, o[0], false);
-    shoes(cr, o[2], false);
+    pants(cr, o[1]);
+    shirt(cr, o[0]);
+    shoes(cr, o[2]);
     head(cr, b);
     shadow(cr);
 }
@@ -1207,12 +952,6 @@ void wholeBoy(cairo_t* cr, int k) {
 // ------------------------------------------------------------------------------------------------------
 // Drawers for the part images.
 namespace {
-
-// Every part drawer draws in its world; the window comes from the asset's at= option.
-void inWorld(cairo_t* cr, const Asset& a) {
-    auto at = a.optPoint("at");
-    worldWindow(cr, at ? at->first : 0, at ? at->second : 0, a.height);
-}
 
 int girlOf(const Asset& a) {
     return a.number - static_cast<int>(a.optNum("girlbase", 0));
@@ -1476,14 +1215,13 @@ void addPeopleDrawers(DrawerTable& t) {
         inWorld(cr, a);
         iris(cr, itemColor(a.number, 11, 0.65, 0.9), a.number);
     };
-    // what the face wears carries no number (the choosers' icons do)
     t["close.hair"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        hair(cr, a.number, false);
+        hair(cr, a.number);
     };
     t["close.headwear"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        headwear(cr, a.number, false);
+        headwear(cr, a.number);
     };
     // girl figure parts
     t["girl.body"] = [](cairo_t* cr, const Asset& a) {
@@ -1526,32 +1264,32 @@ void addPeopleDrawers(DrawerTable& t) {
     t["girl.hair"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
         figure::toHead(cr);
-        hair(cr, a.number, false);
+        hair(cr, a.number);
     };
     t["girl.headwear"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
         figure::toHead(cr);
-        headwear(cr, a.number, false);
+        headwear(cr, a.number);
     };
     t["girl.top"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        figure::top(cr, a.number, a.opt("piece"), false);
+        figure::top(cr, a.number, a.opt("piece"));
     };
     t["girl.bottoms"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        figure::bottoms(cr, a.number, false);
+        figure::bottoms(cr, a.number);
     };
     t["girl.dress"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        figure::dress(cr, a.number, a.opt("piece"), false);
+        figure::dress(cr, a.number, a.opt("piece"));
     };
     t["girl.shoes"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        figure::shoes(cr, a.number, false);
+        figure::shoes(cr, a.number);
     };
     t["girl.bag"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        figure::bag(cr, a.number, false);
+        figure::bag(cr, a.number, true);
     };
     t["girl.home"] = [](cairo_t* cr, const Asset& a) {
         fitWorld(cr, 240, 150, 280, 710, 0, 0, a.width, a.height);
@@ -1572,27 +1310,27 @@ void addPeopleDrawers(DrawerTable& t) {
     };
     t["boy.shirt"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        boyfig::shirt(cr, a.number, false);
+        boyfig::shirt(cr, a.number);
     };
     t["boy.pants"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        boyfig::pants(cr, a.number, false);
+        boyfig::pants(cr, a.number);
     };
     t["boy.suit"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        boyfig::suit(cr, a.number, false);
+        boyfig::suit(cr, a.number);
     };
     t["boy.shoes"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        boyfig::shoes(cr, a.number, false);
+        boyfig::shoes(cr, a.number);
     };
     t["boy.headwear"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        boyfig::headwear(cr, a.number, false);
+        boyfig::headwear(cr, a.number);
     };
     t["boy.bag"] = [](cairo_t* cr, const Asset& a) {
         inWorld(cr, a);
-        boyfig::bag(cr, a.number, false, true);
+        boyfig::bag(cr, a.number, true);
     };
     t["boy.carousel"] = [](cairo_t* cr, const Asset& a) {
         fitWorld(cr, 180, 140, 340, 710, 0, 0, a.width, a.height);

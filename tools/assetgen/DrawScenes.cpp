@@ -9,14 +9,6 @@ namespace assetgen {
 
 namespace {
 
-void line(cairo_t* cr, double w, const Rgb& c) {
-    setColor(cr, c);
-    cairo_set_line_width(cr, w);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-}
-
 void sky(cairo_t* cr, double w, double h, const Rgb& top, const Rgb& bottom) {
     cairo_rectangle(cr, 0, 0, w, h);
     fillVGradient(cr, 0, top, h, bottom);
@@ -69,15 +61,6 @@ void floorBoards(cairo_t* cr, double w, double h, double y, const Rgb& c) {
         cairo_move_to(cr, 0, yy);
         cairo_line_to(cr, w, yy);
         line(cr, 2, c.darker(0.15).withAlpha(0.4));
-    }
-}
-
-void plant(cairo_t* cr, double x, double y, double s) {
-    roundRect(cr, x - s * 0.35, y - s * 0.5, s * 0.7, s * 0.55, s * 0.12);
-    fillStroke(cr, pal::coral, 3);
-    for (int i = -2; i <= 2; ++i) {
-        ellipse(cr, x + i * s * 0.16, y - s * 0.75 - std::abs(i) * -s * 0.08, s * 0.14, s * 0.38);
-        fillStroke(cr, pal::leaf, 3);
     }
 }
 
@@ -365,8 +348,6 @@ void addSceneDrawers(DrawerTable& t) {
                 setColor(cr, pal::white.withAlpha(0.35));
                 cairo_fill(cr);
             }
-        plant(cr, w * 0.1, h * 0.5, 90);
-        plant(cr, w * 0.9, h * 0.45, 80);
         for (int i = 0; i < 3; ++i) {
             roundRect(cr, w * 0.8 - i * 10, h * 0.2 + i * 28, 110, 26, 12);
             fillStroke(cr, i % 2 ? pal::pink.lighter(0.3) : pal::mint.lighter(0.3), 3);
@@ -441,13 +422,6 @@ void addSceneDrawers(DrawerTable& t) {
         roundRect(cr, 20, h * 0.12, w - 40, h * 0.62, 40);
         Rgb border = hex(0xe0a070);
         fillStroke(cr, hex(0xffd8a8), 8, &border);
-        Rng rng(a.path);
-        for (int i = 0; i < 8; ++i) {
-            double x = rng.range(40, w - 40), y = rng.range(h * 0.14, h * 0.2);
-            ellipse(cr, x, y, 8, 8);
-            setColor(cr, itemColor(i, 29));
-            cairo_fill(cr);
-        }
     };
     t["map.building"] = building;
     t["map.hotspot"] = [](cairo_t* cr, const Asset& a) {
@@ -590,7 +564,6 @@ void addSceneDrawers(DrawerTable& t) {
         setColor(cr, c);
         cairo_fill(cr);
         cairo_restore(cr);
-        numberBadge(cr, w - 22, h - 22, 12, a.number, pal::violet);
     };
     t["icon.clear"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;
@@ -617,7 +590,6 @@ void addSceneDrawers(DrawerTable& t) {
         fillStroke(cr, pal::white, 3, &pal::lilac);
         roundRect(cr, 16, 16, w - 32, h - 32, 12);
         fillPattern(cr, patternFor(a.number, 30), c, inkFor(c).withAlpha(0.6), 0.9);
-        numberBadge(cr, w - 22, h - 22, 12, a.number, c.darker(0.2));
     };
     t["icon.colour"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;
@@ -629,17 +601,12 @@ void addSceneDrawers(DrawerTable& t) {
         ellipse(cr, w / 2, h / 2, 12, 12);
         setColor(cr, c.lighter(0.5));
         cairo_fill(cr);
-        numberBadge(cr, w - 22, h - 22, 12, a.number, c.darker(0.2));
     };
     t["design.material"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;
         Rgb c = itemColor(a.number, 30);
         roundRect(cr, 0, 0, w, h, 40);
         fillPattern(cr, patternFor(a.number, 30), c, inkFor(c).withAlpha(0.6), 2.2);
-        TextStyle st;
-        st.size = 22;
-        st.color = inkFor(c).withAlpha(0.7);
-        text(cr, std::to_string(a.number), w - 30, h - 30, st);
     };
     t["design.colour"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;

@@ -8,14 +8,6 @@ namespace assetgen {
 
 namespace {
 
-void line(cairo_t* cr, double w, const Rgb& c) {
-    setColor(cr, c);
-    cairo_set_line_width(cr, w);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-}
-
 // The tip in y-down image coordinates.
 std::pair<double, double> tipOf(const Asset& a) {
     auto p = a.optPoint("tip");
@@ -336,7 +328,7 @@ void addToolDrawers(DrawerTable& t) {
             fitWorld(cr, 120, 200, 540, 640, cx - r * 0.7, cy - r * 0.72, r * 1.4, r * 1.3);
             GirlLook g = girl(1);
             closeup::headSkin(cr, g);
-            closeup::hair(cr, 8, false);
+            closeup::hair(cr, 8);
         } else if (what == "pupil") {
             fitWorld(cr, 236, 480, 116, 120, cx - r * 0.7, cy - r * 0.7, r * 1.4, r * 1.3);
             closeup::whites(cr);
@@ -344,7 +336,7 @@ void addToolDrawers(DrawerTable& t) {
             closeup::eyeLine(cr);
         } else {
             fitWorld(cr, 60, 600, 660, 290, cx - r * 0.75, cy - r * 0.6, r * 1.5, r * 1.1);
-            closeup::headwear(cr, 7, false);
+            closeup::headwear(cr, 7);
         }
         cairo_restore(cr);
         TextStyle st;
@@ -448,7 +440,6 @@ void addToolDrawers(DrawerTable& t) {
             setColor(cr, pal::white);
             cairo_fill(cr);
         }
-        if (a.number > 0) numberBadge(cr, tx, ty + 96, std::min(12.0, w * 0.3), a.number, c.darker(0.2));
     };
     t["tool.palette"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;

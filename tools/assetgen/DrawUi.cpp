@@ -7,14 +7,6 @@ namespace assetgen {
 
 namespace {
 
-void line(cairo_t* cr, double w, const Rgb& c) {
-    setColor(cr, c);
-    cairo_set_line_width(cr, w);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-}
-
 // Fill the current path white with a soft dark outline: the look of every glyph.
 void glyphFill(cairo_t* cr, double s, const Rgb& fill = pal::white) {
     setColor(cr, pal::ink.withAlpha(0.35));
@@ -273,9 +265,6 @@ void pillButton(cairo_t* cr, double w, double h, const std::string& word, const 
     text(cr, word, w / 2, h / 2 - 2, st);
 }
 
-std::string brandName(const Asset& a) {
-    return a.opt("brand") == "TAZ" ? "TAZ" : "DOV";
-}
 Rgb brandColor(const Asset& a) {
     return a.opt("brand") == "TAZ" ? pal::teal : pal::rose;
 }
@@ -374,7 +363,8 @@ void addUiDrawers(DrawerTable& t) {
         setColor(cr, {1, 1, 1, 0.4});
         cairo_fill(cr);
     };
-    // The app's icon for the desktop: a rounded tile with a heart, a star and a sparkle.
+    // The app's icon for the desktop: a rounded tile with a heart, a star and a sparkle. Drawn at each
+    // size of the icon theme (proportions only, no pixel snapping) and as the scalable icon.
     t["ui.appicon"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;
         roundRect(cr, w * 0.04, h * 0.06, w * 0.92, h * 0.92, w * 0.22);
@@ -462,9 +452,6 @@ void addUiDrawers(DrawerTable& t) {
         st.size = 26;
         st.color = pal::ink;
         text(cr, "Give us five stars!", w / 2, h * 0.66, st);
-        st.size = 18;
-        st.color = brandColor(a);
-        text(cr, brandName(a), w - 40, h - 34, st);
     };
     t["ui.mgpanel"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;
@@ -473,8 +460,6 @@ void addUiDrawers(DrawerTable& t) {
         st.size = 34;
         st.color = brandColor(a).darker(0.2);
         text(cr, "More Games", w / 2, 30, st);
-        st.size = 14;
-        text(cr, brandName(a), w - 40, h - 26, st);
     };
     t["ui.mgentry"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;
@@ -514,59 +499,11 @@ void addUiDrawers(DrawerTable& t) {
         fillStroke(cr, pal::white, 0);
         roundRect(cr, 8, 7, w - 16, h - 18, 16);
         fillVGradient(cr, 7, c.lighter(0.4), h - 11, c);
-        cairo_save(cr);
-        double m = 8, bw = 58, bh = h - 26;
-        if (!boyTile) {
-            const char* what[] = {"top", "bottoms", "dress", "shoes", "headwear", "bag"};
-            std::string wname = what[k - 1];
-            if (wname == "top") {
-                fitWorld(cr, 300, 445, 160, 180, m, 8, bw, bh);
-                figure::top(cr, 3, "front", false);
-            } else if (wname == "bottoms") {
-                fitWorld(cr, 296, 225, 168, 250, m, 8, bw, bh);
-                figure::bottoms(cr, 1, false);
-            } else if (wname == "dress") {
-                fitWorld(cr, 286, 220, 188, 400, m, 8, bw, bh);
-                figure::dress(cr, 2, "front", false);
-            } else if (wname == "shoes") {
-                fitWorld(cr, 354, 160, 72, 60, m, 8, bw, bh);
-                figure::shoes(cr, 3, false);
-            } else if (wname == "headwear") {
-                fitWorld(cr, 240, 720, 300, 160, m, 8, bw, bh);
-                closeup::headwear(cr, 7, false);
-            } else {
-                fitWorld(cr, 258, 458, 90, 100, m, 8, bw, bh);
-                figure::bag(cr, 1, false);
-            }
-        } else {
-            switch (k) {
-                case 1:
-                    fitWorld(cr, 224, 440, 252, 215, m, 8, bw, bh);
-                    boyfig::shirt(cr, 3, false);
-                    break;
-                case 2:
-                    fitWorld(cr, 270, 240, 160, 240, m, 8, bw, bh);
-                    boyfig::pants(cr, 1, false);
-                    break;
-                case 3:
-                    fitWorld(cr, 230, 240, 240, 412, m, 8, bw, bh);
-                    boyfig::suit(cr, 2, false);
-                    break;
-                case 4:
-                    fitWorld(cr, 284, 170, 134, 62, m, 8, bw, bh);
-                    boyfig::shoes(cr, 3, false);
-                    break;
-                case 5:
-                    fitWorld(cr, 254, 680, 192, 164, m, 8, bw, bh);
-                    boyfig::headwear(cr, 1, false);
-                    break;
-                default:
-                    fitWorld(cr, 131, 282, 125, 165, m, 8, bw, bh);
-                    boyfig::bag(cr, 1, false);
-                    break;
-            }
-        }
-        cairo_restore(cr);
+        static const char* girlWhat[] = {"top", "bottoms", "dress", "shoes", "headwear", "bag"};
+        static const char* boyWhat[] = {"shirt", "pants", "suit", "shoes", "headwear", "bag"};
+        static const int girlItem[] = {3, 1, 2, 3, 7, 1}, boyItem[] = {3, 1, 2, 3, 1, 1};
+        garmentPicture(cr, boyTile ? boyWhat[k - 1] : girlWhat[k - 1],
+                       boyTile ? boyItem[k - 1] : girlItem[k - 1], boyTile, 8, 8, 58, h - 26);
         TextStyle st;
         st.size = 20;
         st.outline = 4;
@@ -699,7 +636,6 @@ void addUiDrawers(DrawerTable& t) {
                 break;
         }
         fillStroke(cr, pal::white, 4, &c);
-        numberBadge(cr, w - 22, h - 22, 13, a.number, c.darker(0.2));
     };
 }
 

@@ -121,6 +121,22 @@ void flower(cairo_t* cr, double cx, double cy, double r, int petals) {
     }
 }
 
+void line(cairo_t* cr, double w, const Rgb& c) {
+    setColor(cr, c);
+    cairo_set_line_width(cr, w);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+void band(cairo_t* cr, const std::function<void()>& path, double w, const Rgb& c, const Rgb& ink,
+          double outline) {
+    path();
+    line(cr, w + outline, ink);
+    path();
+    line(cr, w, c);
+}
+
 void fillStroke(cairo_t* cr, const Rgb& fill, double lineWidth, const Rgb* stroke) {
     setColor(cr, fill);
     cairo_fill_preserve(cr);
@@ -226,6 +242,72 @@ void fillPattern(cairo_t* cr, Pattern p, const Rgb& base, const Rgb& ink, double
     cairo_new_path(cr);
 }
 
+void solid(cairo_t* cr, const PathFn& path, const Rgb& fill, const Rgb& ink, double lw) {
+    path();
+    line(cr, 2 * lw, ink);
+    path();
+    setColor(cr, fill);
+    cairo_fill(cr);
+}
+
+void fabric(cairo_t* cr, const PathFn& path, Pattern p, const Rgb& base, const Rgb& patternInk,
+            const Rgb& ink, double lw, double scale) {
+    path();
+    line(cr, 2 * lw, ink);
+    path();
+    fillPattern(cr, p, base, patternInk, scale);
+    cairo_save(cr);
+    path();
+    double x1, y1, x2, y2;
+    cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_clip(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(x1, 0, x2, 0);
+    const Rgb d = ink;
+    cairo_pattern_add_color_stop_rgba(g, 0, d.r, d.g, d.b, 0.16);
+    cairo_pattern_add_color_stop_rgba(g, 0.3, d.r, d.g, d.b, 0);
+    cairo_pattern_add_color_stop_rgba(g, 0.7, d.r, d.g, d.b, 0);
+    cairo_pattern_add_color_stop_rgba(g, 1, d.r, d.g, d.b, 0.2);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    cairo_restore(cr);
+}
+
+void polygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> pts) {
+    double area = 0;
+    const auto* p = pts.begin();
+    const std::size_t n = pts.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& a = p[i];
+        const auto& b = p[(i + 1) % n];
+        area += a.first * b.second - b.first * a.second;
+    }
+    cairo_new_sub_path(cr);
+    // anticlockwise in user space, the way cairo_arc turns
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto& q = area >= 0 ? p[k] : p[n - 1 - k];
+        cairo_line_to(cr, q.first, q.second);
+    }
+    cairo_close_path(cr);
+}
+
+void limbPath(cairo_t* cr, std::initializer_list<Joint> joints) {
+    const Joint* j = joints.begin();
+    for (std::size_t i = 0; i < joints.size(); ++i) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, j[i].x, j[i].y, j[i].r, 0, 2 * M_PI);
+        if (i == 0) continue;
+        const Joint &a = j[i - 1], &b = j[i];
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        if (len <= 0) continue;
+        const double nx = -(b.y - a.y) / len, ny = (b.x - a.x) / len;
+        polygon(cr, {{a.x + nx * a.r, a.y + ny * a.r},
+                     {b.x + nx * b.r, b.y + ny * b.r},
+                     {b.x - nx * b.r, b.y - ny * b.r},
+                     {a.x - nx * a.r, a.y - ny * a.r}});
+    }
+}
+
 void gloss(cairo_t* cr, double alpha) {
     double x1, y1, x2, y2;
     cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
@@ -301,16 +383,6 @@ double text(cairo_t* cr, const std::string& s, double x, double y, const TextSty
     pango_font_description_free(desc);
     g_object_unref(layout);
     return logical.width;
-}
-
-void numberBadge(cairo_t* cr, double cx, double cy, double r, int n, const Rgb& ring) {
-    ellipse(cr, cx, cy, r, r);
-    Rgb stroke = ring;
-    fillStroke(cr, pal::white, std::max(1.0, r * 0.22), &stroke);
-    TextStyle st;
-    st.size = r * (n >= 10 ? 1.05 : 1.3);
-    st.color = pal::ink;
-    text(cr, std::to_string(n), cx, cy, st);
 }
 
 void worldWindow(cairo_t* cr, double llx, double lly, int h) {

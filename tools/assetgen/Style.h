@@ -66,10 +66,31 @@ void heart(cairo_t* cr, double cx, double cy, double size);
 bool isYUp(cairo_t* cr);
 void flower(cairo_t* cr, double cx, double cy, double r, int petals = 5);
 
+// Stroke the current path with round caps and joins (the path is consumed).
+void line(cairo_t* cr, double w, const Rgb& c);
+// Stroke path() `w` wide in a colour over the same stroke a little wider in ink: a band with an
+// outline (a strap, a handle, a cord).
+void band(cairo_t* cr, const std::function<void()>& path, double w, const Rgb& c, const Rgb& ink,
+          double outline = 3);
 // Fill the current path with a colour, then stroke it with a darker outline (the path is consumed).
 void fillStroke(cairo_t* cr, const Rgb& fill, double lineWidth = 3, const Rgb* stroke = nullptr);
 // Fill the current path with a patterned fabric (consumes the path). Scale sets the pattern size.
 void fillPattern(cairo_t* cr, Pattern p, const Rgb& base, const Rgb& ink, double scale = 1);
+
+// Shapes made of sub-paths that add up (all turn the same way), filled over an outline lw wide that is
+// stroked under the fill: the sub-paths read as one shape with one outline.
+using PathFn = std::function<void()>;
+void solid(cairo_t* cr, const PathFn& path, const Rgb& fill, const Rgb& ink, double lw);
+// The same in a patterned fabric, softly shaded towards its left and right edges.
+void fabric(cairo_t* cr, const PathFn& path, Pattern p, const Rgb& base, const Rgb& patternInk,
+            const Rgb& ink, double lw, double scale = 1);
+// A limb or a sleeve: round joints (x, y, radius) joined by tapering bands, as adding sub-paths.
+struct Joint {
+    double x, y, r;
+};
+void limbPath(cairo_t* cr, std::initializer_list<Joint> joints);
+// A closed polygon as an adding sub-path, whichever way its points are listed.
+void polygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> pts);
 // A soft glossy highlight over the current path's extents (path kept).
 void gloss(cairo_t* cr, double alpha = 0.35);
 // A vertical linear gradient fill of the current path (consumes it).
@@ -89,9 +110,6 @@ struct TextStyle {
     bool bold = true;
 };
 double text(cairo_t* cr, const std::string& s, double x, double y, const TextStyle& st);
-
-// A small round badge with a number (the item number drawn small).
-void numberBadge(cairo_t* cr, double cx, double cy, double r, int n, const Rgb& ring);
 
 // Map a y-up world (the game's lower-left coordinates) onto an image of height h whose lower-left
 // corner lies at (llx, lly) in that world.

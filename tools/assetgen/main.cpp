@@ -3,8 +3,11 @@
 //   assetgen --out DIR [--jobs N]        generate every file under DIR (DIR is emptied first)
 //   assetgen --contact-sheet DIR [--jobs N]   one PNG per folder showing its images with their names
 //   assetgen --list                      print the manifest, one file per line
+//   assetgen --svg NAME FILE             draw the pack's image NAME as a scalable picture into FILE
+//                                        (the app icon of the desktop's icon theme)
 //
 // Output is deterministic: the same bytes on every run, whatever the number of threads.
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -377,6 +380,31 @@ void compositions(const fs::path& out) {
     cairo_surface_destroy(sheet);
 }
 
+// The image drawn on an SVG surface of its size in pixels: the drawers only use paths, gradients and
+// text, which cairo writes as vectors.
+int scalable(const std::string& name, const fs::path& file) {
+    const Asset* a = builtinManifest().find(name);
+    if (!a || a->kind != Kind::Image) throw std::runtime_error("no image " + name + " in the manifest");
+    auto it = imageDrawers().find(a->drawer);
+    if (it == imageDrawers().end())
+        throw std::runtime_error("no image drawer '" + a->drawer + "' for " + name);
+    std::vector<std::uint8_t> bytes;
+    cairo_surface_t* s = cairo_svg_surface_create_for_stream(appendBytes, &bytes, a->width, a->height);
+    cairo_svg_surface_set_document_unit(s, CAIRO_SVG_UNIT_PX);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    it->second(cr, *a);
+    cairo_status_t st = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(s);
+    if (st == CAIRO_STATUS_SUCCESS) st = cairo_surface_status(s);
+    cairo_surface_destroy(s);
+    if (st != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error("cairo error drawing " + name + " as SVG: " + cairo_status_to_string(st));
+    writeFile(file, bytes);
+    return 0;
+}
+
 int list() {
     for (const auto& a : builtinManifest().assets) {
         std::printf("%s\t%s\t", kindName(a.kind), a.path.c_str());
@@ -393,13 +421,14 @@ void usage() {
     std::fprintf(stderr,
                  "usage: assetgen --out DIR [--jobs N]\n"
                  "       assetgen --contact-sheet DIR [--jobs N]\n"
-                 "       assetgen --list\n");
+                 "       assetgen --list\n"
+                 "       assetgen --svg NAME FILE\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out, sheets;
+    std::string out, sheets, svgName, svgFile;
     unsigned jobs = defaultJobs();
     bool doList = false;
     for (int i = 1; i < argc; ++i) {
@@ -419,13 +448,17 @@ int main(int argc, char** argv) {
             jobs = static_cast<unsigned>(std::max(1, std::atoi(value().c_str())));
         else if (arg == "--list")
             doList = true;
-        else {
+        else if (arg == "--svg") {
+            svgName = value();
+            svgFile = value();
+        } else {
             usage();
             return 2;
         }
     }
     try {
         if (doList) return list();
+        if (!svgName.empty()) return scalable(svgName, svgFile);
         if (!out.empty()) generate(out, jobs);
         if (!sheets.empty()) contactSheets(sheets, jobs);
         if (out.empty() && sheets.empty()) {

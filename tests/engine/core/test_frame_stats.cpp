@@ -37,9 +37,9 @@ TEST(FrameStats, PercentilesOverAndTheSlowestFramesWithTheirLabels) {
         EXPECT_EQ(f.label, std::to_string(100 - i));
         EXPECT_EQ(ms[f.index], 100 - i);  // the index is the frame's place in the run
     }
-    const std::string report = stats.report(0.0905);
+    const std::string report = stats.report({0.0905, 0.0495});
     EXPECT_NE(report.find("frames 100 (drawn 50), median 50.00 ms, 99th percentile 99.00 ms, max 100.00 ms, "
-                          "10 over 90.5 ms"),
+                          "10 over 90.5 ms, 51 over 49.5 ms\n"),
               std::string::npos)
         << report;
     EXPECT_NE(report.find("slowest: 100.00 ms #"), std::string::npos) << report;

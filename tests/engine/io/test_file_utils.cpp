@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -101,6 +103,53 @@ TEST_F(FileUtilsTest, ReadsBytesAndTextThroughTheSearchPaths) {
 
     files.clearSearchPaths();
     EXPECT_EQ(files.readText("shared.txt"), "root copy");
+}
+
+// Only a regular file within the bound is read; nothing in a file's place blocks or runs memory up.
+TEST(FileUtilsRead, OnlyRegularFilesWithinTheBound) {
+    TempFolder tmp;
+    const std::string fifo = tmp / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: a blocking open would wait for ever
+    std::filesystem::create_symlink("/dev/zero", tmp / "zero");
+    std::filesystem::create_directories(tmp / "folder");
+    const std::string sparse = tmp.write("sparse", "");
+    std::filesystem::resize_file(sparse, std::uintmax_t(1) << 30);  // 1 GB of nothing on disk
+    tmp.write("ten", "0123456789");
+    std::filesystem::create_symlink(tmp / "ten", tmp / "link-to-ten");
+
+    struct Case {
+        std::string path;
+        std::size_t bound;
+        std::optional<std::string> bytes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {tmp / "ten", 10, "0123456789", ""},
+        {tmp / "link-to-ten", 100, "0123456789", ""},
+        {tmp / "ten", 9, std::nullopt, "larger than 9 bytes"},
+        {fifo, 100, std::nullopt, "not a regular file"},
+        {tmp / "zero", 100, std::nullopt, "not a regular file"},
+        {tmp / "folder", 100, std::nullopt, "not a regular file"},
+        {sparse, FileUtils::kMaxReadBytes, std::nullopt, "larger than 67108864 bytes"},
+        {tmp / "missing", 100, std::nullopt, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        engine::FileContents got = FileUtils::readFile(c.path, c.bound);
+        EXPECT_EQ(got.bytes, c.bytes);
+        EXPECT_EQ(got.error, c.error);
+    }
+
+    // The resource readers refuse the same way, with one line for a file that is there.
+    std::vector<std::string> lines;
+    engine::LogSink old = engine::setLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    FileUtils files;
+    EXPECT_FALSE(files.readText(sparse));
+    EXPECT_FALSE(files.readBytes(sparse));
+    EXPECT_FALSE(files.readText(tmp / "missing"));
+    engine::setLogSink(std::move(old));
+    EXPECT_EQ(lines,
+              std::vector<std::string>(2, "file: cannot read " + sparse + ": larger than 67108864 bytes"));
 }
 
 TEST(FileUtilsNames, PlainFileNamesOnly) {

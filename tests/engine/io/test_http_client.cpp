@@ -298,6 +298,21 @@ TEST_F(HttpClientTest, FileModeSavesOnlyComplete200s) {
     }
     EXPECT_EQ(writableFiles(), std::vector<std::string>{"catalogue.json"});
 
+    // A download's own bound, below the client's: a body within the client's cap is refused past it,
+    // with or without its length, and one within it is kept.
+    engine::DownloadOptions small;
+    small.maxBytes = 10;
+    for (const char* path : {"/exact", "/big-chunked"}) {
+        SCOPED_TRACE(path);
+        HttpResponse r = download(server.url(path), "small.bin", small);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.error, "body larger than 10 bytes");
+        EXPECT_EQ(writableFiles(), std::vector<std::string>{"catalogue.json"});
+    }
+    small.maxBytes = 11;
+    EXPECT_EQ(download(server.url("/hello"), "small.bin", small).status, 200);
+    EXPECT_TRUE(std::filesystem::remove(tmp / "w/small.bin"));
+
     // A failed download keeps an older file of that name as it was.
     HttpResponse again = download(server.url("/missing"), "catalogue.json");
     EXPECT_EQ(again.status, 404);

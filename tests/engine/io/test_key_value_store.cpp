@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,6 +86,45 @@ TEST_F(KeyValueStoreTest, CorruptStoreReadsEmptyAndIsKeptAside) {
         store.setInt("DESIGN_SAVE_INDEX", 1);
         EXPECT_TRUE(store.flush());
         EXPECT_EQ(KeyValueStore(path).getInt("DESIGN_SAVE_INDEX"), 1);
+    }
+}
+
+// Something other than a store file under its name reads as a corrupt store does: empty at once
+// (a FIFO never blocks, a device or a huge file never runs memory up), moved aside, and the next
+// flush writes a store that reads back.
+TEST_F(KeyValueStoreTest, AStoreThatIsNoFileOrTooLargeIsMovedAsideAndFlushesWork) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { std::filesystem::create_directories(path + "/inside"); }, "not a regular file"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); },
+         "not a regular file"},
+        {"a sparse file of 1 GB",
+         [&] {
+             tmp.write("store.json", "{}");
+             std::filesystem::resize_file(path, std::uintmax_t(1) << 30);
+         },
+         "larger than 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lines.clear();
+        c.make();
+        tmp.write("store.json.corrupt", "an older corrupt store");
+        KeyValueStore store(path);
+        EXPECT_EQ(store.getInt("DESIGN_SAVE_INDEX", -1), -1);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], "warning: key-value store " + path + " unreadable (" + c.reason +
+                                "); starting empty, kept as " + path + ".corrupt");
+        store.setInt("DESIGN_SAVE_INDEX", 2);
+        EXPECT_TRUE(store.flush());
+        EXPECT_EQ(KeyValueStore(path).getInt("DESIGN_SAVE_INDEX"), 2);
+        std::filesystem::remove_all(path + ".corrupt");
+        std::filesystem::remove(path);
     }
 }
 

@@ -190,7 +190,7 @@ TEST_F(DamageTest, APaintedPartOfATextureDamagesOnlyWhereItShows) {
     Renderer::textureChanged(*canvas, {20, 10, 4, 4});
     ASSERT_EQ(host.step(), 1);
     EXPECT_FALSE(host.renderer().lastFrameFull());
-    EXPECT_LE(host.renderer().lastDamagedPixels(), 4 * 64 * 64) << "the painted 16 x 16 pixels' tiles";
+    EXPECT_LE(host.renderer().lastDamagedPixels(), 24 * 24) << "the painted 16 x 16 pixels and their fringe";
     // The painted part shows, 4x, in the sprite's top-left corner.
     EXPECT_TRUE(near(host.lastFrame().pixel(56 + 20 * 4 + 8, 56 + 10 * 4 + 8), {255, 0, 0, 255}));
     // A report that names no part damages the whole sprite again.
@@ -234,8 +234,8 @@ TEST_F(DamageTest, StillRastersAreBuiltOnlyWhereTheyPayWithinTheirBudgets) {
     };
 
     {
-        // A picture under a small moving dot: redrawn a tile or two a frame, it earns its raster only
-        // after several frames. One larger than a quarter of the frame never does.
+        // A picture under a small moving dot: redrawn only where the dot was and is, it earns its
+        // raster only after many frames. One larger than a quarter of the frame never does.
         auto scene = Scene::create();
         auto huge = Sprite::createWithTexture(softTexture(150, 110, {20, 90, 140, 255}));
         huge->setPosition(80, 60);
@@ -245,9 +245,9 @@ TEST_F(DamageTest, StillRastersAreBuiltOnlyWhereTheyPayWithinTheirBudgets) {
         scene->addChild(big);
         auto dot = Sprite::createWithTexture(solidTexture(4, 4, kWhite));
         scene->addChild(dot, 1);
-        const auto frames = run(*scene, Renderer::kDefaultRasterBudget, 16,
+        const auto frames = run(*scene, Renderer::kDefaultRasterBudget, 48,
                                 [&](int f) { dot->setPosition(60 + float(f % 2) * 6, 60); });
-        for (int f = 0; f < 4; ++f) EXPECT_EQ(frames[size_t(f)].count, 0u) << "frame " << f;
+        for (int f = 0; f < 16; ++f) EXPECT_EQ(frames[size_t(f)].count, 0u) << "frame " << f;
         EXPECT_EQ(frames.back().count, 1u);
     }
     for (size_t budget : {Renderer::kDefaultRasterBudget, size_t(60000)}) {

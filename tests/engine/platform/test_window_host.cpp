@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/ErrorBoundary.h"
+#include "engine/platform/TouchEventFilter.h"
 #include "engine/platform/WindowHost.h"
 
 namespace engine {
@@ -194,6 +195,54 @@ TEST_P(PresenterTest, OnlyTheChangedRectanglesAreShownAnewAndMatchAWholePresent)
         ASSERT_EQ(patched.size(), whole.size());
         EXPECT_TRUE(patched == whole);
     }
+}
+
+// The window shrinks after a frame's step and before its present (leaving fullscreen: SDL has the new
+// size, its event is still queued). The present sends nothing for the old size: it shows the whole
+// frame at the new size, as a whole present there does.
+TEST_F(WindowHostTest, APresentAfterTheSurfaceShrankBeforeItsEventShowsTheWholeFrameAtTheNewSize) {
+    constexpr int W = 96, H = 64, SmallW = 60, SmallH = 40;
+    Image before(W, H), after(W, H);
+    before.fill(packPixel(20, 40, 60, 255));
+    after.fill(packPixel(20, 40, 60, 255));
+    const PixelRect changed{70, 44, 20, 16};  // beyond the small window's pixels at zoom 2
+    for (int y = changed.y; y < changed.bottom(); ++y)
+        for (int x = changed.x; x < changed.right(); ++x) after.row(y)[x] = packPixel(250, 200, 0, 255);
+
+    WindowHost host(options(W, H, 2));
+    ASSERT_TRUE(host.open()) << host.error();
+    int steps = 0, presents = 0, w = 0, h = 0;
+    std::vector<uint8_t> shown;
+    WindowHost::Callbacks callbacks;
+    callbacks.step = [&](double) {
+        ++steps;
+        if (steps == 2) SDL_SetWindowSize(host.sdlWindow(), SmallW, SmallH);
+        if (steps == 3) host.requestQuit();
+        return steps <= 2;
+    };
+    callbacks.frame = [&] {
+        return steps == 1 ? WindowHost::FrameView{&before, {}} : WindowHost::FrameView{&after, {changed}};
+    };
+    callbacks.presented = [&](double) {
+        if (++presents == 2) shown = host.readBack(w, h);
+    };
+    ASSERT_TRUE(host.run(callbacks));
+    ASSERT_EQ(w, SmallW);
+    ASSERT_EQ(h, SmallH);
+
+    WindowHost reference(options(W, H, 2));
+    ASSERT_TRUE(reference.open()) << reference.error();
+    SDL_SetWindowSize(reference.sdlWindow(), SmallW, SmallH);
+    WindowHost::Callbacks whole;
+    int wholeSteps = 0;
+    whole.step = [&](double) {
+        if (++wholeSteps == 2) reference.requestQuit();
+        return wholeSteps == 1;
+    };
+    whole.frame = [&] { return WindowHost::FrameView{&after, {}}; };
+    ASSERT_TRUE(reference.run(whole));
+    int rw = 0, rh = 0;
+    EXPECT_TRUE(reference.readBack(rw, rh) == shown);
 }
 
 TEST_F(WindowHostTest, ACallbackThatThrowsIsReportedAndTheLoopGoesOn) {

@@ -110,11 +110,33 @@ TEST(TextRenderer, WordsWrapInsideTheBoxWidth) {
     EXPECT_GT(longWord.logicalSize.height, 1.5 * one.logicalSize.height);
 }
 
+// A box of a given height holds the lines that fit and no more, the last one ellipsized: text past
+// it is neither drawn below the box nor paid for in pixels.
+TEST(TextRenderer, ABoxShowsTheLinesThatFitEndingInAnEllipsis) {
+    TextStyle style;
+    style.fontSize = 32;
+    style.box = {300, 96};
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "Sunny puzzle park ";
+    TextImage fits = TextRenderer::shared().render("Sunny puzzle park", style);
+    TextImage cut = TextRenderer::shared().render(text, style);
+    EXPECT_EQ(cut.contentSize.height, 96);
+    EXPECT_LE(cut.logicalSize.height, 96);
+    EXPECT_LE(cut.margin.bottom, 16) << "only the ink of the last line's descenders";
+    EXPECT_EQ(cut.image.height(), fits.image.height() + cut.margin.bottom - fits.margin.bottom);
+    EXPECT_GE(cut.logicalSize.height, 2 * fits.logicalSize.height) << "every line that fits";
+}
+
 TEST(TextRenderer, BlankAndInvalidText) {
     TextStyle style;
     TextImage blank = TextRenderer::shared().render("", style);
     EXPECT_EQ(blank.image.width(), 0);
     EXPECT_GT(blank.logicalSize.height, 0);  // a label of blank text still has a line height
+    // In a box too: the box is its content size, and no pixels are made for it.
+    style.box = {400, 96};
+    TextImage boxed = TextRenderer::shared().render("", style);
+    EXPECT_TRUE(boxed.image.empty());
+    EXPECT_EQ(boxed.contentSize, (Size{400, 96}));
     TextImage bad = TextRenderer::shared().render("ok\xff\xfe", style);
     EXPECT_FALSE(inkOf(bad.image).empty());
     TextImage utf8 = TextRenderer::shared().render("caf\xc3\xa9 \xe2\x9c\xbf", style);

@@ -94,6 +94,13 @@ TEST(ScriptParse, BadLinesAreNamedByNumber) {
         {"drag-image a.png 0 -1e6", 1, "out of range"},
         {"drag-image a.png 0 0 1e9", 1, "out of range"},
         {"frames 1e7", 1, "whole number"},
+        {"ad interstitialDidShow\nad anything", 2,
+         "ad takes interstitialDidShow, interstitialDidDismiss, newsblastDidShow, newsblastDidClickOK, "
+         "newsblastDidClickCancel, willPresentModalViewForBanner or didDismissModalViewForBanner"},
+        // Every kind of line ending counts lines, and a bare CR ends one.
+        {"wait 1\rwait 2\rtap 1", 3, "tap takes 2 arguments, not 1"},
+        {"wait 1\r\n\r\ntap 1", 3, "tap takes 2 arguments, not 1"},
+        {"\xEF\xBB\xBFtap 1", 1, "tap takes 2 arguments, not 1"},
     };
     // The bounds themselves are fine.
     EXPECT_TRUE(app::parseScript("wait 3600\ntap 100000 -100000\ndrag 0 0 1 1 60\nframes 1000000").ok());
@@ -101,6 +108,37 @@ TEST(ScriptParse, BadLinesAreNamedByNumber) {
         app::ScriptParse p = app::parseScript(c.script);
         EXPECT_EQ(p.errorLine, c.line) << c.script;
         EXPECT_NE(p.error.find(c.says), std::string::npos) << c.script << " -> " << p.error;
+    }
+}
+
+TEST(ScriptParse, LineEndingsAndAByteOrderMark) {
+    for (const char* script :
+         {"wait 1\ntap 1 2\n", "wait 1\r\ntap 1 2\r\n", "wait 1\rtap 1 2\r", "\xEF\xBB\xBFwait 1\ntap 1 2"}) {
+        app::ScriptParse p = app::parseScript(script);
+        ASSERT_TRUE(p.ok()) << p.errorLine << ": " << p.error;
+        ASSERT_EQ(p.commands.size(), 2u);
+        EXPECT_EQ(p.commands[1].line, 2);
+        EXPECT_EQ(p.commands[1].numbers, std::vector<double>({1, 2}));
+    }
+}
+
+// A word a message repeats is capped and stays on one line: a NUL does not cut the message, a
+// megabyte is not echoed.
+TEST(ScriptParse, MessagesShowWordsCappedAndWhole) {
+    struct Case {
+        std::string script;
+        std::string error;
+    };
+    const std::string huge(1 << 20, 'x');
+    const Case cases[] = {
+        {std::string("jump\0now", 8), "unknown command 'jump\\x00now'"},
+        {"tap 1 " + huge, "tap: '" + std::string(60, 'x') + " ... (1048576 bytes in all)' is not a number"},
+        {huge, "unknown command '" + std::string(60, 'x') + " ... (1048576 bytes in all)'"},
+    };
+    for (const Case& c : cases) {
+        app::ScriptParse p = app::parseScript(c.script);
+        EXPECT_EQ(p.errorLine, 1);
+        EXPECT_EQ(p.error, c.error);
     }
 }
 

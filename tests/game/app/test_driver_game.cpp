@@ -156,6 +156,32 @@ TEST_F(GameRun, ExitStatuses) {
     EXPECT_TRUE(bad.log.empty()) << "a bad script starts nothing";
 }
 
+// What is not a script file is a usage error, said on one line; nothing starts.
+TEST_F(GameRun, WhatIsNoScriptFileIsAUsageError) {
+    std::filesystem::create_directories(dir / "folder");
+    struct Case {
+        std::string script;
+        std::string says;
+    };
+    const Case cases[] = {
+        {dir / "folder", "cannot read the script '" + dir / "folder" + "': not a regular file"},
+        {"/dev/zero", "cannot read the script '/dev/zero': not a regular file"},
+        {dir / "missing", "cannot read the script '" + dir / "missing" + "': No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        testing_app::LogCapture log;
+        testing::internal::CaptureStderr();
+        const int status =
+            app::runGame(std::vector<std::string>{"--headless", "--script", c.script, "--assets",
+                                                  TV_BINARY_DIR "/res", "--data-dir", dir / "data"});
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "tarvennet: " + c.says + "\nTry 'tarvennet --help'.\n");
+        EXPECT_TRUE(log.lines.empty());
+    }
+}
+
 // The asset pack seen through links, without some of its files: a pack with pictures lost.
 std::string packWithout(const testing_io::TempFolder& root, const std::vector<std::string>& lost) {
     namespace fs = std::filesystem;
@@ -200,17 +226,24 @@ TEST_F(GameRun, ALostPictureOrAMalformedSettingsFileStillStartsTheGame) {
     EXPECT_EQ(countStartingWith(run.log, "ads configNormalAds B1 I1"), 1);
 }
 
-// Temporaries that killed writers left (a store flush, an icon download) go at start-up once they
-// are stale; everything else stays.
+// Temporaries that killed writers left (a store flush, an icon download, a saved picture) go at
+// start-up once they are stale; everything else stays: in the pictures folder, whatever is not the
+// game's own picture temporary.
 TEST_F(GameRun, StartUpSweepsStaleTemporaries) {
     namespace fs = std::filesystem;
     const std::string stale[] = {dir.write("data/store.json.tmp-a1B2c3", "x"),
-                                 dir.write("data/icons/0123.png.tmp-ZZ9zz9", "y")};
+                                 dir.write("data/icons/0123.png.tmp-ZZ9zz9", "y"),
+                                 dir.write("pics/tarvennet-0001.jpg.tmp-Qx7Lm2", "p")};
     const std::string kept[] = {dir.write("data/store.json.tmp-fresh1", "z"),
-                                dir.write("data/screenshot.jpg", "w")};
+                                dir.write("data/screenshot.jpg", "w"),
+                                dir.write("pics/holiday.jpg.tmp-Ab12Cd", "the user's"),
+                                dir.write("pics/album/tarvennet-0002.jpg.tmp-Ab12Cd", "below"),
+                                dir.write("pics/tarvennet-0003.jpg.tmp-fresh2", "being written")};
     for (const std::string& f : stale)
         fs::last_write_time(f, fs::file_time_type::clock::now() - std::chrono::hours(1));
-    Outcome run = play("wait 0.1\n");
+    for (const std::string& f : {kept[2], kept[3]})
+        fs::last_write_time(f, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    Outcome run = play("wait 0.1\n", {"--pictures-dir", dir / "pics"});
     EXPECT_EQ(run.status, 0) << run.errors;
     for (const std::string& f : stale) EXPECT_FALSE(fs::exists(f)) << f;
     for (const std::string& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
@@ -238,7 +271,7 @@ TEST_F(GameRun, FrameStatsReportTheFramesWithTheirScenes) {
     Outcome run = play(script, {"--frame-stats"});
     ASSERT_EQ(run.status, 0) << run.errors;
     const std::regex summary(
-        R"(frame-stats frames (\d+) \(drawn \d+\), median [0-9.]+ ms, 99th percentile [0-9.]+ ms, max [0-9.]+ ms, \d+ over 16\.7 ms)");
+        R"(frame-stats frames (\d+) \(drawn \d+\), median [0-9.]+ ms, 99th percentile [0-9.]+ ms, max [0-9.]+ ms, \d+ over 16\.7 ms, \d+ over 8\.3 ms)");
     std::vector<int> counts;
     std::vector<std::string> slowest;
     for (const std::string& line : run.log) {

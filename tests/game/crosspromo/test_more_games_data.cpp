@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "MoreGamesFixture.h"
 #include "engine/core/Node.h"
@@ -26,23 +27,6 @@ std::string apps(const std::vector<std::string>& entries) {
     std::string out = "{\"apps\": [";
     for (size_t i = 0; i < entries.size(); ++i) out += (i ? ", " : "") + entries[i];
     return out + "]}";
-}
-
-TEST(MoreGamesEscapes, EscapesBecomeUtf8BytesAndEverythingElseStays) {
-    struct Case {
-        std::string in, out;
-    };
-    const Case cases[] = {
-        {"Caf\\u00e9", "Caf\xc3\xa9"},                   // two bytes
-        {"\\u00C9", "\xc3\x89"},                         // upper-case digits
-        {"\\u0041\\u007e", "A~"},                        // one byte each
-        {"\\u20ac", "\xe2\x82\xac"},                     // three bytes
-        {"\\u07ff\\u0800", "\xdf\xbf\xe0\xa0\x80"},      // the two- to three-byte edge
-        {"\\ud83d\\ude00", "\xed\xa0\xbd\xed\xb8\x80"},  // each surrogate half on its own
-        {"a\\u0022b", "a\"b"},                           // a quotation mark, bare
-        {"\\u00g9 \\u12 \\n \\U00e9 \\u", "\\u00g9 \\u12 \\n \\U00e9 \\u"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(MoreGamesData::convertUnicodeEscapes(c.in), c.out) << c.in;
 }
 
 // Names come from a digest of the whole address: no address names a file of the game, leaves the
@@ -124,6 +108,59 @@ TEST_F(MoreGamesTest, ACatalogueBecomesReadyWithItsIconsInTheCache) {
     EXPECT_EQ(server->requestCount("/icons/game1.png"), 1);
 }
 
+// The JSON reader decodes the escapes: the ones common writers emit (a surrogate pair for an emoji)
+// and an escaped quotation mark as well.
+TEST_F(MoreGamesTest, NamesKeepWhatTheirEscapesSay) {
+    struct Case {
+        std::string written, name;
+    };
+    const Case cases[] = {
+        {"Caf\\u00e9 \\u00C9", "Caf\xc3\xa9 \xc3\x89"},
+        {"Smile \\ud83d\\ude00", "Smile \xf0\x9f\x98\x80"},
+        {"Say \\u0022hi\\u0022", "Say \"hi\""},
+        {"\\u20ac\\u0041\\n",
+         "\xe2\x82\xac"
+         "A\n"},
+    };
+    std::vector<std::string> entries;
+    for (const Case& c : cases) entries.push_back("{\"name\": \"" + c.written + "\"}");
+    serveCatalogue(apps(entries));
+    std::shared_ptr<MoreGamesData> data = fetch();
+    ASSERT_TRUE(data->isReady());
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(data->entry(int(i) + 1)->name, cases[i].name);
+}
+
+// A document is cut to what can be shown as it arrives, with one line for each kind of cut: the
+// entries past the first 50 are never fetched or listed, and names keep their first 120 characters.
+TEST_F(MoreGamesTest, TheEntriesAndNamesAreCutToWhatCanBeShown) {
+    serveIcon("shown.png");
+    serveIcon("dropped.png");
+    const std::string e = "\xc3\xa9";
+    std::string longAccents;
+    for (int i = 0; i < 1000; ++i) longAccents += e;
+    std::vector<std::string> entries;
+    entries.push_back(app(longAccents, iconURL("shown.png")));
+    entries.push_back(app(std::string(120, 'n'), iconURL("shown.png")));
+    entries.push_back(app(std::string(1000000, 'a'), iconURL("shown.png")));
+    while (entries.size() < 50) entries.push_back(app("Game", iconURL("shown.png")));
+    for (int i = 0; i < 20; ++i) entries.push_back(app("Too many", iconURL("dropped.png")));
+    serveCatalogue(apps(entries));
+    std::shared_ptr<MoreGamesData> data = fetch();
+
+    EXPECT_TRUE(data->isReady());
+    EXPECT_EQ(data->appCount(), 50);
+    std::string cutAccents;
+    for (int i = 0; i < 120; ++i) cutAccents += e;
+    EXPECT_EQ(data->entry(1)->name, cutAccents);
+    EXPECT_EQ(data->entry(2)->name, std::string(120, 'n'));
+    EXPECT_EQ(data->entry(3)->name, std::string(120, 'a'));
+    EXPECT_EQ(data->entry(50)->name, "Game");
+    EXPECT_EQ(server->requestCount("/icons/shown.png"), 1);
+    EXPECT_EQ(server->requestCount("/icons/dropped.png"), 0);
+    EXPECT_EQ(countLogged("More Games: 70 entries, only the first 50 are kept"), 1u);
+    EXPECT_EQ(countLogged("More Games: 2 of the names cut to 120 characters"), 1u);
+}
+
 TEST_F(MoreGamesTest, AnEmptyCatalogueIsReadyAndTheButtonKeepsItsBaseImage) {
     serveCatalogue("{\"apps\": []}");
     std::shared_ptr<MoreGamesData> data = fetch();
@@ -166,11 +203,7 @@ TEST_F(MoreGamesTest, ABadAnswerFailsTheFetch) {
         {"a missing catalogue", "", {}, "non-200 HTTP code error.", {}},
         {"status 500", good, status500, "non-200 HTTP code error.", {}},
         {"200 as text/plain", good, plainText, "not application/json Content-Type error.", {}},
-        {"an escaped quotation mark",
-         apps({app("Say \\u0022hi\\u0022", iconURL("a.png"))}),
-         {},
-         "JSON data parse error.",
-         {}},
+        {"a lone surrogate", apps({app("Half \\ud83d", iconURL("a.png"))}), {}, "JSON data parse error.", {}},
         {"a number", "42", {}, "JSON data parse error.", {}},
         {"broken JSON", "{\"apps\": [", {}, "JSON data parse error.", {}},
         {"a 100 MB body", good, hundredMB, "non-200 HTTP code error.", {}},
@@ -424,31 +457,93 @@ TEST_F(MoreGamesTest, OnlyWholeIconsWithinTheBudgetAreKept) {
     }
 }
 
-// A cached icon that no longer loads is deleted when it is shown, and the next check fetches it.
+// A cached icon that no longer loads is deleted when it is shown, and the next check fetches it;
+// a FIFO in its place is refused at once, never blocking the game.
 TEST_F(MoreGamesTest, ABrokenCachedIconIsDeletedAndFetchedAgain) {
     serveIcon("1.png");
     serveIcon("2.png");
     serveCatalogue(apps({app("One", iconURL("1.png")), app("Two", iconURL("2.png"))}));
+    const std::function<void(const std::string&)> breakages[] = {
+        [&](const std::string& file) {
+            tmp.write(std::filesystem::relative(file, tmp.path()), "\x89PNG cut");
+        },
+        [](const std::string& file) {
+            std::filesystem::remove(file);
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        },
+    };
+    for (const auto& breakIt : breakages) {
+        std::shared_ptr<MoreGamesData> data = fetch();
+        ASSERT_TRUE(data->isReady());
+        engine::TextureCache::resetShared();
+        breakIt(cacheFile("2.png"));
+        const int requests = server->requestCount("/icons/2.png");
+
+        EXPECT_NE(data->iconSprite(*data->entry(1)), nullptr);
+        EXPECT_EQ(data->iconSprite(*data->entry(2)), nullptr);
+        EXPECT_TRUE(
+            logged("cached icon " + cacheFile("2.png") + " does not load; removed, to be fetched again"));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(cacheFile("2.png"))));
+        EXPECT_EQ(data->entry(2)->icon_file, std::nullopt);
+        EXPECT_FALSE(data->isReady());
+
+        MoreGamesIconCycle cycle(data, nullptr);
+        cycle.onEnter();
+        advance(3);
+        settle();
+        EXPECT_TRUE(data->isReady());
+        EXPECT_EQ(data->entry(2)->icon_file, cacheFile("2.png"));
+        EXPECT_EQ(server->requestCount("/icons/2.png"), requests + 1);
+        cycle.onExit();
+        G::moreGamesData.reset();
+    }
+    EXPECT_TRUE(logged("cached icon " + cacheFile("2.png") + " cannot be read: not a regular file"));
+    EXPECT_EQ(server->requestCount("/apps.json"), 2);
+}
+
+// The icon folder keeps within its bound: icons no document uses go first, the oldest first, and
+// the icons of a document that would take it past the bound are not fetched (the entries from there
+// on have none). An icon over its own bound is refused as it arrives.
+TEST_F(MoreGamesTest, TheIconCacheKeepsWithinItsBound) {
+    namespace fs = std::filesystem;
+    const auto now = fs::file_time_type::clock::now();
+    std::vector<std::string> old;
+    for (int i = 0; i < 20; ++i) {
+        old.push_back(tmp.write("data/icons/old" + std::to_string(i) + ".png", std::string(1 << 20, 'o')));
+        fs::last_write_time(old.back(), now - std::chrono::hours(100 - i));
+    }
+    // Fifteen icons of a million bytes fit beside what room is left for one more; the sixteenth fills it.
+    std::vector<std::string> entries;
+    for (int i = 0; i < 18; ++i) {
+        const std::string name = "big" + std::to_string(i) + ".png";
+        tmp.write("site/icons/" + name, iconBytes(name) + std::string(1000000 - iconBytes(name).size(), ' '));
+        entries.push_back(app("Big", iconURL(name)));
+    }
+    serveCatalogue(apps(entries));
     std::shared_ptr<MoreGamesData> data = fetch();
-    ASSERT_TRUE(data->isReady());
-    engine::TextureCache::resetShared();
-    tmp.write("data/icons/" + std::filesystem::path(cacheFile("2.png")).filename().string(), "\x89PNG cut");
 
-    EXPECT_NE(data->iconSprite(*data->entry(1)), nullptr);
-    EXPECT_EQ(data->iconSprite(*data->entry(2)), nullptr);
-    EXPECT_TRUE(logged("cached icon " + cacheFile("2.png") + " does not load; removed, to be fetched again"));
-    EXPECT_FALSE(std::filesystem::exists(cacheFile("2.png")));
-    EXPECT_EQ(data->entry(2)->icon_file, std::nullopt);
-    EXPECT_FALSE(data->isReady());
-
-    MoreGamesIconCycle cycle(data, nullptr);
-    cycle.onEnter();
-    advance(3);
-    settle();
     EXPECT_TRUE(data->isReady());
-    EXPECT_EQ(data->entry(2)->icon_file, cacheFile("2.png"));
-    EXPECT_EQ(server->requestCount("/icons/2.png"), 2);
-    EXPECT_EQ(server->requestCount("/apps.json"), 1);
+    EXPECT_TRUE(logged("More Games: old icons dropped from the icon cache: 5 files, 5242880 bytes"));
+    EXPECT_TRUE(logged("More Games: the icon cache is full; the entries from 17 on are shown without icons"));
+    EXPECT_EQ(data->entry(16)->icon_file, cacheFile("big15.png"));
+    EXPECT_EQ(data->entry(17)->icon_file, std::nullopt);
+    EXPECT_EQ(server->requestCount("/icons/big16.png"), 0);
+    std::uintmax_t total = 0;
+    for (const auto& e : fs::directory_iterator(tmp / "data/icons")) total += e.file_size();
+    EXPECT_LE(total, MoreGamesData::kIconCacheBytes);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_FALSE(fs::exists(old[size_t(i)])) << "old" << i;  // all of them, in time
+    G::moreGamesData.reset();
+
+    // Over an icon's own bound: refused whatever the client's body cap.
+    catalogue_server::Answer twoMB;
+    twoMB.bodySize = 2 << 20;
+    server->setRules({{"/icons/", twoMB}});
+    serveCatalogue(apps({app("Huge", iconURL("big16.png"))}));
+    data = fetch();
+    EXPECT_TRUE(data->hasError());
+    EXPECT_TRUE(logged("More Games HTTP error: body larger than 1048576 bytes"));
+    EXPECT_FALSE(fs::exists(cacheFile("big16.png")));
 }
 
 // A body nested far too deep is refused before anything is built, and no log line carries a body.

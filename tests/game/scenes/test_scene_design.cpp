@@ -10,6 +10,7 @@
 #include <string>
 
 #include "SceneTestSupport.h"
+#include "engine/io/AtomicFileWriter.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/TempFolder.h"
 #include "engine/render/TextureCache.h"
@@ -313,6 +314,7 @@ TEST_F(DesignScene, NextSavesSlotsOneTwoThreeOneAndHandsTheNewestToTheShow) {
         const engine::Color3B pen = scene_design::penColour(save);
         testing_app::LogCapture log;
         tapButton(scene_design::kNextTag);
+        engine::AtomicFileWriter::shared().finish();  // the picture and the index written
         EXPECT_EQ(logged(log, "save images to files"), 1);
         EXPECT_EQ(logged(log, "--pre-aSaveIndex:" + std::to_string(save == 1 ? 0 : (save - 2) % 3 + 1)), 1);
         EXPECT_EQ(logged(log, "--next-aSaveIndex:" + std::to_string(slot)), 1);
@@ -396,6 +398,7 @@ TEST_F(DesignScene, AFailedWriteChangesNeitherTheIndexNorThePillow) {
     enter();
     testing_app::LogCapture log;
     tapButton(scene_design::kNextTag);
+    engine::AtomicFileWriter::shared().finish();
     EXPECT_EQ(logged(log, "save " + OutfitState::designSlotFileName(2) + " Fail!"), 1);
     EXPECT_EQ(logged(log, "save " + OutfitState::designSlotFileName(2) + " Succeed!"), 0);
     EXPECT_EQ(moduleAfterLoading(), "scene_show") << "goes on to the show";
@@ -410,11 +413,18 @@ TEST_F(DesignScene, ARewrittenSlotReplacesItsCachedTexture) {
     engine::Image red(480, 420), blue(480, 420);
     red.fill(engine::packPixel(255, 0, 0, 255));
     blue.fill(engine::packPixel(0, 0, 255, 255));
-    for (int save = 0; save < 3; ++save) ASSERT_EQ(scene_design::saveToNextSlot(red), save + 1);
+    // Saves a copy of `picture`, and gives the slot it went to.
+    auto save = [](const engine::Image& picture) {
+        std::optional<int> slot;
+        scene_design::saveToNextSlot(picture.clone(), [&](std::optional<int> s) { slot = s; });
+        engine::AtomicFileWriter::shared().finish();
+        return slot;
+    };
+    for (int n = 0; n < 3; ++n) ASSERT_EQ(save(red), n + 1);
     // Slot 1's picture as a figure shows it, cached.
     ASSERT_TRUE(engine::Sprite::create(slotPath(1)));
     ASSERT_TRUE(engine::TextureCache::shared().get(slotPath(1)));
-    ASSERT_EQ(scene_design::saveToNextSlot(blue), 1);
+    ASSERT_EQ(save(blue), 1);
     engine::Sprite::Ptr shown = engine::Sprite::create(slotPath(1));
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->getTexture()->image().pixel(10, 10), (engine::Color4B{0, 0, 255, 255}));
