@@ -99,7 +99,7 @@ std::string apply(Options& o, std::string_view name, const std::string& value) {
         o.catalogueUrl = value;
     } else if (name == "--ads") {
         std::optional<AdMode> mode = AdMode::parse(value);
-        if (!mode) return bad("none or show=S[,dismiss=T]");
+        if (!mode) return bad("none, preview or show=S[,dismiss=T]");
         o.ads = *mode;
     } else if (name == "--seed") {
         std::optional<uint64_t> seed = toCount(value);
@@ -182,6 +182,8 @@ ParseResult parseOptions(std::span<const std::string> args) {
     }
     if (o.script && !o.headless && !o.help && !o.version) result.error = "--script needs --headless";
     if (o.monkeySeconds && o.script) result.error = "--monkey plays without a script";
+    if (o.ads.preview && o.platform != G::TargetPlatform::desktop)
+        result.error = "--ads preview is for the desktop platform";
     // The monkey plays on the virtual clock.
     if (o.monkeySeconds) o.headless = true;
     return result;
@@ -206,7 +208,8 @@ Runs the game in a window, or without one (--headless), playing a driver script.
   --pictures-dir DIR         where saved pictures go (default: the XDG pictures folder/Tarvennet)
   --assets DIR               the resource folder holding assets/iPhone (default: the build's res/)
   --catalogue-url URL        the More Games catalogue address (or $TARVENNET_CATALOGUE_URL)
-  --ads MODE                 simulated ads on ios/android: none (default) or show=S[,dismiss=T]
+  --ads MODE                 simulated ads on ios/android: none (default) or show=S[,dismiss=T];
+                             on the desktop (no ads): preview shows the banner's placeholder
   --seed N                   seed for the game's random choices (default 0), and the monkey's
   --monkey S                 headless: random touches over every scene for S seconds of game time
                              (taps, drags, holds, background and foreground, dialog and gate

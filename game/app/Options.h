@@ -4,7 +4,7 @@
 //   tarvennet [--headless [--script FILE|-]] [--platform desktop|ios|android]
 //             [--device iphone4|iphone5|ipad] [--orientation portrait|landscape]
 //             [--data-dir DIR] [--pictures-dir DIR] [--assets DIR] [--catalogue-url URL]
-//             [--ads none|show=S[,dismiss=T]] [--seed N] [--trace audio,ads,bridge]
+//             [--ads none|preview|show=S[,dismiss=T]] [--seed N] [--trace audio,ads,bridge]
 //             [--parental-gate on|off] [--monkey SECONDS] [--zoom Z] [--fullscreen] [--frame-stats]
 //             [--help] [--version]
 //
@@ -46,7 +46,8 @@ struct Options {
     std::optional<std::string> picturesDir;
     std::optional<std::string> assetsDir;
     std::optional<std::string> catalogueUrl;
-    AdMode ads;  // the simulated ad service's behaviour: by default nothing ever shows
+    AdMode ads;  // the simulated ad service's behaviour (by default nothing ever shows), or the desktop's
+                 // preview
     uint64_t seed = 0;
     Trace trace;
     bool parentalGate = true;  // the grown-ups' gate before every way out of the game

@@ -147,7 +147,7 @@ void runStartup(const Options& o) {
 
         // 12: the ad service.
         if (o.platform == G::TargetPlatform::desktop) {
-            AdsPopupManager::install(std::make_shared<DesktopAdsPlaceholder>());
+            AdsPopupManager::install(std::make_shared<DesktopAdsPlaceholder>(o.ads.preview));
             return;
         }
         AdsPopupManager* ads = AdsPopupManager::sharedManager();
