@@ -9,6 +9,7 @@
 #include "game/base/OutfitState.h"
 #include "game/base/common.h"
 #include "game/benches/config_bench.h"
+#include "game/bridges/ads/AdsPopupManager.h"
 #include "game/figures/FaceTags.h"
 #include "game/menus/MenuLayer.h"
 #include "game/menus/config_menu.h"
@@ -82,6 +83,10 @@ struct Places {
     engine::Vec2 panel;    // the list panel's lower-left corner
     engine::Vec2 closeUp;  // the model layer's move into the close-up
     float screenshotDrop;  // the girl lower in the camera's picture
+    // The banner's band that the bench's tools stand on; the backdrop reaches down behind a banner,
+    // so without one it stands that much lower.
+    float band = kit::bannerBand();
+    float backdropDrop = AdsPopupManager::bannerHeight() - band;
 };
 
 Places places() {
@@ -142,7 +147,7 @@ void MakeupRoot::build() {
     buildSceneLayer();
 
     // The bench at the bottom of the canvas, the list.
-    bench_ = config_bench::createMakeupBench();
+    bench_ = config_bench::createMakeupBench(places_.band);
     const engine::Size b = bench_->getContentSize();
     bench_->setPosition(G::device.canvasOrigin.x + b.width / 2, G::device.canvasOrigin.y + b.height / 2);
     bench_->onPagingDone = [this](ScrollLayer&, int, int) { slideSidebar(false, true); };
@@ -151,7 +156,7 @@ void MakeupRoot::build() {
 
     // The root, back to front.
     auto backdrop = SpriteLayer::create(places_.backdrop);
-    placeCorner(*backdrop, G::device.canvasOrigin);
+    placeCorner(*backdrop, G::device.canvasOrigin - engine::Vec2{0, places_.backdropDrop});
     addChild(backdrop, 1, kBackdropTag);
     panel_ = SpriteLayer::create("menu/1.png");
     placeCorner(*panel_, places_.panel);
