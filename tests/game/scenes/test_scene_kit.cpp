@@ -81,7 +81,7 @@ TEST_F(SceneKit, LeavesOnceAfterItsDelayThroughTheLoadingScene) {
     EXPECT_EQ(handOvers, 1);
     host->advance(0.9);
     EXPECT_EQ(running(), "scene_test");
-    host->advance(0.2);
+    host->advance(0.15);
     EXPECT_EQ(running(), scene_loading::kModuleName);
     EXPECT_EQ(built, 0);
     host->advance(2);
