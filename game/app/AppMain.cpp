@@ -132,6 +132,8 @@ void installBridges(const Options& o) {
             return false;
         };
     if (o.trace.bridge) settings.trace = [](const std::string& line) { engine::logLine("%s", line.c_str()); };
+    // The desktop says in the game when a link does not open; the emulated phones stay as they are.
+    settings.sayWhenNotOpened = o.platform == G::TargetPlatform::desktop;
     Utils::install(std::make_shared<DesktopUtils>(std::move(settings)));
 
     if (o.platform != G::TargetPlatform::desktop) {

@@ -14,9 +14,11 @@
 // Save-picture dialog: the frame, and inside it a preview of the composition (the caller's
 // picture with the stamp "menu/share/3.png" at scale 1.5 near its bottom-right), scaled down; a
 // save and a close button. Save writes the composition, unscaled, as "screenshot.jpg" through
-// G::saveImageFile, copies it into the photo album, shows the "Photo Saved!" message box on
-// success and closes the dialog 0.2 s after the box is dismissed. A failed write or album copy
-// shows nothing and leaves the dialog open.
+// G::saveImageFile and copies it into the photo album, both on the file writer's thread; once they
+// are done it shows the message box and closes the dialog 0.2 s after the box is dismissed. The
+// phones say "Photo Saved!" / "Your image was saved to your Camera Roll!"; the desktop names the
+// folder the picture went to (Utils::photosAlbumName, "Pictures/Tarvennet"). A failed write or
+// album copy leaves the dialog open; the desktop says it failed, the phones show nothing.
 #include <memory>
 #include <string>
 

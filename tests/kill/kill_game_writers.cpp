@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/core/MainQueue.h"
+#include "engine/io/AtomicFileWriter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/Json.h"
@@ -155,7 +156,8 @@ std::vector<Writer> writers(const IconSite& site) {
                         auto texture = engine::TextureCache::shared().addImage("shot", picture(v, 320, 568));
                         auto node = engine::Sprite::createWithTexture(texture);
                         node->setScale(2);
-                        G::saveImageFile(*node, "screenshot.jpg");
+                        G::saveImageFile(*node, "screenshot.jpg", nullptr);
+                        engine::AtomicFileWriter::shared().finish();
                     },
                     [](const fs::path& dir) -> std::string {
                         if (!wholeJpeg(dir / "screenshot.jpg", kWidth, kHeight))
@@ -180,7 +182,7 @@ std::vector<Writer> writers(const IconSite& site) {
                      source, std::string_view(reinterpret_cast<const char*>(jpeg->data()), jpeg->size()));
              }
              utils->saveToPhotosAlbum(source, nullptr);
-             engine::MainQueue::shared().drain();
+             engine::AtomicFileWriter::shared().finish();
          },
          kill_harness::newFilesCheck(
              "album", [](const fs::path& file) { return wholeJpeg(file, kWidth / 2, kHeight / 2); })});

@@ -232,6 +232,46 @@ TEST_F(Dialogs, FailedSaveShowsNothingAndKeepsTheDialog) {
     EXPECT_EQ(closes, 0);
 }
 
+// On the desktop the message names the folder the picture went to, and a failed write or album copy
+// is said too (the dialog stays, so the parent can try again).
+TEST_F(Dialogs, OnTheDesktopTheMessageNamesTheFolderAndAFailureIsSaid) {
+    G::device.isDesktopPreview = true;
+    utils->albumName = "Pictures/Tarvennet";
+    auto dialog = showSaveImage();
+    host->advance(0.3);
+    auto& save = part(dialog, config_popup::kSaveTag);
+    const std::string failed =
+        "messageBox Picture Not Saved | The picture could not be saved in Pictures/Tarvennet. Is the disk "
+        "full, or the folder read-only? | OK";
+    struct Try {
+        const char* name;
+        bool writable, album;
+        std::string call;
+    };
+    const Try tries[] = {
+        {"the write fails", false, true, failed},
+        {"the album refuses", true, false, failed},
+        {"saved", true, true,
+         "messageBox Picture Saved! | Your picture is in the folder Pictures/Tarvennet. | Ok"},
+    };
+    for (const Try& t : tries) {
+        SCOPED_TRACE(t.name);
+        { std::ofstream(writable / "file") << "x"; }
+        engine::FileUtils::shared().setWritablePath(
+            t.writable ? writable.string() + "/" : (writable / "file" / "pictures").string() + "/");
+        utils->saveResult = t.album ? Utils::kSaveToPhotosAlbumSuccess : Utils::kSaveToPhotosAlbumFailed;
+        utils->calls.clear();
+        tapNode(save);
+        host->advance(0.5);
+        EXPECT_EQ(count(t.call), 1);
+        EXPECT_EQ(count("messageBox"), 1);
+        EXPECT_NE(dialog->getParent(), nullptr);
+        utils->closeMessageBox();
+        host->advance(0.5);
+    }
+    EXPECT_EQ(closes, 1) << "closed after the message of the save that worked";
+}
+
 engine::Image readJpeg(const std::filesystem::path& path) {
     auto img = engine::loadImage(path.string());
     if (!img) ADD_FAILURE() << "cannot read " << path;
