@@ -117,11 +117,15 @@ void runStartup(const Options& o) {
         else
             files.addSearchPath(Utils::isFileExist("assets.pak") ? "iPhone" : "assets/iPhone");
 
-        // 4: the store id from the settings, on iOS. A malformed line is reported and left out: the
-        // game starts with the values the file could give.
+        // 4: the store id from the settings, on iOS; on the desktop the page where a parent rates the
+        // game. A malformed line is reported and left out: the game starts with the values the file
+        // could give.
         if (ios) {
             appSettings() = ConfigCSV::createTolerant("app.csv");
             G::host.AppStoreID = appSettings()->string("appstore id").value_or("");
+        } else if (!android) {
+            appSettings() = ConfigCSV::createTolerant("app.csv");
+            G::host.reviewPage = appSettings()->string("review page").value_or("");
         }
 
         // 5-6: preloading and sound on.

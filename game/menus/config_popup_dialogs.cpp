@@ -37,8 +37,18 @@ ButtonLayer::Ptr dialogButton(const std::string& image, const char* sound, float
 
 }  // namespace
 
-std::string reviewPageURL() {
+std::optional<std::string> reviewPageURL() {
+    if (G::device.isAndroid) return std::nullopt;
+    if (G::device.isDesktopPreview) {
+        if (!Utils::isWebAddress(G::host.reviewPage)) return std::nullopt;
+        return G::host.reviewPage;
+    }
+    if (G::host.AppStoreID.empty()) return std::nullopt;
     return "https://apps.apple.com/app/id" + G::host.AppStoreID + "?action=write-review";
+}
+
+bool isRatingOffered() {
+    return G::device.isAndroid || reviewPageURL().has_value();
 }
 
 Layer::Ptr createRateUs(G::PopupClose close) {
@@ -78,8 +88,10 @@ Layer::Ptr createRateUs(G::PopupClose close) {
                 [] {
                     if (G::device.isAndroid)
                         Utils::rateUsGP();
+                    else if (std::optional<std::string> page = reviewPageURL())
+                        Utils::sharedUtils()->openURL(*page);
                     else
-                        Utils::sharedUtils()->openURL(reviewPageURL());
+                        G::log("rate us: no review page is set for this platform");
                 },
                 kRateDelay);
         });

@@ -9,7 +9,8 @@
 // Rating dialog: the panel "menu/rateus/<brand>/bg.png" ("Lbg.png" in landscape) at the canvas
 // centre, the close button at its top-left, the rate button near its bottom. Rate asks the grown-ups'
 // gate (game/widgets/ParentalGate.h) first; once it is passed, the store's review page opens 0.2 s later
-// (Utils::rateUsGP on Android, otherwise Utils openURL of reviewPageURL()); the dialog stays open.
+// (Utils::rateUsGP on Android, otherwise Utils openURL of reviewPageURL(); without a page nothing
+// opens); the dialog stays open.
 //
 // Save-picture dialog: the frame, and inside it a preview of the composition (the caller's
 // picture with the stamp "menu/share/3.png" at scale 1.5 near its bottom-right), scaled down; a
@@ -20,6 +21,7 @@
 // folder the picture went to (Utils::photosAlbumName, "Pictures/Tarvennet"). A failed write or
 // album copy leaves the dialog open; the desktop says it failed, the phones show nothing.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/nodes/RenderTexture.h"
@@ -47,8 +49,14 @@ Layer::Ptr createRateUs(G::PopupClose close);
 // The save-picture dialog's root. `picture` is a render texture of the canvas size, already drawn.
 Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose close);
 
-// The store's review page for the app of store id G::host.AppStoreID.
-std::string reviewPageURL();
+// The page the rating leads to, as the settings name it for the platform: on iOS the store's
+// review page for the app of store id G::host.AppStoreID, on the desktop G::host.reviewPage (a web
+// address); absent when they name none (an empty id or page). Android's page is the bridge's
+// (Utils::rateUsGP).
+std::optional<std::string> reviewPageURL();
+// Whether the rating is offered (the menus leave their rate button out otherwise): on Android
+// always, elsewhere when reviewPageURL() names a page.
+bool isRatingOffered();
 
 }  // namespace config_popup
 

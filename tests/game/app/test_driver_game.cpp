@@ -51,7 +51,8 @@ TEST_F(GameRun, StartUpLogsTheProfile) {
     struct Case {
         std::vector<std::string> args;
         Lines lines;
-        bool ios = false;  // iOS reads app.csv and starts analytics
+        bool ios = false;      // iOS starts analytics
+        bool settings = true;  // app.csv read (not on Android)
     };
     const Case cases[] = {
         {{},
@@ -74,14 +75,18 @@ TEST_F(GameRun, StartUpLogsTheProfile) {
          {"", "------------------------------", "frame size: 1536.00, 2048.00",
           "visible size: 640.00, 853.33", "canvas origin: 0.00, 0.00", "canvas size: 640.00, 853.33",
           "canvas scale factor: 0.42", "------------------------------",
-          "Android device, using iphone5 size graphics", "is orientation landscape: false", ""}},
+          "Android device, using iphone5 size graphics", "is orientation landscape: false", ""},
+         false,
+         false},
         // An iPhone 4-size Android phone: the iPhone 5 design is taller than the screen, the canvas is the
         // visible height.
         {{"--device", "iphone4", "--platform", "android"},
          {"", "------------------------------", "frame size: 640.00, 960.00", "visible size: 640.00, 960.00",
           "canvas origin: 0.00, 0.00", "canvas size: 640.00, 960.00", "canvas scale factor: 1.00",
           "------------------------------", "Android device, using iphone5 size graphics",
-          "is orientation landscape: false", ""}},
+          "is orientation landscape: false", ""},
+         false,
+         false},
     };
     for (const Case& c : cases) {
         Outcome run = play("", c.args);
@@ -91,7 +96,8 @@ TEST_F(GameRun, StartUpLogsTheProfile) {
         ASSERT_GE(run.log.end() - block, std::ptrdiff_t(c.lines.size()));
         EXPECT_EQ(Lines(block, block + c.lines.size()), c.lines) << c.args.size();
         Lines after;
-        if (c.ios) after = {"total 7 CSV lines in file app.csv", "ConfigCSV: CSV parsed in 0.00 seconds"};
+        if (c.settings)
+            after = {"total 7 CSV lines in file app.csv", "ConfigCSV: CSV parsed in 0.00 seconds"};
         after.push_back("loaded 0 images, 0 sounds and 0 musics in 0.00 seconds");
         after.push_back("loaded 0 images, 0 sounds and 0 musics in 0.00 seconds");
         if (c.ios)

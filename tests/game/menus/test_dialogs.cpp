@@ -120,7 +120,7 @@ TEST_F(Dialogs, CloseButtonsClose) {
 
 struct RateCase {
     const char* name;
-    bool android;
+    bool android, desktop;
     const char* call;
 };
 
@@ -129,6 +129,8 @@ class RateUs : public Dialogs, public ::testing::WithParamInterface<RateCase> {}
 // Twice pressed, the review page opens twice, 0.2 s after each press animation; the dialog stays.
 TEST_P(RateUs, OpensTheReviewPageEachTime) {
     G::device.isAndroid = GetParam().android;
+    G::device.isDesktopPreview = GetParam().desktop;
+    G::host.reviewPage = "https://rate.example/tarvennet";
     auto dialog = showRateUs();
     host->advance(0.3);
     auto& rate = panelPart(dialog, config_popup::kRateTag);
@@ -150,10 +152,24 @@ TEST_P(RateUs, OpensTheReviewPageEachTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Platforms, RateUs,
-    ::testing::Values(RateCase{"iOS", false,
+    ::testing::Values(RateCase{"iOS", false, false,
                                "openURL https://apps.apple.com/app/id123456789?action=write-review"},
-                      RateCase{"Android", true, "rateUsGP"}),
+                      RateCase{"Android", true, false, "rateUsGP"},
+                      RateCase{"Desktop", false, true, "openURL https://rate.example/tarvennet"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A rating dialog opened where no page is named (an empty store id) opens nothing, ever.
+TEST_F(Dialogs, WithoutAPageTheRateButtonOpensNothing) {
+    G::host.AppStoreID = "";
+    auto dialog = showRateUs();
+    host->advance(0.3);
+    tapNode(panelPart(dialog, config_popup::kRateTag));
+    host->advance(1);
+    ASSERT_TRUE(G::passOpenParentalGate());
+    host->advance(0.5);
+    EXPECT_EQ(count("openURL"), 0);
+    EXPECT_EQ(count("rateUsGP"), 0);
+}
 
 TEST_F(Dialogs, RatingArtFollowsBrandAndOrientation) {
     struct Case {
