@@ -36,7 +36,7 @@ constexpr Timing kPhoneTiming{.preloadDelay = 0.3, .barFill = 0.5, .closing = 0.
 // The desktop, where no ad can come and nothing waits for one: the preload at once, and the next
 // scene as soon as the loading has ended, once the bar has filled in a short minimum so that it is
 // seen; no fade.
-constexpr Timing kDesktopTiming{.preloadDelay = 0, .barFill = 0.2, .closing = 0};
+constexpr Timing kDesktopTiming{.preloadDelay = 0, .barFill = 0.18, .closing = 0};
 
 const Timing& timing() {
     return G::device.isDesktopPreview ? kDesktopTiming : kPhoneTiming;
@@ -129,8 +129,9 @@ struct Loading : Layer {
         scheduleNextFrame([this] {
             bar->runAction(engine::Sequence::create(engine::ProgressTo::create(timing().barFill, 100),
                                                     engine::CallFunc::create([this] {
+                                                        // Drawn full once before the next scene comes.
                                                         barFull = true;
-                                                        showNextWhenReady();
+                                                        scheduleNextFrame([this] { showNextWhenReady(); });
                                                     })));
         });
     }
