@@ -151,7 +151,7 @@ void saveOnClick(ButtonLayer& save, const SpriteLayer::Ptr& backdrop, const Spri
         utils.messageBox(desktop ? "Picture Saved!" : "Photo Saved!",
                          desktop ? "Your picture is in the folder " + utils.photosAlbumName() + "."
                                  : std::string("Your image was saved to your Camera Roll!"),
-                         "Ok", [weakRoot, close](const std::string&) {
+                         desktop ? "OK" : "Ok", [weakRoot, close](const std::string&) {
                              auto root = weakRoot.lock();
                              if (!root) return;
                              root->scheduleOnce(

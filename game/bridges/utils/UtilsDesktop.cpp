@@ -168,8 +168,8 @@ void DesktopUtils::openURL(const std::string& url) {
 
 void DesktopUtils::notOpened(const std::string& url) {
     if (!settings_.sayWhenNotOpened) return;
-    messageBox("The page did not open", "No program on this computer could open it:\n" + printable(url), "OK",
-               nullptr);
+    messageBox("The page did not open", "No program on this computer could open " + printable(url) + ".",
+               "OK", nullptr);
 }
 
 std::string DesktopUtils::picturesFolder() const {

@@ -308,4 +308,46 @@ TEST_F(GameRun, FrameStatsReportTheFramesWithTheirScenes) {
     EXPECT_NE(without.errors.find("frame-stats"), std::string::npos) << without.errors;
 }
 
+// The desktop has no ads: no red banner along the bottom of a scene that would show one, unless
+// --ads preview asks for the placeholder.
+TEST_F(GameRun, TheDesktopShowsTheBannersPlaceholderOnlyAsAPreview) {
+    const std::string shot = dir / "show.png";
+    const std::string script =
+        "wait 2.5\ntap-image home/character-1.png 0 -80\nwait 0.6\ntap-image home/character-1.png 0 -80\n"
+        "wait 2\ntap-image map/8.png\nwait 2\nexpect-scene scene_show\nscreenshot " +
+        shot + "\n";
+    const engine::Color4B red{255, 0, 0, 255};
+    for (bool preview : {false, true}) {
+        SCOPED_TRACE(preview);
+        Outcome run =
+            play(script, preview ? std::vector<std::string>{"--ads", "preview"} : std::vector<std::string>{});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        std::optional<engine::Image> frame = engine::loadImage(shot);
+        ASSERT_TRUE(frame);
+        for (int x : {5, frame->width() / 2, frame->width() - 5})
+            EXPECT_EQ(frame->pixel(x, frame->height() - 5) == red, preview) << x;
+    }
+}
+
+// With a page to rate named in the settings ("review page"), the desktop's menu offers the rating;
+// the page opens behind the grown-ups' gate, and when nothing can open it (a run without a window)
+// the game says so.
+TEST_F(GameRun, TheDesktopRatesOnThePageTheSettingsNameAndSaysWhenItDoesNotOpen) {
+    testing_io::TempFolder res;
+    packWithout(res, {"app.csv"});
+    res.write("assets/iPhone/app.csv", "key,a,b,c\nreview page,https://rate.example/tarvennet\n");
+    const std::string script =
+        "wait 2.5\ntap-image home/character-1.png 0 -80\nwait 0.6\ntap-image home/character-1.png 0 -80\n"
+        "wait 2\ntap-image map/8.png\nwait 2\nexpect-scene scene_show\ntap-image menu/11.png\nwait 0.7\n"
+        "tap-image menu/12.png\nwait 1\ntap-image menu/rateus/DOV/rate.png\nwait 1\ngate pass\nwait 1\n"
+        "messagebox ok\n";
+    Outcome run = play(script, {"--assets", res.path(), "--trace", "bridge"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(countStartingWith(run.log, "bridge openURL https://rate.example/tarvennet"), 1);
+    EXPECT_EQ(countStartingWith(run.log,
+                                "bridge messageBox The page did not open | No program on this "
+                                "computer could open https://rate.example/tarvennet. | OK"),
+              1);
+}
+
 }  // namespace

@@ -268,7 +268,7 @@ TEST_F(Dialogs, OnTheDesktopTheMessageNamesTheFolderAndAFailureIsSaid) {
         {"the write fails", false, true, failed},
         {"the album refuses", true, false, failed},
         {"saved", true, true,
-         "messageBox Picture Saved! | Your picture is in the folder Pictures/Tarvennet. | Ok"},
+         "messageBox Picture Saved! | Your picture is in the folder Pictures/Tarvennet. | OK"},
     };
     for (const Try& t : tries) {
         SCOPED_TRACE(t.name);
