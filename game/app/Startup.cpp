@@ -61,6 +61,8 @@ void defineLifecycleHooks(const Options& o) {
             return;
         }
         if (G::ads.ADLoadingCall && G::ads.ADLoadingCallFunc) G::ads.ADLoadingCallFunc();
+        // The cover is there while an ad is asked for: none where no ad can come (the desktop).
+        if (!AdsPopupManager::sharedManager()->canShowFullScreenAds()) return;
         config_popup::createResumeLoading(scene_loading::FULLAD);
     };
 }
