@@ -77,9 +77,9 @@ struct DressUpCategory {
 // the list and the close button from the panel's centre (none: the close button at the panel's top,
 // 16 in, the list centred below it).
 struct DressUpPlaces {
-    const char* benchPanel;
-    std::optional<float> listPanelBottom;
-    std::optional<engine::Vec2> listOnPanel, closeOnPanel;
+    const char* benchPanel = nullptr;
+    std::optional<float> listPanelBottom = std::nullopt;
+    std::optional<engine::Vec2> listOnPanel = std::nullopt, closeOnPanel = std::nullopt;
 };
 
 struct DressUpRecord {
