@@ -225,7 +225,7 @@ Script commands, one per line ('#' starts a comment; names with spaces go in dou
   wait S | tap X Y | down X Y | move X Y | up X Y | cancel X Y | drag X1 Y1 X2 Y2 [S]
   tap-image NAME [DX DY] | drag-image NAME X Y [S] | where NAME | alert yes|no | messagebox ok
   ad EVENT | gate pass|leave | back | wheel X Y DY | background | foreground | screenshot FILE | state
-  expect-scene NAME | frames N | frame-stats | quit
+  expect-scene NAME | expect-targets | expect-inside NAME | frames N | frame-stats | quit
 Points are world points in design units, y up.
 
 Exit status: 0 when the script ran through, 1 when an expectation failed, 2 for a usage error

@@ -20,6 +20,11 @@
 //   screenshot FILE           writes the current frame as PNG
 //   state                     prints "state " and one JSON object (see stateReport)
 //   expect-scene NAME         fails unless the running scene's module is NAME
+//   expect-targets            fails unless every control on show (TouchTargets.h) is at least 5% of
+//                             the frame's width on a side, drawn inside the frame and reached by a
+//                             tap at its centre; the message lists each one that is not
+//   expect-inside NAME        fails unless the front-most visible node drawing NAME lies wholly
+//                             inside the frame with no control on show over it
 //   frames N                  renders N whole frames, prints "frames N render-ms MIN MEDIAN MAX"
 //   frame-stats               prints the frame statistics so far (the frame-stats service; the program
 //                             offers it with --frame-stats), each line as "frame-stats LINE"
@@ -127,6 +132,8 @@ class ScriptDriver {
     // The commands with more to do than one call.
     bool where(const ScriptCommand& command);
     bool expectScene(const ScriptCommand& command);
+    bool expectTargets();
+    bool expectInside(const ScriptCommand& command);
     bool frames(const ScriptCommand& command);
     bool frameStats();
 

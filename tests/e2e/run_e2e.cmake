@@ -1,13 +1,13 @@
 # Runs one driver script: cmake -DPROGRAM=<game> -DSCRIPT=<NAME.txt> -DWORK=<folder> [-DDEVICE=<class>]
-#                              -P run_e2e.cmake
+#                              [-DORIENTATION=<portrait|landscape>] -P run_e2e.cmake
 #
 # The game runs as "PROGRAM --headless --script SCRIPT --data-dir WORK/data" in the folder WORK
-# (emptied first), plus the arguments of a script line "# args: ..." (and "--device DEVICE"). The
-# test passes when the exit status is the one of a line "# exit: N" (0 without one) and every
-# non-empty line of NAME.expect, if there is one, is a whole line of the output, in the order given
-# (other lines may come between); a line "!TEXT" of NAME.expect instead says that no line of the
-# output is TEXT. A script line "# forbid: TEXT" says that no line of the output (stdout or stderr)
-# holds TEXT anywhere. The path of WORK reads as <WORK> in the output.
+# (emptied first), plus the arguments of a script line "# args: ..." (and "--device DEVICE",
+# "--orientation ORIENTATION"). The test passes when the exit status is the one of a line "# exit: N"
+# (0 without one) and every non-empty line of NAME.expect, if there is one, is a whole line of the
+# output, in the order given (other lines may come between); a line "!TEXT" of NAME.expect instead
+# says that no line of the output is TEXT. A script line "# forbid: TEXT" says that no line of the
+# output (stdout or stderr) holds TEXT anywhere. The path of WORK reads as <WORK> in the output.
 foreach(var PROGRAM SCRIPT WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_e2e.cmake: ${var} is not set")
@@ -21,6 +21,9 @@ if(script_text MATCHES "(^|\n)# args:([^\n]*)")
 endif()
 if(DEFINED DEVICE)
   list(APPEND extra_args --device ${DEVICE})
+endif()
+if(DEFINED ORIENTATION)
+  list(APPEND extra_args --orientation ${ORIENTATION})
 endif()
 set(want_status 0)
 if(script_text MATCHES "(^|\n)# exit: *([0-9]+)")
