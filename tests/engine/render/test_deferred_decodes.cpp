@@ -3,14 +3,13 @@
 // as the placeholder of their size with one line at settling, and the mode's scope.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -167,31 +166,31 @@ TEST_F(DeferredTest, TheDecodesStartWhenTheBuildEnds) {
 
 // A reader does not wait long for a worker that has started a decode and does not finish (one of
 // idle priority on a busy processor): it decodes a copy, and its result is kept. Here the worker is
-// held up reading a pipe that stood at the file's name until the picture was moved there.
+// held by the preloader's decode hook once the decode is its own.
 TEST_F(DeferredTest, AReaderDecodesACopyWhenTheWorkerDoesNotFinish) {
-    write("picture.png", 90, 60, 4);
-    const std::string name = path("held.png"), pipe = path("pipe");
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    ASSERT_EQ(::link(pipe.c_str(), name.c_str()), 0);
+    write("held.png", 90, 60, 4);
+    const std::string name = path("held.png");
+    std::promise<void> claimed, release;
+    std::shared_future<void> released = release.get_future().share();
+    preloader.setDecodeHook([&, released](const std::string&) {
+        claimed.set_value();
+        released.wait();
+    });
     auto texture = Texture::createPending(name, 90, 60);
     preloader.decodeLater(texture);
-    // The worker opens the pipe and waits for a writer; then the picture takes the name. (Should the
-    // worker not have started by then, the reader decodes the picture itself all the same.)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::filesystem::rename(path("picture.png"), name);
+    ASSERT_EQ(claimed.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
     LogCapture log;
+    const Image expected = std::move(*loadImage(name));
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(samePixels(texture->image(), *loadImage(name)));
+    EXPECT_TRUE(samePixels(texture->image(), expected));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_FALSE(texture->failed());
-    // The held worker reads garbage and fails; its result comes second and is dropped.
-    if (const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) {
-        EXPECT_EQ(::write(fd, "garbage", 7), 7);
-        ::close(fd);
-    }
+    // The held worker then reads garbage and fails; its result comes second and is dropped.
+    std::ofstream(name, std::ios::trunc) << "garbage";
+    release.set_value();
     preloader.waitIdle();
     EXPECT_TRUE(log.lines.empty());
-    EXPECT_TRUE(samePixels(texture->image(), *loadImage(name)));
+    EXPECT_TRUE(samePixels(texture->image(), expected));
 }
 
 // A file whose header cannot be read fails at once, as without the mode (nullptr and the same line).
