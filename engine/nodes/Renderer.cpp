@@ -318,6 +318,18 @@ PixelRect opaquePixels(const Renderer::Op& op) {
     return PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1}.intersect(op.clip).intersect(op.bounds);
 }
 
+// Calls f with each of the up to four rectangles of `outer` around `inner` (which lies within it):
+// the bands above and below, then the parts left and right of it.
+template <class F>
+void forEachAround(const PixelRect& outer, const PixelRect& inner, F&& f) {
+    if (inner.y > outer.y) f(PixelRect{outer.x, outer.y, outer.width, inner.y - outer.y});
+    if (inner.bottom() < outer.bottom())
+        f(PixelRect{outer.x, inner.bottom(), outer.width, outer.bottom() - inner.bottom()});
+    if (inner.x > outer.x) f(PixelRect{outer.x, inner.y, inner.x - outer.x, inner.height});
+    if (inner.right() < outer.right())
+        f(PixelRect{inner.right(), inner.y, outer.right() - inner.right(), inner.height});
+}
+
 // Shrinks `vis` by the opaque rectangles of the ops above (`above`, n of them) where one spans it
 // across and reaches an edge, so that the rest stays a rectangle; empty when one covers it.
 PixelRect visibleRect(PixelRect vis, const std::vector<PixelRect>& solid, const uint32_t* above, size_t n) {
@@ -508,7 +520,9 @@ void runRaster(Compositor& comp, const PixelRect& rect, const Image& pixels) {
         raster::overRow(target.row(y) + area.x, pixels.row(y - rect.y) + (area.x - rect.x), area.width);
 }
 
-void runOp(Compositor& comp, const Renderer::Op& op, int dx, int dy) {
+// With `replace`, the op's pixels replace what lies under them instead of being composited with its
+// blend: the same pixels where it paints opaque ones (its solid part).
+void runOp(Compositor& comp, const Renderer::Op& op, int dx, int dy, bool replace = false) {
     using Kind = Renderer::Op::Kind;
     const PixelRect shifted{op.bounds.x - dx, op.bounds.y - dy, op.bounds.width, op.bounds.height};
     if (shifted.intersect(comp.clip()).empty()) return;
@@ -523,13 +537,13 @@ void runOp(Compositor& comp, const Renderer::Op& op, int dx, int dy) {
             q.opacity = op.opacity;
             q.tint = op.tint;
             q.sampling = op.sampling;
-            q.blend = op.blend;
+            q.blend = replace ? BlendFunc::replace() : op.blend;
             comp.draw(q);
             break;
         }
         case Kind::Fill:
             comp.fillRect(op.rect, (dx || dy) ? op.toPixel.then(shift) : op.toPixel, op.colour, op.opacity,
-                          op.blend);
+                          replace ? BlendFunc::replace() : op.blend);
             break;
         case Kind::Stencil: {
             // The layers cover the whole op, whatever the clip, so that their pixels do not depend on it.
@@ -928,12 +942,24 @@ std::vector<PixelRect> Renderer::drawTiles(Surface& surface, const std::vector<O
             PixelRect vis = op.bounds.intersect(r);
             if (occlusion_ && k > start) vis = visibleRect(vis, solid, bin + k + 1, n - k - 1);
             if (vis.empty()) continue;
-            comp.pushClip(vis);
-            if (const Raster* e = raster.empty() ? nullptr : raster[bin[k]])
-                runRaster(comp, e->rect, e->image);
-            else
-                runOp(comp, op, 0, 0);
-            comp.popClip();
+            const Raster* e = raster.empty() ? nullptr : raster[bin[k]];
+            auto draw = [&](const PixelRect& area, bool replace) {
+                comp.pushClip(area);
+                if (e)
+                    runRaster(comp, e->rect, e->image);
+                else
+                    runOp(comp, op, 0, 0, replace);
+                comp.popClip();
+            };
+            // Where the op paints opaque pixels they replace what lies under them: a copy instead of a
+            // blend (the same pixels); the rest of it is drawn as usual.
+            const PixelRect inner = occlusion_ && !e ? vis.intersect(solid[bin[k]]) : PixelRect{};
+            if (inner.empty()) {
+                draw(vis, false);
+                continue;
+            }
+            draw(inner, true);
+            forEachAround(vis, inner, [&](const PixelRect& around) { draw(around, false); });
         }
     };
     int64_t pixels = 0;
