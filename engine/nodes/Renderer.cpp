@@ -330,32 +330,40 @@ void forEachAround(const PixelRect& outer, const PixelRect& inner, F&& f) {
         f(PixelRect{inner.right(), inner.y, outer.right() - inner.right(), inner.height});
 }
 
-// Shrinks `vis` by the opaque rectangles of the ops above (`above`, n of them) where one spans it
-// across and reaches an edge, so that the rest stays a rectangle; empty when one covers it.
-PixelRect visibleRect(PixelRect vis, const std::vector<PixelRect>& solid, const uint32_t* above, size_t n) {
-    for (int pass = 0; pass < 2; ++pass) {
-        bool shrunk = false;
-        for (size_t j = 0; j < n && !vis.empty(); ++j) {
-            const PixelRect& o = solid[above[j]];
-            if (o.empty()) continue;
-            const PixelRect c = o.intersect(vis);
-            if (c.empty()) continue;
-            if (c == vis) return {};
-            if (c.x == vis.x && c.width == vis.width) {  // spans it across
-                if (c.y == vis.y)
-                    vis.height -= c.height, vis.y += c.height, shrunk = true;
-                else if (c.bottom() == vis.bottom())
-                    vis.height -= c.height, shrunk = true;
-            } else if (c.y == vis.y && c.height == vis.height) {  // spans it down
-                if (c.x == vis.x)
-                    vis.width -= c.width, vis.x += c.width, shrunk = true;
-                else if (c.right() == vis.right())
-                    vis.width -= c.width, shrunk = true;
+// Below this many pixels, a part hidden under an opaque op above is drawn anyway rather than cut
+// out, when cutting it out splits what is left (every part is a draw call of its own); and a
+// draw is cut into at most kMaxVisibleParts parts.
+constexpr int64_t kMinHiddenPixels = 1024;
+constexpr size_t kMaxVisibleParts = 16;
+
+// What the opaque rectangles of the ops above (`above`, n of them) leave of `vis`, as disjoint
+// rectangles in `parts` (none when they cover it).
+void visibleParts(const PixelRect& vis, const std::vector<PixelRect>& solid, const uint32_t* above, size_t n,
+                  std::vector<PixelRect>& parts) {
+    parts.assign(1, vis);
+    for (size_t j = 0; j < n && !parts.empty(); ++j) {
+        const PixelRect& o = solid[above[j]];
+        if (o.empty()) continue;
+        for (size_t i = 0; i < parts.size();) {
+            const PixelRect p = parts[i];
+            const PixelRect c = o.intersect(p);
+            if (c.empty()) {
+                ++i;
+                continue;
             }
+            const bool spans =
+                (c.x == p.x && c.width == p.width && (c.y == p.y || c.bottom() == p.bottom())) ||
+                (c.y == p.y && c.height == p.height && (c.x == p.x || c.right() == p.right()));
+            if (!spans && (area(c) < kMinHiddenPixels || parts.size() + 3 > kMaxVisibleParts)) {
+                ++i;
+                continue;
+            }
+            parts[i] = parts.back();
+            parts.pop_back();
+            forEachAround(p, c, [&](const PixelRect& r) { parts.push_back(r); });
+            // parts[i] is now a part not yet tried against o (or one of p's pieces, which miss it).
         }
-        if (!shrunk) break;
     }
-    return vis;
 }
 
 // Carries out ops on `target`, with pixel coordinates shifted by (-dx, -dy), within the
@@ -936,12 +944,16 @@ std::vector<PixelRect> Renderer::drawTiles(Surface& surface, const std::vector<O
         if (!covered) surface.clear(r, clearColor_);
         Compositor comp(img);
         comp.pushClip(r);
+        std::vector<PixelRect> parts;
         for (size_t k = start; k < n; ++k) {
             const Op& op = ops[bin[k]];
-            // What the opaque pixels of the ops above leave of this one, as far as a rectangle shows it.
-            PixelRect vis = op.bounds.intersect(r);
-            if (occlusion_ && k > start) vis = visibleRect(vis, solid, bin + k + 1, n - k - 1);
+            // What the opaque pixels of the ops above leave of this one.
+            const PixelRect vis = op.bounds.intersect(r);
             if (vis.empty()) continue;
+            if (occlusion_)
+                visibleParts(vis, solid, bin + k + 1, n - k - 1, parts);
+            else
+                parts.assign(1, vis);
             const Raster* e = raster.empty() ? nullptr : raster[bin[k]];
             auto draw = [&](const PixelRect& area, bool replace) {
                 comp.pushClip(area);
@@ -953,13 +965,15 @@ std::vector<PixelRect> Renderer::drawTiles(Surface& surface, const std::vector<O
             };
             // Where the op paints opaque pixels they replace what lies under them: a copy instead of a
             // blend (the same pixels); the rest of it is drawn as usual.
-            const PixelRect inner = occlusion_ && !e ? vis.intersect(solid[bin[k]]) : PixelRect{};
-            if (inner.empty()) {
-                draw(vis, false);
-                continue;
+            for (const PixelRect& part : parts) {
+                const PixelRect inner = occlusion_ && !e ? part.intersect(solid[bin[k]]) : PixelRect{};
+                if (inner.empty()) {
+                    draw(part, false);
+                    continue;
+                }
+                draw(inner, true);
+                forEachAround(part, inner, [&](const PixelRect& around) { draw(around, false); });
             }
-            draw(inner, true);
-            forEachAround(vis, inner, [&](const PixelRect& around) { draw(around, false); });
         }
     };
     int64_t pixels = 0;

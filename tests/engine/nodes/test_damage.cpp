@@ -237,7 +237,8 @@ TEST_F(DamageTest, OpaquePartsCopiedOverWhatLiesUnderGiveThePaintersFrames) {
             host.step();
             reference.renderScene(*scene);
             const long diff = firstDifference(host.lastFrame(), reference.frame());
-            ASSERT_EQ(diff, -1) << "frame " << frame << ": pixel (" << diff % 192 << ", " << diff / 192 << ")";
+            ASSERT_EQ(diff, -1) << "frame " << frame << ": pixel (" << diff % 192 << ", " << diff / 192
+                                << ")";
         }
         Director::reset();
         useFrame(192, 160, 192, 160);
