@@ -880,11 +880,15 @@ std::vector<PixelRect> Renderer::drawTiles(Surface& surface, const std::vector<O
     // tiles' edge on the same rows and the same op is the topmost to cover each of those tiles with
     // opaque pixels (or none is): every op's rows then start once per run instead of once per tile,
     // and each run starts drawing where its tiles would have. A run holds up to kRunTiles tiles
-    // when a pool shares the runs out; on one thread, up to a row.
+    // when a pool shares the runs out (a frame that redraws enough to pay for waking it); on one
+    // thread, up to a row.
     const std::vector<long> tileCover = occlusion_
                                             ? topCovers(ops, marked, whole, [](size_t) { return true; })
                                             : std::vector<long>(marked.size(), -1);
-    const int maxWidth = kTile * (pool_ ? kRunTiles : cols);
+    int64_t pixels = 0;
+    for (const PixelRect& d : marked) pixels += area(d);
+    const bool spread = pool_ && pool_->worthSpreading(long(pixels));
+    const int maxWidth = kTile * (spread ? kRunTiles : cols);
     std::vector<PixelRect> tiles;
     std::vector<int> tileAt(marked.size(), -1);
     for (size_t i = 0; i < marked.size(); ++i) {
@@ -976,9 +980,7 @@ std::vector<PixelRect> Renderer::drawTiles(Surface& surface, const std::vector<O
             }
         }
     };
-    int64_t pixels = 0;
-    for (const PixelRect& t : tiles) pixels += area(t);
-    if (tiles.size() > 1 && pool_ && pixels >= RenderPool::kMinPixels)
+    if (tiles.size() > 1 && spread)
         pool_->run(int(tiles.size()), drawTile);
     else
         for (size_t i = 0; i < tiles.size(); ++i) drawTile(int(i));

@@ -200,7 +200,7 @@ TEST_F(DamageTest, APaintedPartOfATextureDamagesOnlyWhereItShows) {
 }
 
 TEST_F(DamageTest, BandsAcrossThreadsGiveTheSameFrames) {
-    RenderPool pool(3);
+    RenderPool pool(3, 1024);  // small pictures spread too
     runSequence(7, &pool);
 }
 
