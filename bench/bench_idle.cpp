@@ -7,7 +7,7 @@
 // thread) over the measured seconds, after two seconds to settle, as a share of one core.
 //
 // It needs a display: run it under Xvfb (xvfb-run -s "-screen 0 1920x1200x24"
-// build/default/bench/bench_idle [seconds, default 10]); with none it fails.
+// build/default/bench/bench_idle [seconds, default 10]); with none it says so and skips.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,7 +103,11 @@ int child(bool sparkles, double seconds) {
 int main(int argc, char** argv) {
     if (argc > 3 && std::strcmp(argv[1], "--child") == 0)
         return child(std::strcmp(argv[2], "sparkles") == 0, std::atof(argv[3]));
-    const std::string seconds = argc > 1 ? argv[1] : "10";
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::printf("bench_idle: no display; run it under xvfb-run (skipped)\n");
+        return 0;
+    }
+    const std::string seconds = argc > 1 && std::atof(argv[1]) > 0 ? argv[1] : "10";
     int worst = 0;
     for (const char* c : {"still", "sparkles"}) {
         std::fflush(stdout);
