@@ -4,6 +4,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -22,7 +23,10 @@ Image::Image(int width, int height) {
         throw std::invalid_argument(formatString("Image: bad size %d x %d", width, height));
     width_ = width;
     height_ = height;
-    if (width > 0 && height > 0) pixels_.reset(new uint32_t[size_t(width) * size_t(height)]());
+    if (width > 0 && height > 0) {
+        pixels_.reset(static_cast<uint32_t*>(std::calloc(size_t(width) * size_t(height), sizeof(uint32_t))));
+        if (!pixels_) throw std::bad_alloc();
+    }
 }
 
 Image Image::clone() const {

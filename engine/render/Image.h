@@ -14,6 +14,7 @@
 // stride is in bytes and is width * 4.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <span>
@@ -84,7 +85,11 @@ class Image {
 
   private:
     int width_ = 0, height_ = 0;
-    std::unique_ptr<uint32_t[]> pixels_;
+    // calloc'd: a large picture gets pages the system has zeroed already, not zeroed a second time.
+    struct Free {
+        void operator()(uint32_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint32_t[], Free> pixels_;
 };
 
 enum class ImageFormat { Png, Jpeg };
