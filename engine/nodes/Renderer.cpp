@@ -277,13 +277,17 @@ bool nearInt(float v) {
 
 // Whether a still quad pays for a raster of its own: large, composited Over, and not already on the
 // compositor's fast path (untinted, unscaled, integer offset).
+// Whether a quad is drawn by pixman's unscaled paths: untinted, opaque, at a whole-pixel offset.
+bool onFastPath(const Renderer::Op& op) {
+    const AffineTransform& t = op.toPixel;
+    return op.kind == Renderer::Op::Kind::Quad && t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 &&
+           nearInt(t.tx) && nearInt(t.ty) && op.tint == Color3B::white() && op.opacity >= 1;
+}
+
 bool worthRaster(const Renderer::Op& op) {
     if (op.kind != Renderer::Op::Kind::Quad || requireBlendOp(op.blend) != BlendOp::Over) return false;
     if (int64_t(op.bounds.width) * op.bounds.height < kMinRasterPixels) return false;
-    const AffineTransform& t = op.toPixel;
-    const bool fast = t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 && nearInt(t.tx) && nearInt(t.ty) &&
-                      op.tint == Color3B::white() && op.opacity >= 1;
-    return !fast;
+    return !onFastPath(op);
 }
 
 // Whether the op paints every pixel of `tile` opaque (so nothing drawn before it shows there).
@@ -967,10 +971,12 @@ std::vector<PixelRect> Renderer::drawTiles(Surface& surface, const std::vector<O
                     runOp(comp, op, 0, 0, replace);
                 comp.popClip();
             };
-            // Where the op paints opaque pixels they replace what lies under them: a copy instead of a
-            // blend (the same pixels); the rest of it is drawn as usual.
+            // Where a quad on pixman's unscaled paths paints opaque pixels they replace what lies under
+            // them: pixman's copy instead of its blend (the same pixels, at about twice the speed); the
+            // rest of it is drawn as usual. (Elsewhere sampling costs more than the blend: no split.)
+            const bool copies = occlusion_ && !e && onFastPath(op);
             for (const PixelRect& part : parts) {
-                const PixelRect inner = occlusion_ && !e ? part.intersect(solid[bin[k]]) : PixelRect{};
+                const PixelRect inner = copies ? part.intersect(solid[bin[k]]) : PixelRect{};
                 if (inner.empty()) {
                     draw(part, false);
                     continue;
