@@ -6,8 +6,9 @@
 // queue, timers, actions, a scene change with the next scene's first frame, the render), measured
 // with the real clock on one rendering thread, labelled "LEG: SCENE" or "LEG: A > B" for the step
 // that changed scenes. Headless hosts wait for the pictures decoding on worker threads before each
-// frame (so that a run does not depend on the machine); that wait is not part of a frame (in a
-// window the frames go on meanwhile) and is reported on its own, with the longest of them. The
+// frame (so that a run does not depend on the machine), and for the writes queued on the writer
+// thread (the design studio's picture and the store, with their syncs); those waits are not part of
+// a frame (in a window the frames go on meanwhile) and are reported on their own, with the longest. The
 // workers run at the window's idle priority, so that on one processor they take no share of a frame.
 // --realtime paces the frames at 60 a second as a window does, so that the workers decode in the
 // time the frames leave (run under taskset -c N to see one processor's share).
@@ -48,6 +49,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/FrameStats.h"
 #include "engine/core/Log.h"
+#include "engine/io/AtomicFileWriter.h"
 #include "engine/io/HttpClient.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/TexturePreloader.h"
@@ -83,6 +85,8 @@ struct Totals {
     std::map<std::string, int> overByLabel;
     double decodeWaitTotal = 0, decodeWaitMax = 0;
     std::string decodeWaitMaxLabel;
+    double writeWaitTotal = 0, writeWaitMax = 0;  // the writer thread's writes (and their syncs)
+    std::string writeWaitMaxLabel;
     size_t textureBytesPeak = 0, rasterBytesPeak = 0;
     int errors = 0;  // error handler blocks in the log
 };
@@ -100,7 +104,10 @@ class BenchHost : public app::ScriptHost {
             engine::HttpClient::shared().waitIdle(std::chrono::seconds(10));
         const Clock::time_point waitStart = Clock::now();
         engine::TexturePreloader::shared().waitIdle();
-        const double wait = std::chrono::duration<double>(Clock::now() - waitStart).count();
+        const Clock::time_point writeStart = Clock::now();
+        engine::AtomicFileWriter::shared().waitIdle();
+        const double wait = std::chrono::duration<double>(writeStart - waitStart).count();
+        const double writeWait = std::chrono::duration<double>(Clock::now() - writeStart).count();
 
         const std::string before = app::runningSceneModule();
         const Clock::time_point start = Clock::now();
@@ -110,6 +117,11 @@ class BenchHost : public app::ScriptHost {
         const std::string label = leg_ + ": " + (before == after ? after : before + " > " + after);
         totals_.frames.add(cost, label, drew);
         if (totals_.overThreshold > 0 && cost > totals_.overThreshold) ++totals_.overByLabel[label];
+        totals_.writeWaitTotal += writeWait;
+        if (writeWait > totals_.writeWaitMax) {
+            totals_.writeWaitMax = writeWait;
+            totals_.writeWaitMaxLabel = label;
+        }
         totals_.decodeWaitTotal += wait;
         if (wait > totals_.decodeWaitMax) {
             totals_.decodeWaitMax = wait;
@@ -253,6 +265,8 @@ int playDevice(const std::string& device, const std::string& orientation, const 
         std::printf("  frames over %.2f ms by scene:\n", overMs);
         for (const auto& [label, n] : totals.overByLabel) std::printf("    %5d  %s\n", n, label.c_str());
     }
+    std::printf("  write waits before frames: %.1f ms in all, longest %.1f ms (%s)\n",
+                totals.writeWaitTotal * 1e3, totals.writeWaitMax * 1e3, totals.writeWaitMaxLabel.c_str());
     if (busy)
         std::printf("  the busy disk: %ld syncs of 4 MB meanwhile, %.1f ms each on average\n", busy->syncs(),
                     busy->meanSyncMs());
