@@ -27,7 +27,9 @@
 //
 // Run: taskset -c 3 build/default/bench/bench_playthrough [--realtime] [--script FILE] [--over MS]
 //      [--orientation landscape] (each device class in a process of its own, quiet and with the busy
-//      disk); one run: --device ipad [--busy-disk]
+//      disk); one run: --device ipad [--busy-disk]. The legs are written for portrait: in landscape
+//      the partner leg's taps at fixed points miss (and on iPad-class the makeup leg's girl), and
+//      those legs end early, as the report's failed legs say.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
