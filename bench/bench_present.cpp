@@ -54,8 +54,8 @@ struct Change {
 };
 
 // A frame with every pixel different, and a changing rectangle centred in it; or (share 0) the
-// damage of an idle home scene's sparkles: 32 rectangles of 48 x 42 pixels over its top quarter,
-// each within a tile of 64 x 64 (the renderer's runs), about 65,000 pixels.
+// damage of an idle home scene's sparkles: 32 rectangles of 48 x 42 pixels in tiles of 64 x 64 (the
+// renderer's runs) spread over its top quarter, about 65,000 pixels.
 struct Frames {
     Image image;
     std::vector<PixelRect> rects;
@@ -65,8 +65,11 @@ struct Frames {
             for (int x = 0; x < w; ++x)
                 image.row(y)[x] = packPixel(uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255);
         if (share == 0) {
-            for (int i = 0; i < 32; ++i)
-                rects.push_back({(i * 5 % (w / 64)) * 64 + 8, (i % (h / 4 / 64)) * 64 + 11, 48, 42});
+            const int cols = w / 64, tiles = cols * (h / 4 / 64);
+            for (int i = 0; i < 32; ++i) {
+                const int t = i * 7 % tiles;
+                rects.push_back({t % cols * 64 + 8, t / cols * 64 + 11, 48, 42});
+            }
             return;
         }
         const int rw = std::max(1, int(w * share)), rh = std::max(1, int(h * share));
