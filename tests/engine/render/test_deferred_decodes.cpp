@@ -9,10 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <stdexcept>
 #include <thread>
 
+#include "engine/render/DecodeHold.h"
 #include "engine/render/DeferredDecodes.h"
 #include "engine/render/LogCapture.h"
 #include "engine/render/Placeholder.h"
@@ -170,15 +170,10 @@ TEST_F(DeferredTest, TheDecodesStartWhenTheBuildEnds) {
 TEST_F(DeferredTest, AReaderDecodesACopyWhenTheWorkerDoesNotFinish) {
     write("held.png", 90, 60, 4);
     const std::string name = path("held.png");
-    std::promise<void> claimed, release;
-    std::shared_future<void> released = release.get_future().share();
-    preloader.setDecodeHook([&, released](const std::string&) {
-        claimed.set_value();
-        released.wait();
-    });
+    DecodeHold hold(preloader);
     auto texture = Texture::createPending(name, 90, 60);
     preloader.decodeLater(texture);
-    ASSERT_EQ(claimed.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_TRUE(hold.waitClaimed(1, std::chrono::seconds(10)));
     LogCapture log;
     const Image expected = std::move(*loadImage(name));
     const auto start = std::chrono::steady_clock::now();
@@ -187,7 +182,7 @@ TEST_F(DeferredTest, AReaderDecodesACopyWhenTheWorkerDoesNotFinish) {
     EXPECT_FALSE(texture->failed());
     // The held worker then reads garbage and fails; its result comes second and is dropped.
     std::ofstream(name, std::ios::trunc) << "garbage";
-    release.set_value();
+    hold.release();
     preloader.waitIdle();
     EXPECT_TRUE(log.lines.empty());
     EXPECT_TRUE(samePixels(texture->image(), expected));

@@ -6,15 +6,14 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/DecodeHold.h"
 #include "engine/render/Placeholder.h"
 #include "engine/render/TexturePreloader.h"
 #include "game/config/ad_scene_support.h"
@@ -316,32 +315,8 @@ TEST_F(LoadingTest, TheNextSceneWaitsForItsPictures) {
         heldFiles.push_back((dir / ("held" + std::to_string(i) + ".png")).string());
         ASSERT_TRUE(engine::saveImage(engine::Image(4, 4), heldFiles.back(), engine::ImageFormat::Png));
     }
-    // Holds the workers that take one of those files until release() (or the end of the test).
-    struct Hold {
-        engine::TexturePreloader& preloader;
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool holding = true;
-        explicit Hold(engine::TexturePreloader& p) : preloader(p) {
-            preloader.setDecodeHook([this](const std::string& path) {
-                if (path.find("/held") == std::string::npos) return;
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return !holding; });
-            });
-        }
-        void release() {
-            {
-                std::lock_guard lock(mutex);
-                holding = false;
-            }
-            changed.notify_all();
-        }
-        ~Hold() {
-            release();
-            preloader.waitIdle();
-            preloader.setDecodeHook({});
-        }
-    } hold(preloader);
+    // The workers that take one of those files wait there until released (or the end of the test).
+    engine::DecodeHold hold(preloader, "/held");
     std::shared_ptr<engine::Texture> picture;
     build = [&] {
         auto next = engine::Scene::create();
