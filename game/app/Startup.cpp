@@ -69,7 +69,9 @@ void defineLifecycleHooks(const Options& o) {
 
 DriverServices gameDriverServices() {
     DriverServices services;
-    services.pressAlert = [](bool first) { return Utils::sharedUtils()->pressAlert(first); };
+    services.pressAlert = [](bool first) {
+        return kit::answerOpenConfirmation(first) || Utils::sharedUtils()->pressAlert(first);
+    };
     services.closeMessageBox = [] { return Utils::sharedUtils()->closeMessageBox(); };
     services.sendAdEvent = [](const std::string& event) {
         AdsPopupManager::sharedManager()->deliver(event);

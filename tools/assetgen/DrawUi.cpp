@@ -280,6 +280,32 @@ void addUiDrawers(DrawerTable& t) {
     t["btn.next"] = [](cairo_t* cr, const Asset& a) {
         discButton(cr, a, a.flag("check") ? "check" : "next");
     };
+    // The confirmations' pictures: the tick and the cross to answer with, and what is asked (ask=1):
+    // the button the child pressed, larger, with a question mark beside it.
+    t["ui.confirm"] = [](cairo_t* cr, const Asset& a) {
+        const std::string name = a.opt("glyph");
+        if (!a.flag("ask")) {
+            discButton(cr, a, name);
+            return;
+        }
+        const double w = a.width, h = a.height;
+        const double r = w * 0.38, cx = w * 0.44, cy = h * 0.54;
+        buttonDisc(cr, cx, cy, r, buttonColor(name, a));
+        glyph(cr, name, a, cx, cy, r * 1.25);
+        const double br = w * 0.15, bx = w - br - 4, by = br + 6;
+        buttonDisc(cr, bx, by, br, pal::gold);
+        TextStyle st;
+        st.size = br * 1.5;
+        st.outline = br * 0.2;
+        st.outlineColor = pal::gold.darker(0.3);
+        text(cr, "?", bx, by - 2, st);
+    };
+    // The soft dark band under a confirmation's text, so that it reads over any scene.
+    t["ui.confirmband"] = [](cairo_t* cr, const Asset& a) {
+        roundRect(cr, 2, 2, a.width - 4, a.height - 4, 28);
+        setColor(cr, pal::ink.darker(0.3).withAlpha(0.72));
+        cairo_fill(cr);
+    };
     t["btn.rate"] = [](cairo_t* cr, const Asset& a) {
         if (a.flag("round")) {
             discButton(cr, a, "rate");
