@@ -26,6 +26,7 @@
 #include "engine/render/TexturePreloader.h"
 #include "game/app/BackKey.h"
 #include "game/app/Monkey.h"
+#include "game/app/SettingsFile.h"
 #include "game/app/TracingAudioEngine.h"
 #include "game/base/common.h"
 #include "game/bridges/ads/AdEventRouter.h"
@@ -315,7 +316,9 @@ int runGame(std::span<const std::string> args) {
 }
 
 int runGame(std::span<const std::string> args, const ScriptHostFactory& headlessHost) {
-    ParseResult parsed = parseOptions(args);
+    // The command line over the parent's settings.
+    const SettingsRead settings = readSettings(settingsFilePath());
+    ParseResult parsed = parseOptions(args, settings.options);
     if (!parsed.ok()) return usageError(parsed.error);
     const Options& o = parsed.options;
     if (o.help) {
@@ -350,6 +353,7 @@ int runGame(std::span<const std::string> args, const ScriptHostFactory& headless
         std::fprintf(stderr, "tarvennet: no asset pack found beside the program; pass --assets DIR\n");
     }
 
+    for (const std::string& note : settings.notes) engine::logLine("%s", note.c_str());
     prepareProcess(o, root);
     int status = 0;
     if (o.monkeySeconds) {

@@ -24,6 +24,7 @@ TEST(Options, DefaultsWithoutArguments) {
     EXPECT_FALSE(o.landscape);
     EXPECT_FALSE(o.ads.shows);
     EXPECT_EQ(o.zoom, 0);
+    EXPECT_FALSE(o.mute);
 }
 
 TEST(Options, EveryOptionTakesItsValue) {
@@ -53,6 +54,7 @@ TEST(Options, EveryOptionTakesItsValue) {
                                                 "--zoom",
                                                 "0.5",
                                                 "--fullscreen",
+                                                "--mute",
                                                 "--frame-stats"});
     ASSERT_TRUE(r.ok()) << r.error;
     const app::Options& o = r.options;
@@ -73,6 +75,7 @@ TEST(Options, EveryOptionTakesItsValue) {
     EXPECT_DOUBLE_EQ(o.zoom, 0.5);
     EXPECT_TRUE(o.frameStats);
     EXPECT_TRUE(o.fullscreen);
+    EXPECT_TRUE(o.mute);
 }
 
 TEST(Options, TheMonkeyPlaysHeadless) {
