@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
@@ -160,7 +161,7 @@ void prepareProcess(const Options& o, const std::string& root) {
     if (!root.empty()) files.setResourceRoot(root);
     if (o.dataDir) files.setWritablePath(*o.dataDir);
 
-    setGameSeed(o.seed);
+    setGameSeed(*o.seed);
     G::host.parentalGateOn = o.parentalGate;
     G::installErrorHandler();
     setUpView(o);
@@ -320,6 +321,7 @@ int runGame(std::span<const std::string> args, const ScriptHostFactory& headless
     const SettingsRead settings = readSettings(settingsFilePath());
     ParseResult parsed = parseOptions(args, settings.options);
     if (!parsed.ok()) return usageError(parsed.error);
+    if (!parsed.options.seed) parsed.options.seed = parsed.options.headless ? 0 : std::random_device{}();
     const Options& o = parsed.options;
     if (o.help) {
         std::fputs(usageText().c_str(), stdout);
@@ -364,7 +366,7 @@ int runGame(std::span<const std::string> args, const ScriptHostFactory& headless
             first = false;
             startHeadless(o, nullptr);
         };
-        MonkeyReport report = runMonkey({*o.monkeySeconds, o.seed}, launch);
+        MonkeyReport report = runMonkey({*o.monkeySeconds, *o.seed}, launch);
         engine::Director::reset();
         status = report.errorBlocks > 0 ? 1 : 0;
     } else {

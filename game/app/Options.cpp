@@ -202,7 +202,8 @@ Runs the game in a window, or without one (--headless), playing a driver script.
   --assets DIR               the resource folder holding assets/iPhone (default: the build's res/)
   --catalogue-url URL        the More Games catalogue address (or $TARVENNET_CATALOGUE_URL)
   --ads MODE                 simulated ads on ios/android: none (default) or show=S[,dismiss=T]
-  --seed N                   seed for the game's random choices (default 0), and the monkey's
+  --seed N                   seed for the game's random choices (default 0 headless, a new one for
+                             each window run), and the monkey's
   --monkey S                 headless: random touches over every scene for S seconds of game time
                              (taps, drags, holds, background and foreground, dialog and gate
                              answers), then a report of the scenes reached, error blocks and memory

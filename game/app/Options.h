@@ -49,7 +49,9 @@ struct Options {
     std::optional<std::string> assetsDir;
     std::optional<std::string> catalogueUrl;
     AdMode ads;  // the simulated ad service's behaviour: by default nothing ever shows
-    uint64_t seed = 0;
+    // The game's random choices (the gate's tasks, the voices) and the monkey's. Absent: 0 headless, so
+    // that a script repeats exactly; a new one for each window run, so that the gate asks other tasks.
+    std::optional<uint64_t> seed;
     Trace trace;
     bool parentalGate = true;  // the grown-ups' gate before every way out of the game
     // The monkey (Monkey.h): random touches for this many seconds of game time; implies --headless.

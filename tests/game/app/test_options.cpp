@@ -25,6 +25,7 @@ TEST(Options, DefaultsWithoutArguments) {
     EXPECT_FALSE(o.ads.shows);
     EXPECT_EQ(o.zoom, 0);
     EXPECT_FALSE(o.mute);
+    EXPECT_FALSE(o.seed) << "chosen by the run: 0 headless, a new one in a window";
 }
 
 TEST(Options, EveryOptionTakesItsValue) {
