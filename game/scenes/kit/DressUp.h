@@ -115,11 +115,13 @@ class DressUpFigure {
     virtual nlohmann::ordered_json report(const DressUp& dressUp) const = 0;
 };
 
-class DressUp : public Root<>, public Reporting {
+class DressUp : public Root<>, public Reporting, public BackAction {
   public:
     DressUp(const Entry& entry, const DressUpRecord& record, std::unique_ptr<DressUpFigure> figure);
     void build() override;
     nlohmann::ordered_json sceneState() const override;
+    // Escape: the open list closes as its close button closes it.
+    bool closeOpen() override;
 
     // What the figures' reports read.
     std::optional<int> openCategory() const { return workingCategory_; }
