@@ -50,26 +50,37 @@ struct Case {
 };
 struct Change {
     const char* name;
-    double share;  // of the frame's width and height
+    double share;  // of the frame's width and height; 0: sparkles
 };
 
-// A frame with every pixel different, and a changing rectangle centred in it.
+// A frame with every pixel different, and a changing rectangle centred in it; or (share 0) the
+// damage of an idle home scene's sparkles: 32 rectangles of 48 x 42 pixels in tiles of 64 x 64 (the
+// renderer's runs) spread over its top quarter, about 65,000 pixels.
 struct Frames {
     Image image;
-    PixelRect rect;
+    std::vector<PixelRect> rects;
     int frame = 0;
     Frames(int w, int h, double share) : image(w, h) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 image.row(y)[x] = packPixel(uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255);
+        if (share == 0) {
+            const int cols = w / 64, tiles = cols * (h / 4 / 64);
+            for (int i = 0; i < 32; ++i) {
+                const int t = i * 7 % tiles;
+                rects.push_back({t % cols * 64 + 8, t / cols * 64 + 11, 48, 42});
+            }
+            return;
+        }
         const int rw = std::max(1, int(w * share)), rh = std::max(1, int(h * share));
-        rect = {(w - rw) / 2, (h - rh) / 2, rw, rh};
+        rects = {{(w - rw) / 2, (h - rh) / 2, rw, rh}};
     }
     void next() {
         ++frame;
-        for (int y = rect.y; y < rect.bottom(); ++y)
-            for (int x = rect.x; x < rect.right(); ++x)
-                image.row(y)[x] = packPixel(uint8_t(x + frame), 90, 30, 255);
+        for (const PixelRect& rect : rects)
+            for (int y = rect.y; y < rect.bottom(); ++y)
+                for (int x = rect.x; x < rect.right(); ++x)
+                    image.row(y)[x] = packPixel(uint8_t(x + frame), 90, 30, 255);
     }
 };
 
@@ -91,16 +102,16 @@ double before(const Case& c, double share) {
     for (int i = 0; i < kPresents; ++i) {
         f.next();
         const double t0 = now();
-        const PixelRect r = i == 0 ? PixelRect{0, 0, c.w, c.h} : f.rect;
-        for (int y = r.y; y < r.bottom(); ++y) {
-            const uint32_t* src = f.image.row(y) + r.x;
-            uint8_t* dst = rgba.data() + (size_t(y) * size_t(c.w) + size_t(r.x)) * 4;
-            for (int x = 0; x < r.width; ++x, dst += 4) {
-                const uint32_t p = src[x];
-                dst[0] = uint8_t(p >> 16), dst[1] = uint8_t(p >> 8), dst[2] = uint8_t(p),
-                dst[3] = uint8_t(p >> 24);
+        for (const PixelRect& r : i == 0 ? std::vector{PixelRect{0, 0, c.w, c.h}} : f.rects)
+            for (int y = r.y; y < r.bottom(); ++y) {
+                const uint32_t* src = f.image.row(y) + r.x;
+                uint8_t* dst = rgba.data() + (size_t(y) * size_t(c.w) + size_t(r.x)) * 4;
+                for (int x = 0; x < r.width; ++x, dst += 4) {
+                    const uint32_t p = src[x];
+                    dst[0] = uint8_t(p >> 16), dst[1] = uint8_t(p >> 8), dst[2] = uint8_t(p),
+                    dst[3] = uint8_t(p >> 24);
+                }
             }
-        }
         SDL_UpdateTexture(texture, nullptr, rgba.data(), c.w * 4);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
@@ -138,7 +149,7 @@ double host(const Case& c, double share, bool sdlRenderer) {
         return true;
     };
     cb.frame = [&] {
-        return WindowHost::FrameView{&f.image, steps == 1 ? std::vector<PixelRect>{} : std::vector{f.rect}};
+        return WindowHost::FrameView{&f.image, steps == 1 ? std::vector<PixelRect>{} : f.rects};
     };
     cb.presented = [&](double seconds) {
         if (steps > 1) costs.push_back(seconds);
@@ -153,7 +164,8 @@ int main() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     const Case cases[] = {{"iPhone 5-class 640x1136", 640, 1136, 0.9 * 1050 / 1136},
                           {"iPad-class 1536x2048", 1536, 2048, 0.9 * 1050 / 2048}};
-    const Change changes[] = {{"whole frame", 1.0}, {"half the frame", 0.7071}, {"a button (12%)", 0.12}};
+    const Change changes[] = {
+        {"whole frame", 1.0}, {"half the frame", 0.7071}, {"a button (12%)", 0.12}, {"sparkles", 0}};
     std::printf("%-26s %-16s %10s %10s %12s %8s %8s\n", "frame at fitted zoom", "changed", "before",
                 "surface", "sdlRenderer", "ratio", "ratio2");
     for (const Case& c : cases)

@@ -11,7 +11,9 @@
 // Each start is a new process (fork and exec); the time runs from just before the fork to the first
 // frame step after the first present, on the monotonic clock both processes share. SDL runs on its
 // dummy video driver (no display here), so what a display server adds to opening a window is not in
-// the figures. Run: taskset -c 3 build/default/bench/bench_startup [starts per case, default 15]
+// the figures; with --display the children open their windows on the display in DISPLAY (under Xvfb:
+// xvfb-run -s "-screen 0 1920x1200x24" build/default/bench/bench_startup 15 --display).
+// Run: taskset -c 3 build/default/bench/bench_startup [starts per case, default 15] [--display]
 // (the children's standard error, where the audio library complains of the missing device, is dropped)
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -50,8 +52,13 @@ double now() {
 }
 
 // One start: prints the time of its first present.
+// The children draw on SDL's dummy driver unless the display is asked for.
+void chooseVideoDriver() {
+    if (!std::getenv("TV_BENCH_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+}
+
 int child(bool background) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    chooseVideoDriver();
     std::unique_ptr<SdlAudioEngine> audio =
         background ? SdlAudioEngine::openInBackground() : SdlAudioEngine::create();
     FileUtils::shared().setResourceRoot(TV_ASSET_PACK);
@@ -89,7 +96,7 @@ int child(bool background) {
 // One start of the game: the first drain after the first present notes the time and closes the
 // window (the main queue is drained at the start of every frame step).
 int gameChild() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    chooseVideoDriver();
     double firstPresent = 0;
     std::function<void()> watch = [&] {
         static int drains = 0;
@@ -123,12 +130,15 @@ int main(int argc, char** argv) {
         return std::strcmp(argv[2], "game") == 0 ? gameChild()
                                                  : child(std::strcmp(argv[2], "background") == 0);
     const int starts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--display") == 0) setenv("TV_BENCH_DISPLAY", "1", 1);
     struct Case {
         const char* audio;
         const char* driver;  // SDL_AUDIODRIVER, or nullptr for the default
     } cases[] = {{"blocking", nullptr},    {"background", nullptr}, {"blocking", "nosuch"},
                  {"background", "nosuch"}, {"game", nullptr},       {"game", "nosuch"}};
-    std::printf("Cold start to the first window frame, ms (median and slowest of %d starts)\n", starts);
+    std::printf("Cold start to the first window frame, ms (median and slowest of %d starts), %s\n", starts,
+                std::getenv("TV_BENCH_DISPLAY") ? "on the display" : "on SDL's dummy video driver");
     std::printf("%-12s %-22s %8s %8s\n", "audio", "SDL_AUDIODRIVER", "median", "slowest");
     for (const Case& c : cases) {
         std::vector<double> times;

@@ -277,13 +277,17 @@ bool nearInt(float v) {
 
 // Whether a still quad pays for a raster of its own: large, composited Over, and not already on the
 // compositor's fast path (untinted, unscaled, integer offset).
+// Whether a quad is drawn by pixman's unscaled paths: untinted, opaque, at a whole-pixel offset.
+bool onFastPath(const Renderer::Op& op) {
+    const AffineTransform& t = op.toPixel;
+    return op.kind == Renderer::Op::Kind::Quad && t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 &&
+           nearInt(t.tx) && nearInt(t.ty) && op.tint == Color3B::white() && op.opacity >= 1;
+}
+
 bool worthRaster(const Renderer::Op& op) {
     if (op.kind != Renderer::Op::Kind::Quad || requireBlendOp(op.blend) != BlendOp::Over) return false;
     if (int64_t(op.bounds.width) * op.bounds.height < kMinRasterPixels) return false;
-    const AffineTransform& t = op.toPixel;
-    const bool fast = t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 && nearInt(t.tx) && nearInt(t.ty) &&
-                      op.tint == Color3B::white() && op.opacity >= 1;
-    return !fast;
+    return !onFastPath(op);
 }
 
 // Whether the op paints every pixel of `tile` opaque (so nothing drawn before it shows there).
@@ -318,32 +322,52 @@ PixelRect opaquePixels(const Renderer::Op& op) {
     return PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1}.intersect(op.clip).intersect(op.bounds);
 }
 
-// Shrinks `vis` by the opaque rectangles of the ops above (`above`, n of them) where one spans it
-// across and reaches an edge, so that the rest stays a rectangle; empty when one covers it.
-PixelRect visibleRect(PixelRect vis, const std::vector<PixelRect>& solid, const uint32_t* above, size_t n) {
-    for (int pass = 0; pass < 2; ++pass) {
-        bool shrunk = false;
-        for (size_t j = 0; j < n && !vis.empty(); ++j) {
-            const PixelRect& o = solid[above[j]];
-            if (o.empty()) continue;
-            const PixelRect c = o.intersect(vis);
-            if (c.empty()) continue;
-            if (c == vis) return {};
-            if (c.x == vis.x && c.width == vis.width) {  // spans it across
-                if (c.y == vis.y)
-                    vis.height -= c.height, vis.y += c.height, shrunk = true;
-                else if (c.bottom() == vis.bottom())
-                    vis.height -= c.height, shrunk = true;
-            } else if (c.y == vis.y && c.height == vis.height) {  // spans it down
-                if (c.x == vis.x)
-                    vis.width -= c.width, vis.x += c.width, shrunk = true;
-                else if (c.right() == vis.right())
-                    vis.width -= c.width, shrunk = true;
+// Calls f with each of the up to four rectangles of `outer` around `inner` (which lies within it):
+// the bands above and below, then the parts left and right of it.
+template <class F>
+void forEachAround(const PixelRect& outer, const PixelRect& inner, F&& f) {
+    if (inner.y > outer.y) f(PixelRect{outer.x, outer.y, outer.width, inner.y - outer.y});
+    if (inner.bottom() < outer.bottom())
+        f(PixelRect{outer.x, inner.bottom(), outer.width, outer.bottom() - inner.bottom()});
+    if (inner.x > outer.x) f(PixelRect{outer.x, inner.y, inner.x - outer.x, inner.height});
+    if (inner.right() < outer.right())
+        f(PixelRect{inner.right(), inner.y, outer.right() - inner.right(), inner.height});
+}
+
+// Below this many pixels, a part hidden under an opaque op above is drawn anyway rather than cut
+// out, when cutting it out splits what is left (every part is a draw call of its own); and a
+// draw is cut into at most kMaxVisibleParts parts.
+constexpr int64_t kMinHiddenPixels = 1024;
+constexpr size_t kMaxVisibleParts = 16;
+
+// What the opaque rectangles of the ops above (`above`, n of them) leave of `vis`, as disjoint
+// rectangles in `parts` (none when they cover it).
+void visibleParts(const PixelRect& vis, const std::vector<PixelRect>& solid, const uint32_t* above, size_t n,
+                  std::vector<PixelRect>& parts) {
+    parts.assign(1, vis);
+    for (size_t j = 0; j < n && !parts.empty(); ++j) {
+        const PixelRect& o = solid[above[j]];
+        if (o.empty()) continue;
+        for (size_t i = 0; i < parts.size();) {
+            const PixelRect p = parts[i];
+            const PixelRect c = o.intersect(p);
+            if (c.empty()) {
+                ++i;
+                continue;
             }
+            const bool spans =
+                (c.x == p.x && c.width == p.width && (c.y == p.y || c.bottom() == p.bottom())) ||
+                (c.y == p.y && c.height == p.height && (c.x == p.x || c.right() == p.right()));
+            if (!spans && (area(c) < kMinHiddenPixels || parts.size() + 3 > kMaxVisibleParts)) {
+                ++i;
+                continue;
+            }
+            parts[i] = parts.back();
+            parts.pop_back();
+            forEachAround(p, c, [&](const PixelRect& r) { parts.push_back(r); });
+            // parts[i] is now a part not yet tried against o (or one of p's pieces, which miss it).
         }
-        if (!shrunk) break;
     }
-    return vis;
 }
 
 // Carries out ops on `target`, with pixel coordinates shifted by (-dx, -dy), within the
@@ -508,7 +532,9 @@ void runRaster(Compositor& comp, const PixelRect& rect, const Image& pixels) {
         raster::overRow(target.row(y) + area.x, pixels.row(y - rect.y) + (area.x - rect.x), area.width);
 }
 
-void runOp(Compositor& comp, const Renderer::Op& op, int dx, int dy) {
+// With `replace`, the op's pixels replace what lies under them instead of being composited with its
+// blend: the same pixels where it paints opaque ones (its solid part).
+void runOp(Compositor& comp, const Renderer::Op& op, int dx, int dy, bool replace = false) {
     using Kind = Renderer::Op::Kind;
     const PixelRect shifted{op.bounds.x - dx, op.bounds.y - dy, op.bounds.width, op.bounds.height};
     if (shifted.intersect(comp.clip()).empty()) return;
@@ -523,13 +549,13 @@ void runOp(Compositor& comp, const Renderer::Op& op, int dx, int dy) {
             q.opacity = op.opacity;
             q.tint = op.tint;
             q.sampling = op.sampling;
-            q.blend = op.blend;
+            q.blend = replace ? BlendFunc::replace() : op.blend;
             comp.draw(q);
             break;
         }
         case Kind::Fill:
             comp.fillRect(op.rect, (dx || dy) ? op.toPixel.then(shift) : op.toPixel, op.colour, op.opacity,
-                          op.blend);
+                          replace ? BlendFunc::replace() : op.blend);
             break;
         case Kind::Stencil: {
             // The layers cover the whole op, whatever the clip, so that their pixels do not depend on it.
@@ -858,11 +884,15 @@ std::vector<PixelRect> Renderer::drawTiles(Surface& surface, const std::vector<O
     // tiles' edge on the same rows and the same op is the topmost to cover each of those tiles with
     // opaque pixels (or none is): every op's rows then start once per run instead of once per tile,
     // and each run starts drawing where its tiles would have. A run holds up to kRunTiles tiles
-    // when a pool shares the runs out; on one thread, up to a row.
+    // when a pool shares the runs out (a frame that redraws enough to pay for waking it); on one
+    // thread, up to a row.
     const std::vector<long> tileCover = occlusion_
                                             ? topCovers(ops, marked, whole, [](size_t) { return true; })
                                             : std::vector<long>(marked.size(), -1);
-    const int maxWidth = kTile * (pool_ ? kRunTiles : cols);
+    int64_t pixels = 0;
+    for (const PixelRect& d : marked) pixels += area(d);
+    const bool spread = pool_ && pool_->worthSpreading(long(pixels));
+    const int maxWidth = kTile * (spread ? kRunTiles : cols);
     std::vector<PixelRect> tiles;
     std::vector<int> tileAt(marked.size(), -1);
     for (size_t i = 0; i < marked.size(); ++i) {
@@ -922,23 +952,41 @@ std::vector<PixelRect> Renderer::drawTiles(Surface& surface, const std::vector<O
         if (!covered) surface.clear(r, clearColor_);
         Compositor comp(img);
         comp.pushClip(r);
+        std::vector<PixelRect> parts;
         for (size_t k = start; k < n; ++k) {
             const Op& op = ops[bin[k]];
-            // What the opaque pixels of the ops above leave of this one, as far as a rectangle shows it.
-            PixelRect vis = op.bounds.intersect(r);
-            if (occlusion_ && k > start) vis = visibleRect(vis, solid, bin + k + 1, n - k - 1);
+            // What the opaque pixels of the ops above leave of this one.
+            const PixelRect vis = op.bounds.intersect(r);
             if (vis.empty()) continue;
-            comp.pushClip(vis);
-            if (const Raster* e = raster.empty() ? nullptr : raster[bin[k]])
-                runRaster(comp, e->rect, e->image);
+            if (occlusion_)
+                visibleParts(vis, solid, bin + k + 1, n - k - 1, parts);
             else
-                runOp(comp, op, 0, 0);
-            comp.popClip();
+                parts.assign(1, vis);
+            const Raster* e = raster.empty() ? nullptr : raster[bin[k]];
+            auto draw = [&](const PixelRect& area, bool replace) {
+                comp.pushClip(area);
+                if (e)
+                    runRaster(comp, e->rect, e->image);
+                else
+                    runOp(comp, op, 0, 0, replace);
+                comp.popClip();
+            };
+            // Where a quad on pixman's unscaled paths paints opaque pixels they replace what lies under
+            // them: pixman's copy instead of its blend (the same pixels, at about twice the speed); the
+            // rest of it is drawn as usual. (Elsewhere sampling costs more than the blend: no split.)
+            const bool copies = occlusion_ && !e && onFastPath(op);
+            for (const PixelRect& part : parts) {
+                const PixelRect inner = copies ? part.intersect(solid[bin[k]]) : PixelRect{};
+                if (inner.empty()) {
+                    draw(part, false);
+                    continue;
+                }
+                draw(inner, true);
+                forEachAround(part, inner, [&](const PixelRect& around) { draw(around, false); });
+            }
         }
     };
-    int64_t pixels = 0;
-    for (const PixelRect& t : tiles) pixels += area(t);
-    if (tiles.size() > 1 && pool_ && pixels >= RenderPool::kMinPixels)
+    if (tiles.size() > 1 && spread)
         pool_->run(int(tiles.size()), drawTile);
     else
         for (size_t i = 0; i < tiles.size(); ++i) drawTile(int(i));

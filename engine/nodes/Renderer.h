@@ -18,8 +18,10 @@
 // cleared and drawn again, per tile of 64 x 64 pixels the rectangle of the changes within it, with
 // the clip set to that rectangle (see renderScene()). A damaged tile is left alone when an unchanged
 // operation, above every change there, covers it with opaque pixels now as it did before. In each tile,
-// drawing starts at the topmost operation that covers the whole tile with opaque pixels, and an operation is
-// clipped off where the opaque pixels of one above it cover a band across it. The picture is the same as a
+// drawing starts at the topmost operation that covers the whole tile with opaque pixels, an operation is
+// cut around the opaque pixels of the ones above it (where that pays: a large enough part, a few draws at
+// most), and where an unscaled, untinted quad at a whole-pixel offset paints opaque pixels they are
+// copied over what lies under them instead of blended. The picture is the same as a
 // full redraw, pixel for pixel. Tiles are spread over the threads of a RenderPool when one is given.
 //
 // Still rasters: a large textured quad that is scaled, turned, tinted or faded (slow to sample) and

@@ -69,8 +69,7 @@ PixelRect clampRect(double x0, double y0, double x1, double y1, const PixelRect&
 template <typename F>
 void forRowBands(RenderPool* pool, const PixelRect& area, long workPixels, F&& rows) {
     int bands = 1;
-    if (pool && pool->concurrency() > 1 && workPixels >= RenderPool::kMinPixels)
-        bands = std::min(area.height, pool->concurrency() * 2);
+    if (pool && pool->worthSpreading(workPixels)) bands = std::min(area.height, pool->concurrency() * 2);
     if (bands <= 1) {
         rows(area.y, area.bottom());
         return;

@@ -1,15 +1,16 @@
 #include "engine/render/Image.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <new>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/AtomicFileWriter.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/ImageCodecs.h"
 
 namespace engine {
@@ -22,7 +23,10 @@ Image::Image(int width, int height) {
         throw std::invalid_argument(formatString("Image: bad size %d x %d", width, height));
     width_ = width;
     height_ = height;
-    if (width > 0 && height > 0) pixels_.reset(new uint32_t[size_t(width) * size_t(height)]());
+    if (width > 0 && height > 0) {
+        pixels_.reset(static_cast<uint32_t*>(std::calloc(size_t(width) * size_t(height), sizeof(uint32_t))));
+        if (!pixels_) throw std::bad_alloc();
+    }
 }
 
 Image Image::clone() const {
@@ -84,19 +88,21 @@ std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::stri
     return image;
 }
 
+size_t maxImageFileBytes(const ImageLimits& limits) {
+    // 8 bytes a pixel: a 16-bit RGBA PNG stored without compression; 1 MB for chunks and metadata.
+    const size_t pixels = std::min(limits.maxPixels, size_t(Image::kMaxDimension) * Image::kMaxDimension);
+    return std::min(pixels * 8 + (size_t(1) << 20), FileUtils::kMaxReadBytes);
+}
+
 std::optional<Image> loadImage(const std::string& path, const ImageLimits& limits) {
     AtomicFileWriter::shared().waitFor(path);  // a picture being saved reads as saved
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        logLine("Image: cannot load \"%s\": %s", path.c_str(), std::strerror(errno));
+    const FileContents file = FileUtils::readFile(path, maxImageFileBytes(limits));
+    if (!file) {
+        logLine("Image: cannot load \"%s\": %s", path.c_str(), file.error.c_str());
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        logLine("Image: cannot load \"%s\": read error", path.c_str());
-        return std::nullopt;
-    }
-    return decodeImage(bytes, path, limits);
+    const auto* data = reinterpret_cast<const uint8_t*>(file.bytes->data());
+    return decodeImage(std::span<const uint8_t>(data, file.bytes->size()), path, limits);
 }
 
 std::optional<ImageHeader> probeImage(const std::string& path, const ImageLimits& limits) {

@@ -14,6 +14,7 @@
 // stride is in bytes and is width * 4.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <span>
@@ -84,7 +85,11 @@ class Image {
 
   private:
     int width_ = 0, height_ = 0;
-    std::unique_ptr<uint32_t[]> pixels_;
+    // calloc'd: a large picture gets pages the system has zeroed already, not zeroed a second time.
+    struct Free {
+        void operator()(uint32_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint32_t[], Free> pixels_;
 };
 
 enum class ImageFormat { Png, Jpeg };
@@ -102,8 +107,13 @@ struct ImageLimits {
 // pixels than limits.maxPixels) writes one log line naming `name` and the reason, and returns absent.
 std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::string& name,
                                  const ImageLimits& limits = {});
-// Reads and decodes a file; an unreadable file fails the same way.
+// Reads and decodes a file; an unreadable file fails the same way. The file is read with
+// FileUtils::readFile within maxImageFileBytes(limits): a folder, FIFO or device at the path, or a
+// file past the bound, is refused at once with the reason.
 std::optional<Image> loadImage(const std::string& path, const ImageLimits& limits = {});
+// The largest picture file loadImage reads for these limits: 8 bytes a pixel of the budget (a 16-bit
+// PNG stored uncompressed) and 1 MB of chunks and metadata, at most FileUtils::kMaxReadBytes.
+size_t maxImageFileBytes(const ImageLimits& limits);
 
 // A picture file's size as its header gives it (PNG IHDR, JPEG SOF).
 struct ImageHeader {

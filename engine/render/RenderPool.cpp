@@ -20,7 +20,7 @@ inline void relax() {
 
 }  // namespace
 
-RenderPool::RenderPool(int workers) {
+RenderPool::RenderPool(int workers, long minPixels) : minPixels_(minPixels) {
     for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
 }
 

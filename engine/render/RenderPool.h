@@ -13,15 +13,20 @@ namespace engine {
 
 class RenderPool {
   public:
-    // `workers` threads besides the caller (0: run() runs everything on the caller).
-    explicit RenderPool(int workers);
+    // Below this many target pixels, drawing is not worth spreading: waking the workers and waiting
+    // for them costs more than they save (an idle window's sparkles, about 65,000 pixels a frame,
+    // cost a fifth more processor time spread than drawn on the caller).
+    static constexpr long kMinPixels = 256 * 1024;
+
+    // `workers` threads besides the caller (0: run() runs everything on the caller); drawing of fewer
+    // than `minPixels` pixels stays on the caller (tests spread small pictures with a lower bound).
+    explicit RenderPool(int workers, long minPixels = kMinPixels);
     ~RenderPool();
     RenderPool(const RenderPool&) = delete;
     RenderPool& operator=(const RenderPool&) = delete;
 
-    // Below this many target pixels, drawing is not worth spreading: waking the workers costs more.
-    static constexpr long kMinPixels = 48 * 1024;
-
+    // Whether drawing `pixels` target pixels is worth spreading over the workers.
+    bool worthSpreading(long pixels) const { return !threads_.empty() && pixels >= minPixels_; }
     // Threads that take part in a run, the caller included.
     int concurrency() const { return int(threads_.size()) + 1; }
     // Calls fn(i) for every i in [0, count), spread over the threads; returns when all are done.
@@ -31,6 +36,7 @@ class RenderPool {
   private:
     void work();
 
+    long minPixels_;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;

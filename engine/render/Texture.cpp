@@ -26,12 +26,13 @@ struct Texture::Later {
     std::vector<std::string> lines;  // what the decode logged, written when the texture settles
 
     // Decodes the file unless a decode has started; false when one had.
-    bool decode() {
+    bool decode(const std::function<void(const std::string&)>& claimed = {}) {
         {
             std::lock_guard lock(mutex);
             if (state != State::waiting) return false;
             state = State::decoding;
         }
+        if (claimed) claimed(path);
         decodeCopy();
         return true;
     }
@@ -83,8 +84,8 @@ bool Texture::isDecoded() const {
     return later_->state == Later::State::decoded;
 }
 
-bool Texture::decodeNow() {
-    return later_ && !settled_.load(std::memory_order_acquire) && later_->decode();
+bool Texture::decodeNow(const std::function<void(const std::string&)>& claimed) {
+    return later_ && !settled_.load(std::memory_order_acquire) && later_->decode(claimed);
 }
 
 void Texture::settle() const {

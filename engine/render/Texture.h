@@ -16,6 +16,7 @@
 // recording, on the main thread, has settled).
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -69,8 +70,9 @@ class Texture {
     // started; writes a failed decode's log line. Nothing for a texture that is settled.
     void settle() const;
     // For the decoding workers: decodes the file unless a decode has started already; the result
-    // waits for settle(). Returns whether it decoded. Any thread.
-    bool decodeNow();
+    // waits for settle(). Returns whether it decoded. `claimed`, when given, runs with the file's path
+    // once the decode is this thread's and before the file is read. Any thread.
+    bool decodeNow(const std::function<void(const std::string& path)>& claimed = {});
     // The decode failed (or found another size): the texture shows the placeholder. After settle().
     bool failed() const { return failed_; }
 

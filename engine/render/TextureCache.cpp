@@ -84,6 +84,12 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& key) const {
     return it == textures_.end() ? nullptr : it->second;
 }
 
+std::string TextureCache::keyOf(const Texture& texture) const {
+    for (const auto& [key, cached] : textures_)
+        if (cached.get() == &texture) return key;
+    return {};
+}
+
 bool TextureCache::remove(const std::string& key) {
     auto it = find(key);
     if (it == textures_.end()) return false;

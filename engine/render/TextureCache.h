@@ -63,6 +63,9 @@ class TextureCache {
     std::shared_ptr<Texture> addImage(const std::string& key, Image image);
     // The texture under a key or file name, or nullptr. Never loads.
     std::shared_ptr<Texture> get(const std::string& key) const;
+    // The key the texture is cached under (a resolved path or a given key); empty when it is not in
+    // the cache. A walk over the cache: for reports, not for frames.
+    std::string keyOf(const Texture& texture) const;
     // Drops the texture under a key or file name; true when there was one.
     bool remove(const std::string& key);
     // Drops every texture that nothing outside the cache holds; returns how many.

@@ -65,7 +65,7 @@ void TexturePreloader::Batch::cancel() {
     for (auto& slot : slots_) slot->image.reset();
 }
 
-void TexturePreloader::Batch::decode(size_t i) {
+void TexturePreloader::Batch::decode(size_t i, const std::function<void(const std::string&)>& hook) {
     Slot& slot = *slots_[i];
     {
         std::lock_guard lock(mutex_);
@@ -74,6 +74,7 @@ void TexturePreloader::Batch::decode(size_t i) {
             return;
         }
     }
+    if (hook) hook(slot.path);
     std::optional<Image> image;
     std::vector<std::string> lines;
     {
@@ -186,17 +187,23 @@ void TexturePreloader::work() {
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
         ++running_;
+        const std::function<void(const std::string&)> hook = decodeHook_;
         lock.unlock();
         if (std::shared_ptr<Batch> batch = std::move(job.batch)) {
-            batch->decode(job.slot);
+            batch->decode(job.slot, hook);
             MainQueue::shared().post([batch] { batch->deliver(); });
         } else if (std::shared_ptr<Texture> texture = job.texture.lock()) {
-            texture->decodeNow();
+            texture->decodeNow(hook);
         }
         lock.lock();
         --running_;
         if (running_ == 0 && jobs_.empty()) idle_.notify_all();
     }
+}
+
+void TexturePreloader::setDecodeHook(std::function<void(const std::string& path)> hook) {
+    std::lock_guard lock(mutex_);
+    decodeHook_ = std::move(hook);
 }
 
 void TexturePreloader::waitIdle() {

@@ -85,6 +85,11 @@ class TexturePreloader {
     void shutdown();
     int threads() const { return threads_; }
 
+    // For tests that must hold a worker mid-decode: `hook` runs on the worker once it has taken a
+    // file to decode and before it reads it (a pending texture's decode is then the worker's).
+    // Empty: none. Set it before asking for the decodes it is for.
+    void setDecodeHook(std::function<void(const std::string& path)> hook);
+
     enum class Priority { low, idle };
     // For workers started from now on (see above); shutdown() stops the running ones.
     void setPriority(Priority priority) { priority_ = priority; }
@@ -107,6 +112,7 @@ class TexturePreloader {
     std::deque<Job> jobs_;
     size_t running_ = 0;
     bool stop_ = false;
+    std::function<void(const std::string&)> decodeHook_;
 };
 
 // One preload() call: its progress, read on the main thread.
@@ -129,7 +135,7 @@ class TexturePreloader::Batch {
 
   private:
     friend class TexturePreloader;
-    void decode(size_t slot);
+    void decode(size_t slot, const std::function<void(const std::string&)>& hook);
     void deliver();
 
     TextureCache* cache_;

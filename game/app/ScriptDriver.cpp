@@ -15,6 +15,8 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "game/app/TouchTargets.h"
+#include "game/base/DeviceProfile.h"
 #include "game/base/OutfitState.h"
 #include "game/base/Sound.h"
 #include "game/crosspromo/MoreGamesData.h"
@@ -61,8 +63,8 @@ nlohmann::ordered_json stateReport() {
     if (engine::Scene* scene = runningContentScene())
         if (std::optional<nlohmann::ordered_json> state = kit::sceneStateOf(*scene))
             report["sceneState"] = *state;
-    // Where downloaded icons are kept: a folder of their own inside the writable folder.
-    report["moreGamesIcons"] = engine::FileUtils::shared().writablePath() + MoreGamesData::kIconFolder + "/";
+    // Where downloaded icons are kept: a folder of their own inside the cache folder.
+    report["moreGamesIcons"] = engine::FileUtils::shared().cachePath() + MoreGamesData::kIconFolder + "/";
     return report;
 }
 
@@ -169,6 +171,60 @@ bool ScriptDriver::expectScene(const ScriptCommand& c) {
     return require(module == c.text, "expect-scene " + engine::cappedSummary(c.text, 60) +
                                          ": the running scene is " +
                                          (module.empty() ? std::string("(none)") : quotedWord(module)));
+}
+
+namespace {
+
+engine::Rect visibleFrame() {
+    return {G::device.visibleOrigin, G::device.visibleSize};
+}
+
+// A failure message that lists findings, at most a dozen of them.
+std::string listed(const std::string& head, const std::vector<std::string>& findings) {
+    std::string message = head;
+    const size_t shown = std::min<size_t>(findings.size(), 12);
+    for (size_t i = 0; i < shown; ++i) message += "\n  " + findings[i];
+    if (findings.size() > shown) message += "\n  (" + std::to_string(findings.size() - shown) + " more)";
+    return message;
+}
+
+float overlapArea(const engine::Rect& a, const engine::Rect& b) {
+    const float w = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
+    const float h = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+}  // namespace
+
+bool ScriptDriver::expectTargets() {
+    engine::Scene* scene = runningContentScene();
+    if (!scene) return fail("expect-targets: no scene is running");
+    const engine::Rect frame = visibleFrame();
+    const std::vector<std::string> findings = auditTouchTargets(*scene, frame, frame.size.width * 0.05f);
+    return require(findings.empty(),
+                   listed("expect-targets: " + std::to_string(findings.size()) +
+                              " control(s) out of a child's reach in " + runningSceneModule(),
+                          findings));
+}
+
+bool ScriptDriver::expectInside(const ScriptCommand& c) {
+    engine::Scene* scene = runningContentScene();
+    engine::Node* node = scene ? findImageNode(*scene, c.text) : nullptr;
+    if (!node) return fail("expect-inside: no visible node draws the image " + quotedWord(c.text));
+    const engine::Rect frame = visibleFrame();
+    const engine::Rect box = node->worldRect();
+    std::vector<std::string> findings;
+    if (box.minX() < frame.minX() - 1 || box.maxX() > frame.maxX() + 1 || box.minY() < frame.minY() - 1 ||
+        box.maxY() > frame.maxY() + 1)
+        findings.push_back("it reaches out of the frame");
+    // A control standing over more than a sliver of it hides part of it.
+    const float area = box.size.width * box.size.height;
+    for (const TouchTarget& t : touchTargets(*scene, frame))
+        if (overlapArea(t.drawn, box) > 0.02f * area) findings.push_back(t.name + " stands over it");
+    char where[96];
+    std::snprintf(where, sizeof where, " at (%.0f, %.0f, %.0f x %.0f)", box.minX(), box.minY(),
+                  box.size.width, box.size.height);
+    return require(findings.empty(), listed("expect-inside " + quotedWord(c.text) + where + ":", findings));
 }
 
 bool ScriptDriver::frames(const ScriptCommand& c) {
@@ -314,6 +370,8 @@ ScriptDriver::Run ScriptDriver::commandFor(Kind kind) {
              return true;
          }},
         {Kind::ExpectScene, [](D& d, C c) { return d.expectScene(c); }},
+        {Kind::ExpectTargets, [](D& d, C) { return d.expectTargets(); }},
+        {Kind::ExpectInside, [](D& d, C c) { return d.expectInside(c); }},
         {Kind::Frames, [](D& d, C c) { return d.frames(c); }},
         {Kind::FrameStats, [](D& d, C) { return d.frameStats(); }},
         {Kind::Quit,

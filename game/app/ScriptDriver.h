@@ -10,7 +10,8 @@
 //   tap-image NAME [DX DY]    tap the centre (plus the offset) of the front-most visible node drawing NAME
 //   drag-image NAME X Y [S]   drag from that centre to (X, Y)
 //   where NAME                prints "where NAME X Y W H" (world bounding box) or "where NAME absent"
-//   alert yes|no              presses the first or the second button of the open alert
+//   alert yes|no              answers the open confirmation (its tick or its cross) or alert (its first
+//                             or second button)
 //   messagebox ok             closes the open message box
 //   ad EVENT                  delivers that ad event now
 //   gate pass|leave           passes the open grown-ups' gate as a grown-up would, or leaves it
@@ -20,6 +21,11 @@
 //   screenshot FILE           writes the current frame as PNG
 //   state                     prints "state " and one JSON object (see stateReport)
 //   expect-scene NAME         fails unless the running scene's module is NAME
+//   expect-targets            fails unless every control on show (TouchTargets.h) is at least 5% of
+//                             the frame's width on a side, drawn inside the frame and reached by a
+//                             tap at its centre; the message lists each one that is not
+//   expect-inside NAME        fails unless the front-most visible node drawing NAME lies wholly
+//                             inside the frame with no control on show over it
 //   frames N                  renders N whole frames, prints "frames N render-ms MIN MEDIAN MAX"
 //   frame-stats               prints the frame statistics so far (the frame-stats service; the program
 //                             offers it with --frame-stats), each line as "frame-stats LINE"
@@ -127,6 +133,8 @@ class ScriptDriver {
     // The commands with more to do than one call.
     bool where(const ScriptCommand& command);
     bool expectScene(const ScriptCommand& command);
+    bool expectTargets();
+    bool expectInside(const ScriptCommand& command);
     bool frames(const ScriptCommand& command);
     bool frameStats();
 

@@ -114,6 +114,8 @@ const std::vector<Syntax>& syntaxTable() {
         {"screenshot", Kind::Screenshot, "w"},
         {"state", Kind::State, ""},
         {"expect-scene", Kind::ExpectScene, "w"},
+        {"expect-targets", Kind::ExpectTargets, ""},
+        {"expect-inside", Kind::ExpectInside, "w"},
         {"frames", Kind::Frames, "n", {}, {}, checkFrames},
         {"frame-stats", Kind::FrameStats, ""},
         {"quit", Kind::Quit, ""},

@@ -38,6 +38,8 @@ struct ScriptCommand {
         Screenshot,
         State,
         ExpectScene,
+        ExpectTargets,
+        ExpectInside,
         Frames,
         FrameStats,
         Quit,

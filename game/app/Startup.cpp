@@ -71,7 +71,9 @@ void defineLifecycleHooks(const Options& o) {
 
 DriverServices gameDriverServices() {
     DriverServices services;
-    services.pressAlert = [](bool first) { return Utils::sharedUtils()->pressAlert(first); };
+    services.pressAlert = [](bool first) {
+        return kit::answerOpenConfirmation(first) || Utils::sharedUtils()->pressAlert(first);
+    };
     services.closeMessageBox = [] { return Utils::sharedUtils()->closeMessageBox(); };
     services.sendAdEvent = [](const std::string& event) {
         AdsPopupManager::sharedManager()->deliver(event);
@@ -95,9 +97,14 @@ DriverServices gameDriverServices() {
 void runStartup(const Options& o) {
     const bool ios = o.platform == G::TargetPlatform::ios;
     const bool android = o.platform == G::TargetPlatform::android;
-    // First, what writers killed before their rename left in the writable folder (and its icon
-    // folder): stale temporaries of saves and downloads.
-    engine::guarded([] { engine::sweepStaleTemporaries(engine::FileUtils::shared().writablePath()); });
+    // First, what writers killed before their rename left in the writable folder and in the cache
+    // folder (and its icon folder): stale temporaries of saves and downloads; and the icon cache of
+    // earlier versions, in the writable folder.
+    engine::guarded([] {
+        MoreGamesData::dropOldIconFolder();
+        engine::sweepStaleTemporaries(engine::FileUtils::shared().writablePath());
+        engine::sweepStaleTemporaries(engine::FileUtils::shared().cachePath());
+    });
     // And those of saved pictures in the pictures folder: only the names the game gives them there
     // ("tarvennet-NNNN.jpg", UtilsDesktop.h), nothing else of the user's.
     engine::guarded([&] {
@@ -130,12 +137,12 @@ void runStartup(const Options& o) {
             G::host.reviewPage = appSettings()->string("review page").value_or("");
         }
 
-        // 5-6: preloading and sound on.
+        // 5-6: preloading and sound on (off with --mute or the settings' mute).
         G::loadResources(config_preload::global.images, config_preload::global.sounds,
                          config_preload::global.musics);
         G::loadResources(config_preload::home.images, config_preload::home.sounds,
                          config_preload::home.musics);
-        G::soundMute(false);
+        G::soundMute(o.mute);
 
         // 7: the native host's hooks.
         defineLifecycleHooks(o);

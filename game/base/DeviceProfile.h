@@ -8,6 +8,7 @@
 //     float y = G::byDeviceClass(400, 480, 560);            // iPhone 4, iPhone 5, iPad
 //     std::string bg = G::byDeviceClass("bg-1.png", "bg-2.png", "bg-3.png");
 //     int h = G::phoneOrTablet(100, 90);                    // iPhone-class, iPad-class
+//     float x = G::byOrientation(320, 568);                 // portrait, landscape
 //
 // A value may be absent (std::nullopt or an empty std::optional); an absent value falls through to
 // the next test, so an absent iPad value gives the iPhone 5 or iPhone 4 value. When any argument is
@@ -194,6 +195,26 @@ auto phoneOrTablet(A iphone, B ipad) {
             if (c) return c;
         }
         return detail::lift<V>(std::move(iphone));
+    }
+}
+
+// The landscape value when the run is in landscape (an absent one falls through), else the portrait
+// value. A scene's places pick their class's value inside each:
+//     return G::byOrientation(Places{G::byDeviceClass(...), ...}, Places{G::byDeviceClass(...), ...});
+template <class A, class B>
+auto byOrientation(A portrait, B landscape) {
+    using S = detail::Selection<A, B>;
+    using V = typename S::value;
+    static_assert(!std::is_void_v<V>, "byOrientation needs at least one value");
+    if constexpr (!S::optional) {
+        if (device.isOrientationLandscape) return V(std::move(landscape));
+        return V(std::move(portrait));
+    } else {
+        if (device.isOrientationLandscape) {
+            std::optional<V> l = detail::lift<V>(std::move(landscape));
+            if (l) return l;
+        }
+        return detail::lift<V>(std::move(portrait));
     }
 }
 

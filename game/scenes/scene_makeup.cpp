@@ -104,11 +104,17 @@ void placeCorner(engine::Node& node, engine::Vec2 corner) {
 }
 
 // The scene root: everything of the scene and what its handlers share.
-class MakeupRoot : public kit::Root<>, public kit::Reporting {
+class MakeupRoot : public kit::Root<>, public kit::Reporting, public kit::BackAction {
   public:
     using Root::Root;
     void build() override;
     nlohmann::ordered_json sceneState() const override;
+    // Escape: the open list slides away.
+    bool closeOpen() override {
+        if (!sidebarAskedIn_) return false;
+        slideSidebar(false, true);
+        return true;
+    }
 
   protected:
     void enter() override;
@@ -136,7 +142,8 @@ class MakeupRoot : public kit::Root<>, public kit::Reporting {
     BenchLayer::Ptr bench_;
     Sidebar::Ptr sidebar_;
     SpriteLayer::Ptr panel_;
-    float sidebarFromPanel_ = 0;  // the list's centre right of the panel's
+    float sidebarFromPanel_ = 0;   // the list's centre right of the panel's
+    bool sidebarAskedIn_ = false;  // the last slide asked for the list in
     engine::Vec2 modelBuiltAt_;
     engine::Sprite::Ptr mediumBrush_, smallBrush_;
     std::unique_ptr<makeup_tools::MakeupTools> tools_;
@@ -289,6 +296,7 @@ void MakeupRoot::slideSidebar(bool show, bool animated) {
     const float half = panel_->getContentSize().width * panel_->getScaleX() / 2;
     const float x = show ? right - half : right + half;
     const double time = animated ? kSlideTime : 0;
+    sidebarAskedIn_ = show;
     kit::slideTo(*panel_, {x, panel_->getPositionY()}, time);
     kit::slideTo(*sidebar_, {x + sidebarFromPanel_, sidebar_->getPositionY()}, time);
 }

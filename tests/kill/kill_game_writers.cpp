@@ -78,6 +78,7 @@ bool wholeJpeg(const fs::path& file, int width, int height) {
 void childWorld(const fs::path& dir) {
     static std::unique_ptr<engine::HeadlessHost> host;
     engine::FileUtils::shared().setWritablePath(dir.string());
+    engine::FileUtils::shared().setCachePath(dir.string());
     if (host) return;
     G::DeviceReport r;
     r.frameSize = {float(kWidth), float(kHeight)};

@@ -217,6 +217,12 @@ void DressUp::closeList() {
     engine::AudioEngine::shared().playEffect(kCloseSound, false);
 }
 
+bool DressUp::closeOpen() {
+    if (!listAskedIn_) return false;
+    closeList();
+    return true;
+}
+
 void DressUp::reset() {
     figure_->defaults();
     if (record_.scanOnReset) bench_->scanThroughAnimate(kBenchScanDelay, kBenchScanTime);

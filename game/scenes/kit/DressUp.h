@@ -80,9 +80,9 @@ struct DressUpCategory {
 // banner (the strip and its panel are drawn to reach down behind one): the banner's height less the
 // band the kit keeps free for it.
 struct DressUpPlaces {
-    const char* benchPanel;
-    std::optional<float> listPanelBottom{};
-    std::optional<engine::Vec2> listOnPanel{}, closeOnPanel{};
+    const char* benchPanel = nullptr;
+    std::optional<float> listPanelBottom = std::nullopt;
+    std::optional<engine::Vec2> listOnPanel = std::nullopt, closeOnPanel = std::nullopt;
     float benchDrop = AdsPopupManager::bannerHeight() - bannerBand();
 };
 
@@ -119,11 +119,13 @@ class DressUpFigure {
     virtual nlohmann::ordered_json report(const DressUp& dressUp) const = 0;
 };
 
-class DressUp : public Root<>, public Reporting {
+class DressUp : public Root<>, public Reporting, public BackAction {
   public:
     DressUp(const Entry& entry, const DressUpRecord& record, std::unique_ptr<DressUpFigure> figure);
     void build() override;
     nlohmann::ordered_json sceneState() const override;
+    // Escape: the open list closes as its close button closes it.
+    bool closeOpen() override;
 
     // What the figures' reports read.
     std::optional<int> openCategory() const { return workingCategory_; }

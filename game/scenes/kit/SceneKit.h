@@ -58,13 +58,16 @@ void keepParticlesInside(engine::Node& picture);
 // as long as the button lives.
 void attentionHop(engine::Node& button, float height = 20, double period = 1);
 
-// What the Escape or Back key does on a scene whose root offers it (the map: home with its
-// confirmation; the partner selection: its back button). A scene with a menu bar gets its home button
-// instead; other scenes do nothing.
+// What the Escape or Back key does on a scene whose root offers it. First it closes what the scene
+// has open on top of it (the dress-ups' and the makeup's item lists); with nothing open, a scene with
+// a menu bar gets its home button, and one without it gets onBack (the map: home with its
+// confirmation; the partner selection: its back button). Other scenes do nothing.
 class BackAction {
   public:
     virtual ~BackAction() = default;
-    virtual void onBack() = 0;
+    // Closes what is open (an item list); false when nothing was.
+    virtual bool closeOpen() { return false; }
+    virtual void onBack() {}
 };
 
 // Leaving a scene that showed the made-up head: empties the texture cache, except the textures the

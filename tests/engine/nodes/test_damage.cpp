@@ -200,8 +200,49 @@ TEST_F(DamageTest, APaintedPartOfATextureDamagesOnlyWhereItShows) {
 }
 
 TEST_F(DamageTest, BandsAcrossThreadsGiveTheSameFrames) {
-    RenderPool pool(3);
+    RenderPool pool(3, 1024);  // small pictures spread too
     runSequence(7, &pool);
+}
+
+// Where an op paints opaque pixels they are copied over what lies under them instead of blended:
+// opaque and soft-edged pictures at whole pixels (pixman's copies) and scaled (the span loop), over
+// an opaque fill, moved in whole and half pixels, give the painter's frames pixel for pixel, redrawn
+// whole or where damaged.
+TEST_F(DamageTest, OpaquePartsCopiedOverWhatLiesUnderGiveThePaintersFrames) {
+    useFrame(192, 160, 192, 160);
+    for (const bool damage : {false, true}) {
+        SCOPED_TRACE(damage);
+        HeadlessHost host;
+        host.renderer().setDamageTracking(damage);
+        Renderer reference(host.director().getView());
+        reference.setDamageTracking(false);
+        reference.setOcclusionCulling(false);
+        auto scene = Scene::create();
+        scene->addChild(ColorLayer::create({30, 60, 90, 255}, 192, 160), -1);
+        std::vector<Sprite::Ptr> sprites;
+        const std::shared_ptr<Texture> textures[] = {solidTexture(70, 50, {200, 50, 50, 255}),
+                                                     softTexture(60, 80, {255, 200, 0, 255}),
+                                                     softTexture(40, 40, {0, 120, 255, 255})};
+        for (int i = 0; i < 6; ++i) {
+            auto s = Sprite::createWithTexture(textures[i % 3]);
+            s->setPosition(float(30 + i * 25), float(40 + (i * 37) % 80));
+            if (i >= 4) s->setScale(i == 4 ? 2.0f : 1.3f);
+            scene->addChild(s, i);
+            sprites.push_back(s);
+        }
+        host.director().runWithScene(scene);
+        for (int frame = 0; frame < 24; ++frame) {
+            Sprite& s = *sprites[size_t(frame) % sprites.size()];
+            s.setPosition(s.getPosition() + Vec2{frame % 4 == 3 ? 0.5f : 3.0f, frame % 2 ? -2.0f : 1.0f});
+            host.step();
+            reference.renderScene(*scene);
+            const long diff = firstDifference(host.lastFrame(), reference.frame());
+            ASSERT_EQ(diff, -1) << "frame " << frame << ": pixel (" << diff % 192 << ", " << diff / 192
+                                << ")";
+        }
+        Director::reset();
+        useFrame(192, 160, 192, 160);
+    }
 }
 
 // Still rasters: none in the frame a quad stops in, one only once redrawing it piecemeal has cost as

@@ -385,7 +385,7 @@ TEST(Compositor, BandsAcrossThreadsGiveTheSamePicture) {
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 200; ++x)
             source.row(y)[x] = premultiply({uint8_t(x), uint8_t(y), 77, uint8_t(x + y)});
-    RenderPool pool(3);
+    RenderPool pool(3, 1024);  // small pictures spread too
     for (BlendFunc blend : {BlendFunc::normal(), BlendFunc::replace()}) {
         Image one(400, 400), many(400, 400);
         one.fill(packPixel(10, 10, 10, 200));

@@ -3,8 +3,6 @@
 // as the placeholder of their size with one line at settling, and the mode's scope.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/render/DecodeHold.h"
 #include "engine/render/DeferredDecodes.h"
 #include "engine/render/LogCapture.h"
 #include "engine/render/Placeholder.h"
@@ -167,31 +166,26 @@ TEST_F(DeferredTest, TheDecodesStartWhenTheBuildEnds) {
 
 // A reader does not wait long for a worker that has started a decode and does not finish (one of
 // idle priority on a busy processor): it decodes a copy, and its result is kept. Here the worker is
-// held up reading a pipe that stood at the file's name until the picture was moved there.
+// held by the preloader's decode hook once the decode is its own.
 TEST_F(DeferredTest, AReaderDecodesACopyWhenTheWorkerDoesNotFinish) {
-    write("picture.png", 90, 60, 4);
-    const std::string name = path("held.png"), pipe = path("pipe");
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    ASSERT_EQ(::link(pipe.c_str(), name.c_str()), 0);
+    write("held.png", 90, 60, 4);
+    const std::string name = path("held.png");
+    DecodeHold hold(preloader);
     auto texture = Texture::createPending(name, 90, 60);
     preloader.decodeLater(texture);
-    // The worker opens the pipe and waits for a writer; then the picture takes the name. (Should the
-    // worker not have started by then, the reader decodes the picture itself all the same.)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::filesystem::rename(path("picture.png"), name);
+    ASSERT_TRUE(hold.waitClaimed(1, std::chrono::seconds(10)));
     LogCapture log;
+    const Image expected = std::move(*loadImage(name));
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(samePixels(texture->image(), *loadImage(name)));
+    EXPECT_TRUE(samePixels(texture->image(), expected));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_FALSE(texture->failed());
-    // The held worker reads garbage and fails; its result comes second and is dropped.
-    if (const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) {
-        EXPECT_EQ(::write(fd, "garbage", 7), 7);
-        ::close(fd);
-    }
+    // The held worker then reads garbage and fails; its result comes second and is dropped.
+    std::ofstream(name, std::ios::trunc) << "garbage";
+    hold.release();
     preloader.waitIdle();
     EXPECT_TRUE(log.lines.empty());
-    EXPECT_TRUE(samePixels(texture->image(), *loadImage(name)));
+    EXPECT_TRUE(samePixels(texture->image(), expected));
 }
 
 // A file whose header cannot be read fails at once, as without the mode (nullptr and the same line).

@@ -3,6 +3,8 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -174,6 +176,45 @@ TEST(Image, BadFilesFailWithOneLogLineNamingFileAndReason) {
     EXPECT_FALSE(loadImage("/nonexistent/dir/picture.png"));
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("/nonexistent/dir/picture.png"), std::string::npos);
+}
+
+// A picture file is read only when it is a regular file within the bound its limits give: a FIFO
+// nobody writes, a folder or a device in its place, or a file past the bound (a picture padded with
+// junk) is refused at once with the one line and its reason.
+TEST(Image, LoadingReadsOnlyARegularFileWithinTheBoundOfItsLimits) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tv_image_bound_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const ImageLimits icon{64 * 64};
+    std::vector<uint8_t> png = *encodePng(testPattern(64, 64));
+    const std::string fits = (dir / "fits.png").string(), padded = (dir / "padded.png").string();
+    const std::string fifo = (dir / "fifo.png").string();
+    std::ofstream(fits, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+    png.resize(maxImageFileBytes(icon) + 1);  // junk after the last chunk
+    std::ofstream(padded, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_TRUE(loadImage(fits, icon));
+    struct Case {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {padded, "larger than"},
+        {fifo, "not a regular file"},
+        {dir.string(), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        EXPECT_FALSE(loadImage(c.path, icon));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0].rfind("Image: cannot load \"" + c.path + "\": ", 0), 0u) << log.lines[0];
+        EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
+    }
+    // The default limits take the asset pack's largest pictures, within the bound of every local read.
+    EXPECT_GT(maxImageFileBytes({}), size_t(32) << 20);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Image, APixelBudgetRefusesTheSizeInTheHeader) {

@@ -232,13 +232,33 @@ TEST_F(GameRun, ALostPictureOrAMalformedSettingsFileStillStartsTheGame) {
     EXPECT_EQ(countStartingWith(run.log, "ads configNormalAds B1 I1"), 1);
 }
 
+// The icon cache of earlier versions in the data folder goes once, at start-up (icons now live in the
+// cache folder); a symbolic link of its name is no folder of ours and stays.
+TEST_F(GameRun, StartUpDropsTheOldIconCache) {
+    namespace fs = std::filesystem;
+    const std::string icon = dir.write("data/icons/0123abcd.png", "an old icon");
+    Outcome run = play("wait 0.1\n");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_FALSE(fs::exists(dir / "data/icons"));
+    EXPECT_EQ(
+        std::count_if(run.log.begin(), run.log.end(),
+                      [](const std::string& l) { return l.starts_with("More Games: the old icon cache"); }),
+        1);
+
+    const std::string elsewhere = dir.write("elsewhere/keep.png", "not ours");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "data/icons");
+    run = play("wait 0.1\n");
+    EXPECT_TRUE(fs::exists(elsewhere));
+    EXPECT_TRUE(fs::is_symlink(dir / "data/icons"));
+}
+
 // Temporaries that killed writers left (a store flush, an icon download, a saved picture) go at
 // start-up once they are stale; everything else stays: in the pictures folder, whatever is not the
 // game's own picture temporary.
 TEST_F(GameRun, StartUpSweepsStaleTemporaries) {
     namespace fs = std::filesystem;
     const std::string stale[] = {dir.write("data/store.json.tmp-a1B2c3", "x"),
-                                 dir.write("data/icons/0123.png.tmp-ZZ9zz9", "y"),
+                                 xdgHome().write("cache/tarvennet/icons/0123.png.tmp-ZZ9zz9", "y"),
                                  dir.write("pics/tarvennet-0001.jpg.tmp-Qx7Lm2", "p")};
     const std::string kept[] = {dir.write("data/store.json.tmp-fresh1", "z"),
                                 dir.write("data/screenshot.jpg", "w"),

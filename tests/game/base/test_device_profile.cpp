@@ -153,6 +153,16 @@ TEST_F(DeviceProfileTest, SelectorsKeepTheValueType) {
     EXPECT_EQ(G::phoneOrTablet(Size(1, 1), Size(2, 2)), Size(2, 2));
 }
 
+TEST_F(DeviceProfileTest, TheOrientationSelectorFallsThroughAnAbsentLandscapeValue) {
+    testing_app::runAs(Device::iphone5);
+    G::device.isOrientationLandscape = false;
+    EXPECT_EQ(G::byOrientation(1, 2), 1);
+    G::device.isOrientationLandscape = true;
+    EXPECT_EQ(G::byOrientation(1, 2), 2);
+    EXPECT_EQ(G::byOrientation(1, std::optional<int>()), std::optional<int>(1));
+    EXPECT_EQ(G::byOrientation(G::byDeviceClass(1, 2, 3), G::byDeviceClass(4, 5, 6)), 5);
+}
+
 TEST_F(DeviceProfileTest, CanvasForTallerAndShorterScreens) {
     struct Case {
         const char* label;

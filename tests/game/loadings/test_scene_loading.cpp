@@ -3,8 +3,6 @@
 // show event, the texture purge and preload, and where the bar sits on every device.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -17,6 +15,7 @@
 #include "engine/io/AtomicFileWriter.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/DecodeHold.h"
 #include "engine/render/Placeholder.h"
 #include "engine/render/TexturePreloader.h"
 #include "game/loadings/scene_loading.h"
@@ -364,17 +363,20 @@ TEST_F(LoadingTest, TheNextScenesPicturesDecodeWhileTheBarFades) {
 
 // While the workers have not decoded the next scene's pictures, the loading picture stays, past the
 // usual 0.9 s; the next scene comes on the first frame after they are in. The workers are held up
-// here by files that are pipes nobody writes yet; frames are stepped without the headless wait.
+// here by the preloader's decode hook, one on each of a few pictures of their own; frames are
+// stepped without the headless wait.
 TEST_F(LoadingTest, TheNextSceneWaitsForItsPictures) {
     const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tv_loading_pipes_" + std::to_string(::getpid()));
+        std::filesystem::temp_directory_path() / ("tv_loading_held_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     engine::TexturePreloader& preloader = engine::TexturePreloader::shared();
-    std::vector<std::string> pipes;
+    std::vector<std::string> heldFiles;
     for (int i = 0; i < preloader.threads(); ++i) {
-        pipes.push_back((dir / ("pipe" + std::to_string(i) + ".png")).string());
-        ASSERT_EQ(::mkfifo(pipes.back().c_str(), 0600), 0);
+        heldFiles.push_back((dir / ("held" + std::to_string(i) + ".png")).string());
+        ASSERT_TRUE(engine::saveImage(engine::Image(4, 4), heldFiles.back(), engine::ImageFormat::Png));
     }
+    // The workers that take one of those files wait there until released (or the end of the test).
+    engine::DecodeHold hold(preloader, "/held");
     std::shared_ptr<engine::Texture> picture;
     build = [&] {
         auto next = engine::Scene::create();
@@ -384,9 +386,9 @@ TEST_F(LoadingTest, TheNextSceneWaitsForItsPictures) {
         return next;
     };
     enter(Brand::DOV, std::nullopt);
-    // Every worker opens a pipe and waits for a writer: the decodes asked later wait behind them.
-    engine::TextureCache pipeCache;  // names as given
-    auto held = preloader.preload(pipeCache, pipes);
+    // Every worker takes one of the held pictures and waits: the decodes asked later wait behind them.
+    engine::TextureCache heldCache;  // names as given
+    auto held = preloader.preload(heldCache, heldFiles);
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) host->director().step(kFrame);
     };
@@ -398,12 +400,7 @@ TEST_F(LoadingTest, TheNextSceneWaitsForItsPictures) {
     frames(30);
     EXPECT_EQ(sceneName(), scene_loading::kModuleName);
 
-    for (const std::string& pipe : pipes) {
-        const int fd = ::open(pipe.c_str(), O_WRONLY);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, "none", 4), 4);
-        ::close(fd);
-    }
+    hold.release();
     preloader.waitIdle();
     EXPECT_TRUE(picture->isDecoded());
     frames(1);
