@@ -138,7 +138,9 @@ TEST_F(UtilsTest, ALinkThatDoesNotOpenIsSaidInTheGame) {
         utils->settings().sayWhenNotOpened = c.say;
         utils->openURL(c.url);
         EXPECT_EQ(utils->isMessageBoxOpen(), c.box);
-        if (c.box) EXPECT_TRUE(utils->closeMessageBox());
+        if (c.box) {
+            EXPECT_TRUE(utils->closeMessageBox());
+        }
     }
 }
 
