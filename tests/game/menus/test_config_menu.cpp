@@ -62,7 +62,9 @@ TEST_F(ConfigMenu, RateUsOnlyWhereThereIsAPageToRate) {
         G::host.AppStoreID = c.id;
         G::host.reviewPage = c.page;
         EXPECT_EQ(config_popup::isRatingOffered(), c.offered);
-        if (c.platform != android) EXPECT_EQ(config_popup::reviewPageURL().has_value(), c.offered);
+        if (c.platform != android) {
+            EXPECT_EQ(config_popup::reviewPageURL().has_value(), c.offered);
+        }
         menu = config_menu::createShowMenu({});
         const std::vector<int> column = c.offered ? std::vector<int>{S, C, U, M} : std::vector<int>{S, C, M};
         EXPECT_EQ(menu->vButtonTags, column);
