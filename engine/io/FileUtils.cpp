@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -56,19 +57,11 @@ std::string homeFolder() {
 // Reads the file whole into out; the reason on failure, empty on success (see readFile).
 template <typename Container>
 std::string readWhole(const std::string& path, std::size_t maxBytes, Container& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return std::strerror(errno);
-    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    const OpenedFile file = FileUtils::openForReading(path, maxBytes);
+    if (!file) return file.error();
     const std::string tooLarge = formatString("larger than %zu bytes", maxBytes);
-    if (st.st_size < 0 || std::uintmax_t(st.st_size) > maxBytes) return tooLarge;
     // One byte more than the size says, so that growth shows; never more than one past the bound.
-    std::size_t want = std::min(std::size_t(st.st_size), maxBytes) + 1;
+    std::size_t want = std::min(file.size(), maxBytes) + 1;
     out.resize(want);
     std::size_t got = 0;
     while (true) {
@@ -76,7 +69,7 @@ std::string readWhole(const std::string& path, std::size_t maxBytes, Container& 
             if (out.size() > maxBytes) return tooLarge;
             out.resize(std::min(out.size() * 2, maxBytes + 1));
         }
-        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        const ssize_t n = ::read(file.fd(), out.data() + got, out.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::strerror(errno);
         if (n == 0) break;
@@ -166,6 +159,56 @@ std::optional<std::vector<std::uint8_t>> FileUtils::readBytes(std::string_view n
 
 std::optional<std::string> FileUtils::readText(std::string_view nameOrPath) const {
     return readResource<std::string>(fullPath(nameOrPath));
+}
+
+OpenedFile::~OpenedFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+OpenedFile::OpenedFile(OpenedFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), error_(std::move(other.error_)) {}
+
+OpenedFile& OpenedFile::operator=(OpenedFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        size_ = other.size_;
+        error_ = std::move(other.error_);
+    }
+    return *this;
+}
+
+std::FILE* OpenedFile::releaseAsStream() {
+    if (fd_ < 0) return nullptr;
+    std::FILE* stream = ::fdopen(fd_, "rb");
+    if (stream)
+        fd_ = -1;
+    else
+        error_ = std::strerror(errno);
+    return stream;
+}
+
+OpenedFile FileUtils::openForReading(const std::string& path, std::size_t maxBytes) {
+    OpenedFile file;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        file.error_ = std::strerror(errno);
+        return file;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        file.error_ = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        file.error_ = "not a regular file";
+    else if (st.st_size < 0 || std::uintmax_t(st.st_size) > maxBytes)
+        file.error_ = formatString("larger than %zu bytes", maxBytes);
+    if (!file.error_.empty()) {
+        ::close(fd);
+        return file;
+    }
+    file.fd_ = fd;
+    file.size_ = std::size_t(st.st_size);
+    return file;
 }
 
 FileContents FileUtils::readFile(const std::string& path, std::size_t maxBytes) {

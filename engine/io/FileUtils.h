@@ -14,17 +14,44 @@
 //
 // Local files are read whole only through readFile (readBytes and readText use it): a regular file
 // within a size bound, opened so that a FIFO or a device in its place cannot block or stream for ever.
+// A reader of a part of a file opens it the same way (openForReading).
 //
 // Main thread only (readFile: any thread). The process-wide instance is shared(); reset() puts it back
 // to its start state.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
+
+// A file opened for reading as readFile opens it (openForReading): its descriptor, closed with it,
+// or why not.
+class OpenedFile {
+  public:
+    OpenedFile() = default;
+    ~OpenedFile();
+    OpenedFile(OpenedFile&& other) noexcept;
+    OpenedFile& operator=(OpenedFile&& other) noexcept;
+
+    explicit operator bool() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    // The size fstat gave when it was opened.
+    std::size_t size() const { return size_; }
+    // Why it is not open ("not a regular file", "larger than N bytes", the system's reason).
+    const std::string& error() const { return error_; }
+    // An open stdio stream of it, which then owns the descriptor; null when not open.
+    std::FILE* releaseAsStream();
+
+  private:
+    friend class FileUtils;
+    int fd_ = -1;
+    std::size_t size_ = 0;
+    std::string error_;
+};
 
 // A whole file as readFile gives it: its bytes, or why not.
 struct FileContents {
@@ -70,6 +97,9 @@ class FileUtils {
     // a device or a folder is refused at once ("not a regular file"), and so is a file larger than
     // the bound, even one that grows while it is read ("larger than N bytes"). Never logs.
     static FileContents readFile(const std::string& path, std::size_t maxBytes);
+    // Opens the file at this path as readFile does, for a reader that takes only a part of it (a
+    // picture's header): a regular file of at most maxBytes, refused at once otherwise. Never logs.
+    static OpenedFile openForReading(const std::string& path, std::size_t maxBytes);
 
     // --- the writable folder ---
     // The folder, ending with '/'. Created (with its parents) on first use; a failure to create it

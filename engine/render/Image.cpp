@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -107,9 +106,11 @@ std::optional<Image> loadImage(const std::string& path, const ImageLimits& limit
 
 std::optional<ImageHeader> probeImage(const std::string& path, const ImageLimits& limits) {
     AtomicFileWriter::shared().waitFor(path);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    // Opened as loadImage reads: a FIFO, a device or a file past the bound is refused at once.
+    OpenedFile opened = FileUtils::openForReading(path, maxImageFileBytes(limits));
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened.releaseAsStream(), std::fclose);
     if (!file) {
-        logLine("Image: cannot load \"%s\": %s", path.c_str(), std::strerror(errno));
+        logLine("Image: cannot load \"%s\": %s", path.c_str(), opened.error().c_str());
         return std::nullopt;
     }
     uint8_t signature[8] = {};

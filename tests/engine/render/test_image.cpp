@@ -180,8 +180,8 @@ TEST(Image, BadFilesFailWithOneLogLineNamingFileAndReason) {
 
 // A picture file is read only when it is a regular file within the bound its limits give: a FIFO
 // nobody writes, a folder or a device in its place, or a file past the bound (a picture padded with
-// junk) is refused at once with the one line and its reason.
-TEST(Image, LoadingReadsOnlyARegularFileWithinTheBoundOfItsLimits) {
+// junk) is refused at once with the one line and its reason, by a decode and by the header probe.
+TEST(Image, LoadingAndProbingReadOnlyARegularFileWithinTheBoundOfItsLimits) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("tv_image_bound_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -195,6 +195,7 @@ TEST(Image, LoadingReadsOnlyARegularFileWithinTheBoundOfItsLimits) {
         .write(reinterpret_cast<const char*>(png.data()), long(png.size()));
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_TRUE(loadImage(fits, icon));
+    EXPECT_TRUE(probeImage(fits, icon));
     struct Case {
         std::string path;
         const char* reason;
@@ -205,12 +206,14 @@ TEST(Image, LoadingReadsOnlyARegularFileWithinTheBoundOfItsLimits) {
         {"/dev/zero", "not a regular file"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        LogCapture log;
-        EXPECT_FALSE(loadImage(c.path, icon));
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_EQ(log.lines[0].rfind("Image: cannot load \"" + c.path + "\": ", 0), 0u) << log.lines[0];
-        EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
+        for (const bool probe : {false, true}) {
+            SCOPED_TRACE(c.path + (probe ? " (probe)" : " (load)"));
+            LogCapture log;
+            EXPECT_FALSE(probe ? probeImage(c.path, icon).has_value() : loadImage(c.path, icon).has_value());
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_EQ(log.lines[0].rfind("Image: cannot load \"" + c.path + "\": ", 0), 0u) << log.lines[0];
+            EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
+        }
     }
     // The default limits take the asset pack's largest pictures, within the bound of every local read.
     EXPECT_GT(maxImageFileBytes({}), size_t(32) << 20);
