@@ -41,5 +41,9 @@ function(tv_test_dir name)
     # (_FORTIFY_SOURCE of the hardened build wants optimisation.)
     target_compile_options(${name} PRIVATE -O0 -g1 -U_FORTIFY_SOURCE)
   endif()
+  # Every test file starts with the test framework and the standard library: parsed once per
+  # executable instead of once per file.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <filesystem> <functional> <memory> <string>
+                            <vector>)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
