@@ -28,8 +28,12 @@ class MakeupLook : public makeuptest::MakeupTest, public ::testing::WithParamInt
         MakeupTest::SetUp();
         testing_app::useView(GetParam());
         std::filesystem::create_directories(dir);
-        writable = std::filesystem::path(TV_BINARY_DIR) / "test-writable" /
-                   (std::string("makeup-look-") + testing_app::name(GetParam()));
+        // A folder of this test's own: the fixture's other tests may run at the same time, and each
+        // empties its folder first.
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : test)
+            if (c == '/') c = '-';
+        writable = std::filesystem::path(TV_BINARY_DIR) / "test-writable" / ("makeup-look-" + test);
         std::filesystem::remove_all(writable);
         std::filesystem::create_directories(writable);
         engine::FileUtils::shared().setWritablePath(writable.string() + "/");
