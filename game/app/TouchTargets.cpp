@@ -14,6 +14,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "game/widgets/Layer.h"
+#include "game/widgets/Popup.h"
 #include "game/widgets/ScrollLayer.h"
 
 namespace game::app {
@@ -63,7 +64,9 @@ engine::Vec2 centreOf(const engine::Rect& r) {
     return {r.midX(), r.midY()};
 }
 
-void collect(const Layer& layer, const engine::Rect& frame, std::optional<engine::Rect> window,
+// Collects the controls of the layer; true when one of its responders is a dialog that is up, which
+// takes every touch: what lies under it is not on show.
+bool collect(const Layer& layer, const engine::Rect& frame, std::optional<engine::Rect> window,
              std::vector<TouchTarget>& out) {
     if (auto* scroll = dynamic_cast<const ScrollLayer*>(&layer); scroll && scroll->scrollView)
         window = scroll->scrollView->worldRect();
@@ -73,7 +76,7 @@ void collect(const Layer& layer, const engine::Rect& frame, std::optional<engine
         for (const std::shared_ptr<Layer>& inner : passesTo(*r))
             if (inner->isTouchEnabled && shownInTree(*inner)) passesOn = true;
         if (passesOn) {
-            collect(*r, frame, window, out);
+            if (collect(*r, frame, window, out) || G::isOpenPopup(*r)) return true;
             continue;
         }
         const engine::Rect touch = touchRect(*r);
@@ -82,6 +85,7 @@ void collect(const Layer& layer, const engine::Rect& frame, std::optional<engine
         if (!frame.contains(centre) || (window && !window->contains(centre))) continue;
         out.push_back({r.get(), reportName(*r), touch, r->worldRect(), window});
     }
+    return false;
 }
 
 // The nodes of the scene that take touches, topmost drawn first.
@@ -188,7 +192,8 @@ std::string reportName(const engine::Node& node) {
 std::vector<TouchTarget> touchTargets(engine::Scene& scene, const engine::Rect& frame) {
     std::vector<TouchTarget> out;
     for (engine::Node* node : touchNodesTopFirst(scene))
-        if (auto* layer = dynamic_cast<Layer*>(node)) collect(*layer, frame, std::nullopt, out);
+        if (auto* layer = dynamic_cast<Layer*>(node))
+            if (collect(*layer, frame, std::nullopt, out)) break;
     return out;
 }
 

@@ -8,7 +8,8 @@
 // responders of its own, visible, and smaller than half the frame on both sides (larger ones are
 // surfaces: a background, a scratch area, the show's stage). It is on show when the centre of its
 // touch rectangle lies in the frame and, for an item of a scrolling list or bench, in the list's
-// window; the rest of a list is reached by scrolling and is not checked.
+// window; the rest of a list is reached by scrolling and is not checked. While a dialog is up
+// (G::showPopup), only its controls and those above it are on show.
 //
 // Whether a tap reaches a control follows the delivery the game uses: the scene's nodes that take
 // touches, topmost drawn first; in a layer, its responders in priority order, each hit one taking
