@@ -225,7 +225,8 @@ Runs the game in a window, or without one (--headless), playing a driver script.
 
 Script commands, one per line ('#' starts a comment; names with spaces go in double quotes):
   wait S | tap X Y | down X Y | move X Y | up X Y | cancel X Y | drag X1 Y1 X2 Y2 [S]
-  tap-image NAME [DX DY] | drag-image NAME X Y [S] | where NAME | alert yes|no | messagebox ok
+  tap-image NAME [DX DY] | drag-image NAME X Y [S] | drag-onto NAME TARGET [S]
+  drag-by NAME DX DY [S] | swipe-bench DX [S] | where NAME | alert yes|no | messagebox ok
   ad EVENT | gate pass|leave | back | wheel X Y DY | background | foreground | screenshot FILE | state
   expect-scene NAME | expect-targets | expect-inside NAME | frames N | frame-stats | quit
 Points are world points in design units, y up.

@@ -197,6 +197,29 @@ std::vector<TouchTarget> touchTargets(engine::Scene& scene, const engine::Rect& 
     return out;
 }
 
+std::optional<engine::Vec2> benchSwipeStart(engine::Scene& scene, const engine::Rect& frame, float dx) {
+    const std::vector<TouchTarget> targets = touchTargets(scene, frame);
+    std::optional<engine::Rect> widest;
+    for (const TouchTarget& t : targets)
+        if (t.window && t.window->size.width >= t.window->size.height &&
+            (!widest || t.window->size.width > widest->size.width))
+            widest = t.window;
+    if (!widest) return std::nullopt;
+    const float x0 = std::max(widest->minX(), frame.minX()), x1 = std::min(widest->maxX(), frame.maxX());
+    const float y0 = std::max(widest->minY(), frame.minY()), y1 = std::min(widest->maxY(), frame.maxY());
+    constexpr int kSteps = 20;
+    for (int i = 1; i < kSteps; ++i) {
+        const float fx = dx < 0 ? 1 - float(i) / kSteps : float(i) / kSteps;
+        for (float fy : {0.5f, 0.3f, 0.7f, 0.1f, 0.9f}) {
+            const engine::Vec2 p{x0 + (x1 - x0) * fx, y0 + (y1 - y0) * fy};
+            if (std::none_of(targets.begin(), targets.end(),
+                             [p](const TouchTarget& t) { return t.touch.contains(p); }))
+                return p;
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> auditTouchTargets(engine::Scene& scene, const engine::Rect& frame, float minSide) {
     std::vector<std::string> findings;
     for (const TouchTarget& t : touchTargets(scene, frame)) {

@@ -51,6 +51,12 @@ std::vector<TouchTarget> touchTargets(engine::Scene& scene, const engine::Rect& 
 // instead). Empty when all is well.
 std::vector<std::string> auditTouchTargets(engine::Scene& scene, const engine::Rect& frame, float minSide);
 
+// Where a drag of dx design units across the widest bench or strip on show (a scrolling list laid
+// out along the width: the window its items show in) begins so that the bench itself takes it: a
+// point of its window inside the frame that no control on show covers, as near the side the drag
+// leaves from (the right one for dx < 0) as there is one. Absent when no such list is on show.
+std::optional<engine::Vec2> benchSwipeStart(engine::Scene& scene, const engine::Rect& frame, float dx);
+
 // The name a report gives a node: the picture of its front-most sprite (the image name a script
 // taps), else its kind of widget.
 std::string reportName(const engine::Node& node);
