@@ -142,7 +142,7 @@ std::vector<const Layer*> tapAt(engine::Scene& scene, engine::Vec2 p, const engi
         }
         const size_t before = reached.size();
         if (receivers(*layer, p, reached)) {
-            takenBy = reached.size() > before ? static_cast<const engine::Node*>(reached[before]) : layer;
+            takenBy = reached.size() > before ? static_cast<const engine::Node*>(reached.back()) : layer;
             return reached;
         }
     }
