@@ -99,19 +99,15 @@ Placement placement(engine::Size layer) {
     p.girl[0] = place(2, row.front);  // girl 1
     p.girl[3] = place(3, row.back);   // girl 4
     p.soundToggle = {margin, h - margin - kButtonSize};
-    if (!G::device.isOrientationLandscape) {
-        p.titleScale = G::phoneOrTablet(0.8f, 1.0f);
-        p.title = {w / 2, h - G::byDeviceClass(108.0f, 120.0f, 135.0f)};
-        p.moreGames = {margin, h - 2 * (margin + kButtonSize)};
-        p.sparkleHeight = G::byDeviceClass(836.0f, 1050.0f, 900.0f);
-        return p;
-    }
-    // The title in the middle of what the girls leave free on the left, below the buttons.
+    // Landscape: the title in the middle of what the girls leave free on the left, below the buttons.
     const float free = w - span - 2 * margin;
-    p.titleScale = std::min(0.8f, free / kTitleWidth);
-    p.title = {margin + free / 2, (h - margin - kButtonSize) / 2};
-    p.moreGames = {2 * margin + kButtonSize, h - margin - kButtonSize};
-    p.sparkleHeight = h * 0.85f;
+    using V = engine::Vec2;
+    p.titleScale = G::byOrientation(G::phoneOrTablet(0.8f, 1.0f), std::min(0.8f, free / kTitleWidth));
+    p.title = G::byOrientation(V{w / 2, h - G::byDeviceClass(108.0f, 120.0f, 135.0f)},
+                               V{margin + free / 2, (h - margin - kButtonSize) / 2});
+    p.moreGames = G::byOrientation(V{margin, h - 2 * (margin + kButtonSize)},
+                                   V{2 * margin + kButtonSize, h - margin - kButtonSize});
+    p.sparkleHeight = G::byOrientation(G::byDeviceClass(836.0f, 1050.0f, 900.0f), h * 0.85f);
     return p;
 }
 
