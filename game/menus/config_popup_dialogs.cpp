@@ -186,11 +186,13 @@ Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose clo
     ButtonLayer::Ptr save = dialogButton("menu/share/2.png", kButtonSound, 1.1f, 1.25f);
     const engine::Size bs = save->getContentSize();
 
-    // The frame round the preview; a portrait frame turned a quarter round in landscape, where the
-    // frame and the preview are made smaller as far as the save button needs room under them.
+    // The frame round the preview, its centre 20.5 above the canvas centre. In landscape a portrait
+    // frame turned a quarter round, it and the preview made smaller as far as the save button needs
+    // room under them, and the frame's bottom above the button.
     SpriteLayer::Ptr frame = SpriteLayer::create(
         G::byDeviceClass("menu/share/i4.png", "menu/share/i5.png", "menu/share/ipad.png"));
     engine::Size fs = frame->getContentSize();
+    engine::Vec2 previewCentre{canvas.width / 2, canvas.height / 2 + 20.5f};
     float fit = 1;
     if (G::device.isOrientationLandscape) {
         frame->setRotation(90);
@@ -198,13 +200,9 @@ Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose clo
         fit = std::min(1.0f, (canvas.height - bs.height - 2 * kMargin) / fs.height);
         fs = {fs.width * fit, fs.height * fit};
         frame->setScale(fit);
-    }
-    // The preview's centre 20.5 above the canvas centre; in landscape the frame's bottom above the
-    // save button.
-    engine::Vec2 previewCentre{canvas.width / 2, canvas.height / 2 + 20.5f};
-    if (G::device.isOrientationLandscape)
         previewCentre.y = std::clamp(bs.height + 2 * kMargin + fs.height / 2, previewCentre.y,
                                      std::max(previewCentre.y, canvas.height - fs.height / 2));
+    }
     frame->setPosition(previewCentre);
     backdrop->addChild(frame, 1, kFrameTag);
     const float frameLeft = previewCentre.x - fs.width / 2, frameTop = previewCentre.y + fs.height / 2;
