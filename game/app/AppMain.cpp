@@ -358,9 +358,7 @@ int runGame(std::span<const std::string> args, const ScriptHostFactory& headless
     }
 
     for (const std::string& note : settings.notes) engine::logLine("%s", note.c_str());
-    // A window with no orientation asked for takes the screen's shape (the display is asked only then).
-    const bool askScreen = !o.headless && !o.monkeySeconds && !o.orientationGiven;
-    parsed.options.landscape = landscapeFor(o, askScreen ? engine::firstDisplaySize() : std::nullopt);
+    parsed.options.landscape = landscapeFor(o, [] { return engine::firstDisplaySize(); });
     prepareProcess(o, root);
     int status = 0;
     if (o.monkeySeconds) {

@@ -245,9 +245,10 @@ std::string versionText() {
     return std::string("tarvennet ") + kVersion;
 }
 
-bool landscapeFor(const Options& o, std::optional<engine::Size> screen) {
+bool landscapeFor(const Options& o, const std::function<std::optional<engine::Size>()>& screen) {
     if (o.orientationGiven || o.headless || o.monkeySeconds) return o.landscape;
-    return screen && screen->width > screen->height;
+    const std::optional<engine::Size> size = screen();
+    return size && size->width > size->height;
 }
 
 engine::Size frameSizeFor(Device device, bool landscape) {

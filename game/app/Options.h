@@ -17,6 +17,7 @@
 // parser answers the message, and the program prints it with a hint at --help and exits with
 // status 2.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -76,9 +77,9 @@ struct ParseResult {
 ParseResult parseOptions(std::span<const std::string> args, Options base = {});
 
 // The orientation a run takes: the one --orientation or the settings file gave; else, in a window,
-// the screen's shape (landscape on a screen wider than tall, `screen` absent: portrait); headless,
-// portrait.
-bool landscapeFor(const Options& options, std::optional<engine::Size> screen);
+// the screen's shape (landscape on a screen wider than tall; no screen: portrait), asked of `screen`
+// only then; headless, portrait.
+bool landscapeFor(const Options& options, const std::function<std::optional<engine::Size>()>& screen);
 
 // The help text (--help) and the version line (--version).
 std::string usageText();

@@ -140,18 +140,19 @@ TEST(Options, TheOrientationFollowsTheScreenUnlessAsked) {
         const char* settings;  // the settings file's orientation line, or none
         std::optional<engine::Size> screen;
         bool landscape;
+        bool asksTheScreen;  // a window run with no orientation chosen opens the display to ask
     };
     const Case cases[] = {
-        {{}, nullptr, wide, true},
-        {{}, nullptr, tall, false},
-        {{}, nullptr, std::nullopt, false},
-        {{"--orientation", "portrait"}, nullptr, wide, false},
-        {{"--orientation", "landscape"}, nullptr, tall, true},
-        {{}, "portrait", wide, false},
-        {{}, "landscape", tall, true},
-        {{"--headless"}, nullptr, wide, false},
-        {{"--monkey", "5"}, nullptr, wide, false},
-        {{"--headless", "--orientation", "landscape"}, nullptr, tall, true},
+        {{}, nullptr, wide, true, true},
+        {{}, nullptr, tall, false, true},
+        {{}, nullptr, std::nullopt, false, true},
+        {{"--orientation", "portrait"}, nullptr, wide, false, false},
+        {{"--orientation", "landscape"}, nullptr, tall, true, false},
+        {{}, "portrait", wide, false, false},
+        {{}, "landscape", tall, true, false},
+        {{"--headless"}, nullptr, wide, false, false},
+        {{"--monkey", "5"}, nullptr, wide, false, false},
+        {{"--headless", "--orientation", "landscape"}, nullptr, tall, true, false},
     };
     for (const Case& c : cases) {
         app::Options base;
@@ -161,8 +162,14 @@ TEST(Options, TheOrientationFollowsTheScreenUnlessAsked) {
         }
         app::ParseResult r = app::parseOptions(c.args, base);
         ASSERT_TRUE(r.ok()) << r.error;
-        EXPECT_EQ(app::landscapeFor(r.options, c.screen), c.landscape)
-            << testing::PrintToString(c.args) << " settings " << (c.settings ? c.settings : "none");
+        bool asked = false;
+        const auto screen = [&] {
+            asked = true;
+            return c.screen;
+        };
+        SCOPED_TRACE(testing::PrintToString(c.args) + " settings " + (c.settings ? c.settings : "none"));
+        EXPECT_EQ(app::landscapeFor(r.options, screen), c.landscape);
+        EXPECT_EQ(asked, c.asksTheScreen);
     }
 }
 
