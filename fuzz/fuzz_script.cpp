@@ -43,7 +43,12 @@ bool withinBounds(const ScriptCommand& c) {
             return n.size() == 5 && point(n[0]) && point(n[1]) && point(n[2]) && point(n[3]) &&
                    time(n[4], 60);
         case Kind::DragImage:
+        case Kind::DragBy:
             return n.size() == 3 && point(n[0]) && point(n[1]) && time(n[2], 60);
+        case Kind::DragOnto:
+            return n.size() == 1 && time(n[0], 60);
+        case Kind::SwipeBench:
+            return n.size() == 2 && point(n[0]) && time(n[1], 60);
         case Kind::Frames:
             return n.size() == 1 && n[0] >= 1 && n[0] <= 1e6 && n[0] == std::floor(n[0]);
         default:

@@ -52,6 +52,16 @@ WindowHost::WindowHost(WindowHostOptions options) : options_(std::move(options))
 
 WindowHost::~WindowHost() = default;
 
+std::optional<Size> firstDisplaySize() {
+    std::lock_guard lock(subsystemLock());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::nullopt;
+    SDL_Rect bounds{};
+    const bool known = SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!known) return std::nullopt;
+    return Size{float(bounds.w), float(bounds.h)};
+}
+
 bool WindowHost::fail(std::string message) {
     error_ = std::move(message);
     sdl_.reset();

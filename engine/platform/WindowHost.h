@@ -51,6 +51,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,11 @@ struct WindowHostOptions {
     double framesPerSecond = 60;        // 0: frames back to back without waiting (tests)
     bool sdlRenderer = false;           // present through an SDL renderer instead of the window surface
 };
+
+// The first display's size in screen points, asked before any window opens (the frame's shape may
+// follow the screen's); absent with no display. Starts SDL's video subsystem for the question and
+// stops it again.
+std::optional<Size> firstDisplaySize();
 
 class WindowHost {
   public:

@@ -358,6 +358,7 @@ int runGame(std::span<const std::string> args, const ScriptHostFactory& headless
     }
 
     for (const std::string& note : settings.notes) engine::logLine("%s", note.c_str());
+    parsed.options.landscape = landscapeFor(o, [] { return engine::firstDisplaySize(); });
     prepareProcess(o, root);
     int status = 0;
     if (o.monkeySeconds) {

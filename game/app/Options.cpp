@@ -91,6 +91,7 @@ std::string apply(Options& o, std::string_view name, const std::string& value) {
             o.landscape = true;
         else
             return bad("portrait or landscape");
+        o.orientationGiven = true;
     } else if (name == "--data-dir" || name == "--pictures-dir" || name == "--assets") {
         if (value.empty()) return bad("a folder");
         (name == "--data-dir" ? o.dataDir : name == "--assets" ? o.assetsDir : o.picturesDir) = value;
@@ -198,7 +199,8 @@ Runs the game in a window, or without one (--headless), playing a driver script.
   --script FILE              with --headless: run the script FILE (- reads standard input)
   --platform P               desktop (default), ios or android: which device start-up emulates
   --device D                 iphone4 (640x960), iphone5 (640x1136, default) or ipad (1536x2048)
-  --orientation O            portrait (default) or landscape
+  --orientation O            portrait or landscape (default: in a window the screen's shape,
+                             headless portrait); a window changed later keeps it, letterboxed
   --data-dir DIR             the writable folder (default: $XDG_DATA_HOME/tarvennet)
   --pictures-dir DIR         where saved pictures go (default: the XDG pictures folder/Tarvennet)
   --assets DIR               the resource folder holding assets/iPhone (default: the build's res/)
@@ -223,7 +225,8 @@ Runs the game in a window, or without one (--headless), playing a driver script.
 
 Script commands, one per line ('#' starts a comment; names with spaces go in double quotes):
   wait S | tap X Y | down X Y | move X Y | up X Y | cancel X Y | drag X1 Y1 X2 Y2 [S]
-  tap-image NAME [DX DY] | drag-image NAME X Y [S] | where NAME | alert yes|no | messagebox ok
+  tap-image NAME [DX DY] | drag-image NAME X Y [S] | drag-onto NAME TARGET [S]
+  drag-by NAME DX DY [S] | swipe-bench DX [S] | where NAME | alert yes|no | messagebox ok
   ad EVENT | gate pass|leave | back | wheel X Y DY | background | foreground | screenshot FILE | state
   expect-scene NAME | expect-targets | expect-inside NAME | frames N | frame-stats | quit
 Points are world points in design units, y up.
@@ -240,6 +243,12 @@ or a bad script line. The monkey: 0, or 1 when the game logged an error block.
 
 std::string versionText() {
     return std::string("tarvennet ") + kVersion;
+}
+
+bool landscapeFor(const Options& o, const std::function<std::optional<engine::Size>()>& screen) {
+    if (o.orientationGiven || o.headless || o.monkeySeconds) return o.landscape;
+    const std::optional<engine::Size> size = screen();
+    return size && size->width > size->height;
 }
 
 engine::Size frameSizeFor(Device device, bool landscape) {

@@ -17,6 +17,7 @@
 // parser answers the message, and the program prints it with a hint at --help and exits with
 // status 2.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,6 +45,7 @@ struct Options {
     G::TargetPlatform platform = G::TargetPlatform::desktop;
     Device device = Device::iphone5;
     bool landscape = false;
+    bool orientationGiven = false;  // --orientation or the settings file chose it (else: landscapeFor)
     std::optional<std::string> dataDir;
     std::optional<std::string> picturesDir;
     std::optional<std::string> assetsDir;
@@ -73,6 +75,11 @@ struct ParseResult {
 
 // Parses the arguments after the program name, applying them over `base` (the settings file's).
 ParseResult parseOptions(std::span<const std::string> args, Options base = {});
+
+// The orientation a run takes: the one --orientation or the settings file gave; else, in a window,
+// the screen's shape (landscape on a screen wider than tall; no screen: portrait), asked of `screen`
+// only then; headless, portrait.
+bool landscapeFor(const Options& options, const std::function<std::optional<engine::Size>()>& screen);
 
 // The help text (--help) and the version line (--version).
 std::string usageText();

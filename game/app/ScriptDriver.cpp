@@ -196,6 +196,16 @@ float overlapArea(const engine::Rect& a, const engine::Rect& b) {
 
 }  // namespace
 
+bool ScriptDriver::swipeBench(const ScriptCommand& c) {
+    engine::Scene* scene = runningContentScene();
+    const float dx = float(c.numbers[0]);
+    const std::optional<engine::Vec2> from =
+        scene ? benchSwipeStart(*scene, visibleFrame(), dx) : std::optional<engine::Vec2>();
+    if (!from) return fail("swipe-bench: no bench or strip on show to swipe");
+    host_.drag(*from, *from + engine::Vec2{dx, 0}, framesFor(c.numbers[1]));
+    return true;
+}
+
 bool ScriptDriver::expectTargets() {
     engine::Scene* scene = runningContentScene();
     if (!scene) return fail("expect-targets: no scene is running");
@@ -329,6 +339,24 @@ ScriptDriver::Run ScriptDriver::commandFor(Kind kind) {
              d.host_.drag(centre, point(c, 0), d.framesFor(c.numbers[2]));
              return true;
          }},
+        {Kind::DragOnto,
+         [](D& d, C c) {
+             engine::Vec2 from, to;
+             if (!d.imageCentre(c, from)) return false;
+             ScriptCommand target = c;
+             target.text = c.target;
+             if (!d.imageCentre(target, to)) return false;
+             d.host_.drag(from, to, d.framesFor(c.numbers[0]));
+             return true;
+         }},
+        {Kind::DragBy,
+         [](D& d, C c) {
+             engine::Vec2 centre;
+             if (!d.imageCentre(c, centre)) return false;
+             d.host_.drag(centre, centre + point(c, 0), d.framesFor(c.numbers[2]));
+             return true;
+         }},
+        {Kind::SwipeBench, [](D& d, C c) { return d.swipeBench(c); }},
         {Kind::Where, [](D& d, C c) { return d.where(c); }},
         {Kind::Alert,
          [](D& d, C c) {

@@ -9,6 +9,10 @@
 //                             over S seconds (default 0.3), up at the second
 //   tap-image NAME [DX DY]    tap the centre (plus the offset) of the front-most visible node drawing NAME
 //   drag-image NAME X Y [S]   drag from that centre to (X, Y)
+//   drag-onto NAME TARGET [S] drag from that centre to the centre of the front-most node drawing TARGET
+//   drag-by NAME DX DY [S]    drag from that centre by (DX, DY)
+//   swipe-bench DX [S]        drag DX along the widest bench or strip on show, from a point of it that no
+//                             control covers (benchSwipeStart): a page turned whatever the layout
 //   where NAME                prints "where NAME X Y W H" (world bounding box) or "where NAME absent"
 //   alert yes|no              answers the open confirmation (its tick or its cross) or alert (its first
 //                             or second button)
@@ -132,6 +136,7 @@ class ScriptDriver {
     void renderNow();
     // The commands with more to do than one call.
     bool where(const ScriptCommand& command);
+    bool swipeBench(const ScriptCommand& command);
     bool expectScene(const ScriptCommand& command);
     bool expectTargets();
     bool expectInside(const ScriptCommand& command);

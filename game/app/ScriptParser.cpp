@@ -74,6 +74,15 @@ std::string checkDragImage(const std::vector<double>& n, const std::string& usag
     return bad.empty() ? timeOutOfRange(n[2], kMaxDragSeconds, usage) : bad;
 }
 
+std::string checkSwipe(const std::vector<double>& n, const std::string& usage) {
+    std::string bad = pointsOutOfRange(n, usage, 1);
+    return bad.empty() ? timeOutOfRange(n[1], kMaxDragSeconds, usage) : bad;
+}
+
+std::string checkDragTime(const std::vector<double>& n, const std::string& usage) {
+    return timeOutOfRange(n[0], kMaxDragSeconds, usage);
+}
+
 std::string checkWheel(const std::vector<double>& n, const std::string& usage) {
     std::string bad = pointsOutOfRange(n, usage, 2);
     if (bad.empty() && std::fabs(n[2]) > kMaxCoordinate)
@@ -97,6 +106,9 @@ const std::vector<Syntax>& syntaxTable() {
         {"drag", Kind::Drag, "nnnn|n", {0.3}, {}, checkDrag},
         {"tap-image", Kind::TapImage, "w|nn", {0, 0}, {}, checkPoint},
         {"drag-image", Kind::DragImage, "wnn|n", {0.3}, {}, checkDragImage},
+        {"drag-onto", Kind::DragOnto, "ww|n", {0.3}, {}, checkDragTime},
+        {"drag-by", Kind::DragBy, "wnn|n", {0.3}, {}, checkDragImage},
+        {"swipe-bench", Kind::SwipeBench, "n|n", {0.3}, {}, checkSwipe},
         {"where", Kind::Where, "w"},
         {"alert", Kind::Alert, "w", {}, {"yes", "no"}},
         {"messagebox", Kind::MessageBox, "w", {}, {"ok"}},
@@ -205,7 +217,7 @@ std::string readArguments(const Syntax& syntax, const std::vector<std::string>& 
     for (size_t i = 0; i < given; ++i) {
         const std::string& word = words[i + 1];
         if (all[i] == 'w') {
-            command.text = word;
+            (i == 0 ? command.text : command.target) = word;
         } else if (std::optional<double> v = toNumber(word)) {
             command.numbers.push_back(*v);
         } else {

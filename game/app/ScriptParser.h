@@ -26,6 +26,9 @@ struct ScriptCommand {
         Drag,
         TapImage,
         DragImage,
+        DragOnto,
+        DragBy,
+        SwipeBench,
         Where,
         Alert,
         MessageBox,
@@ -47,6 +50,7 @@ struct ScriptCommand {
     Kind kind = Kind::Quit;
     int line = 0;                 // 1-based line in the script
     std::string text;             // the word argument (image, file, scene, event, yes/no)
+    std::string target;           // a second word argument (drag-onto's target image)
     std::vector<double> numbers;  // the numeric arguments, in order; optional ones filled with defaults
 };
 

@@ -65,6 +65,7 @@ std::string apply(Options& o, GKeyFile* file, const std::string& key) {
         if (value != "portrait" && value != "landscape")
             return "orientation '" + value + "' is neither portrait nor landscape";
         o.landscape = value == "landscape";
+        o.orientationGiven = true;
     } else if (key == "parental-gate") {
         if (value != "on" && value != "off") return "parental-gate '" + value + "' is neither on nor off";
         o.parentalGate = value == "on";

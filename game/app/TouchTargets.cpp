@@ -14,6 +14,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "game/widgets/Layer.h"
+#include "game/widgets/Popup.h"
 #include "game/widgets/ScrollLayer.h"
 
 namespace game::app {
@@ -63,7 +64,9 @@ engine::Vec2 centreOf(const engine::Rect& r) {
     return {r.midX(), r.midY()};
 }
 
-void collect(const Layer& layer, const engine::Rect& frame, std::optional<engine::Rect> window,
+// Collects the controls of the layer; true when one of its responders is a dialog that is up, which
+// takes every touch: what lies under it is not on show.
+bool collect(const Layer& layer, const engine::Rect& frame, std::optional<engine::Rect> window,
              std::vector<TouchTarget>& out) {
     if (auto* scroll = dynamic_cast<const ScrollLayer*>(&layer); scroll && scroll->scrollView)
         window = scroll->scrollView->worldRect();
@@ -73,7 +76,7 @@ void collect(const Layer& layer, const engine::Rect& frame, std::optional<engine
         for (const std::shared_ptr<Layer>& inner : passesTo(*r))
             if (inner->isTouchEnabled && shownInTree(*inner)) passesOn = true;
         if (passesOn) {
-            collect(*r, frame, window, out);
+            if (collect(*r, frame, window, out) || G::isOpenPopup(*r)) return true;
             continue;
         }
         const engine::Rect touch = touchRect(*r);
@@ -82,6 +85,7 @@ void collect(const Layer& layer, const engine::Rect& frame, std::optional<engine
         if (!frame.contains(centre) || (window && !window->contains(centre))) continue;
         out.push_back({r.get(), reportName(*r), touch, r->worldRect(), window});
     }
+    return false;
 }
 
 // The nodes of the scene that take touches, topmost drawn first.
@@ -138,7 +142,7 @@ std::vector<const Layer*> tapAt(engine::Scene& scene, engine::Vec2 p, const engi
         }
         const size_t before = reached.size();
         if (receivers(*layer, p, reached)) {
-            takenBy = reached.size() > before ? static_cast<const engine::Node*>(reached[before]) : layer;
+            takenBy = reached.size() > before ? static_cast<const engine::Node*>(reached.back()) : layer;
             return reached;
         }
     }
@@ -188,8 +192,32 @@ std::string reportName(const engine::Node& node) {
 std::vector<TouchTarget> touchTargets(engine::Scene& scene, const engine::Rect& frame) {
     std::vector<TouchTarget> out;
     for (engine::Node* node : touchNodesTopFirst(scene))
-        if (auto* layer = dynamic_cast<Layer*>(node)) collect(*layer, frame, std::nullopt, out);
+        if (auto* layer = dynamic_cast<Layer*>(node))
+            if (collect(*layer, frame, std::nullopt, out)) break;
     return out;
+}
+
+std::optional<engine::Vec2> benchSwipeStart(engine::Scene& scene, const engine::Rect& frame, float dx) {
+    const std::vector<TouchTarget> targets = touchTargets(scene, frame);
+    std::optional<engine::Rect> widest;
+    for (const TouchTarget& t : targets)
+        if (t.window && t.window->size.width >= t.window->size.height &&
+            (!widest || t.window->size.width > widest->size.width))
+            widest = t.window;
+    if (!widest) return std::nullopt;
+    const float x0 = std::max(widest->minX(), frame.minX()), x1 = std::min(widest->maxX(), frame.maxX());
+    const float y0 = std::max(widest->minY(), frame.minY()), y1 = std::min(widest->maxY(), frame.maxY());
+    constexpr int kSteps = 20;
+    for (int i = 1; i < kSteps; ++i) {
+        const float fx = dx < 0 ? 1 - float(i) / kSteps : float(i) / kSteps;
+        for (float fy : {0.5f, 0.3f, 0.7f, 0.1f, 0.9f}) {
+            const engine::Vec2 p{x0 + (x1 - x0) * fx, y0 + (y1 - y0) * fy};
+            if (std::none_of(targets.begin(), targets.end(),
+                             [p](const TouchTarget& t) { return t.touch.contains(p); }))
+                return p;
+        }
+    }
+    return std::nullopt;
 }
 
 std::vector<std::string> auditTouchTargets(engine::Scene& scene, const engine::Rect& frame, float minSide) {

@@ -8,7 +8,8 @@
 // responders of its own, visible, and smaller than half the frame on both sides (larger ones are
 // surfaces: a background, a scratch area, the show's stage). It is on show when the centre of its
 // touch rectangle lies in the frame and, for an item of a scrolling list or bench, in the list's
-// window; the rest of a list is reached by scrolling and is not checked.
+// window; the rest of a list is reached by scrolling and is not checked. While a dialog is up
+// (G::showPopup), only its controls and those above it are on show.
 //
 // Whether a tap reaches a control follows the delivery the game uses: the scene's nodes that take
 // touches, topmost drawn first; in a layer, its responders in priority order, each hit one taking
@@ -49,6 +50,12 @@ std::vector<TouchTarget> touchTargets(engine::Scene& scene, const engine::Rect& 
 // excepted: the list clips them), or that a tap at its centre does not reach (with what takes the tap
 // instead). Empty when all is well.
 std::vector<std::string> auditTouchTargets(engine::Scene& scene, const engine::Rect& frame, float minSide);
+
+// Where a drag of dx design units across the widest bench or strip on show (a scrolling list laid
+// out along the width: the window its items show in) begins so that the bench itself takes it: a
+// point of its window inside the frame that no control on show covers, as near the side the drag
+// leaves from (the right one for dx < 0) as there is one. Absent when no such list is on show.
+std::optional<engine::Vec2> benchSwipeStart(engine::Scene& scene, const engine::Rect& frame, float dx);
 
 // The name a report gives a node: the picture of its front-most sprite (the image name a script
 // taps), else its kind of widget.

@@ -20,13 +20,17 @@ constexpr const char* kGetSound = "sfx/common/bottom icon click.mp3";
 constexpr const char* kComingSoon = "Coming Soon...";
 constexpr int kPanelZ = 1, kCloseZ = 2, kListZ = 1;
 constexpr int kClosePriority = 10;
-constexpr float kRowSpacing = 30;
 
 // "moregames/DOV/" or "moregames/DOV/landscape/", then "iphone/" or "ipad/".
 std::string artFolder() {
     std::string folder = "moregames/" + G::brandCode() + "/";
     if (G::device.isOrientationLandscape) folder += "landscape/";
     return folder + G::phoneOrTablet("iphone/", "ipad/");
+}
+
+// The rows' spacing: in landscape the rows are lower and closer, so that three show whole.
+float rowSpacing() {
+    return G::byOrientation(30.0f, 20.0f);
 }
 
 engine::Size listSize() {
@@ -129,7 +133,7 @@ SpriteLayer::Ptr createMoreGames(G::PopupClose close, const std::shared_ptr<More
 
     // 5. The list, centred on the panel (a little higher in portrait).
     const engine::Size ls = listSize();
-    Sidebar::Ptr list = Sidebar::create(ls.width, ls.height, 0, kRowSpacing, true, true);
+    Sidebar::Ptr list = Sidebar::create(ls.width, ls.height, 0, rowSpacing(), true, true);
     list->setPosition(p.width / 2, p.height / 2 + (G::device.isOrientationLandscape ? 0 : 10));
     panel->addChild(list, kListZ, kMoreGamesListTag);
     panel->addToTouchResponders(list);

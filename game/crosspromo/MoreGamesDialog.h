@@ -11,8 +11,9 @@
 // the close button on the panel's top-left (z 2, touch priority 10, "sfx/common/share close.mp3",
 // runs close). An empty catalogue shows "Coming Soon..." ("Marker Felt", 70 on phones, 90 on
 // iPad-class, white) centred on the panel. Otherwise a vertical, freely scrolling list
-// (Sidebar; no enlargement of a tapped row, no click sound, rows 30 apart) of 520 x 700 on
-// phones and 588 x 830 on iPad-class in portrait (883 x 430 and 794 x 500 in landscape), centred on
+// (Sidebar; no enlargement of a tapped row, no click sound, rows 30 apart, 20 in landscape, where
+// the rows are lower: three show whole) of 520 x 700 on phones and 588 x 830 on iPad-class in
+// portrait (883 x 430 and 794 x 500 in landscape), centred on
 // the panel (10 points higher in portrait), a responder of the panel. Rows are added from the last
 // entry to the first, tagged with their position in `apps`, so the list reads in catalogue order
 // from the top. A row: its background; the icon 20 points in from the left, centred vertically and

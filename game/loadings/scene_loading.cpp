@@ -1,5 +1,6 @@
 #include "game/loadings/scene_loading.h"
 
+#include <algorithm>
 #include <span>
 
 #include "engine/core/Actions.h"
@@ -278,6 +279,12 @@ std::shared_ptr<engine::Scene> create(Request request) {
     });
     state->background = static_cast<SpriteLayer*>(root->getChildByTag(kBackgroundTag).get());
     state->barFrame = static_cast<SpriteLayer*>(root->getChildByTag(kBarFrameTag).get());
+    // A screen of another shape than the canvas (an Android screen less wide than the class's, turned)
+    // sees the picture made larger about the canvas's centre until it covers the screen: no bars.
+    const engine::Size art = state->background->getContentSize();
+    const float cover =
+        std::max({1.0f, G::device.visibleSize.width / art.width, G::device.visibleSize.height / art.height});
+    if (cover > 1) state->background->setScale(cover);
 
     engine::Sprite::Ptr fill = engine::Sprite::create(barFillImage(brand));
     if (!fill) throw G::GameError("scene_loading: no bar image " + barFillImage(brand));

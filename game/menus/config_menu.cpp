@@ -1,5 +1,6 @@
 #include "game/menus/config_menu.h"
 
+#include "game/base/common.h"
 #include "game/menus/config_popup_dialogs.h"
 
 namespace game {
@@ -35,7 +36,12 @@ MenuLayer::Ptr build(std::initializer_list<Item> items, bool needHideBannerAdOnP
                                  false);
                 break;
             case Item::moreGames:
-                menu->addVButton(MenuLayer::typeMorePage, "", std::nullopt, std::nullopt, false, true);
+                // Fixed below the menu button in portrait; beside it, right of it, in landscape,
+                // where the column has no room for it above the bottom edge.
+                if (G::device.isOrientationLandscape)
+                    menu->addHButton(MenuLayer::typeMorePage, "", std::nullopt, std::nullopt, false, true);
+                else
+                    menu->addVButton(MenuLayer::typeMorePage, "", std::nullopt, std::nullopt, false, true);
                 break;
             case Item::home:
                 menu->addHButton(MenuLayer::typeHome, "menu/8.png", std::nullopt, std::nullopt, true, false);

@@ -1,7 +1,8 @@
 #pragma once
 // The menu bar variants of the activity scenes. Each one has the menu button ("menu/11.png",
 // open "menu/10.png") and the forward arrow ("menu/4.png"), neither closing the menu, then its item
-// buttons in order (column: sound, reset, camera, rate us, More Games; row: home), then the
+// buttons in order (column: sound, reset, camera, rate us, More Games; row: home; in landscape More
+// Games is fixed in the row, beside the menu button, and home slides out past it), then the
 // options' entries; the More Games button rests 1 s after a tap, forward and backward 3 s.
 //
 //   spa, makeup, dress: sound, reset, camera, rate us, More Games, home

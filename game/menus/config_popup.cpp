@@ -22,11 +22,18 @@ constexpr int kCoverTouchPriority = 0;
 constexpr double kCoverImageDelayAndroid = 0.1;
 constexpr double kCoverRequestDelay = 0.5;
 
+// The picture of the canvas's shape: the loading scene's art on Android, the cover's own elsewhere.
 const char* coverImage() {
     if (G::device.isAndroid)
-        return G::byDeviceClass("loadings/TAZ/portrait/640x960.png", "loadings/TAZ/portrait/640x1136.png",
-                                "loadings/TAZ/portrait/768x1024.png");
-    return G::byDeviceClass("menu/loadingbg/i4.png", "menu/loadingbg/i5.png", "menu/loadingbg/ipad.png");
+        return G::byOrientation(
+            G::byDeviceClass("loadings/TAZ/portrait/640x960.png", "loadings/TAZ/portrait/640x1136.png",
+                             "loadings/TAZ/portrait/768x1024.png"),
+            G::byDeviceClass("loadings/TAZ/landscape/640x960.png", "loadings/TAZ/landscape/640x1136.png",
+                             "loadings/TAZ/landscape/768x1024.png"));
+    return G::byOrientation(
+        G::byDeviceClass("menu/loadingbg/i4.png", "menu/loadingbg/i5.png", "menu/loadingbg/ipad.png"),
+        G::byDeviceClass("menu/loadingbg/landscape/i4.png", "menu/loadingbg/landscape/i5.png",
+                         "menu/loadingbg/landscape/ipad.png"));
 }
 
 // One cover. Its timers belong to the scene it covers and hold it; it knows the scene and its

@@ -182,9 +182,34 @@ Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose clo
     const engine::Size canvas = backdrop->getContentSize();
     SpriteLayer::Ptr composition = composed(std::move(picture), canvas);
 
-    // The preview: the composition in a scaled holder, its centre 20.5 above the canvas centre.
-    const float scale = G::byDeviceClass(0.84375f, 0.7453125f, 0.84375f);
-    const engine::Vec2 previewCentre{canvas.width / 2, canvas.height / 2 + 20.5f};
+    constexpr float kMargin = 4;
+    ButtonLayer::Ptr save = dialogButton("menu/share/2.png", kButtonSound, 1.1f, 1.25f);
+    const engine::Size bs = save->getContentSize();
+
+    // The frame round the preview, its centre 20.5 above the canvas centre. In landscape a portrait
+    // frame turned a quarter round, it and the preview made smaller as far as the save button needs
+    // room under them, and the frame's bottom above the button.
+    SpriteLayer::Ptr frame = SpriteLayer::create(
+        G::byDeviceClass("menu/share/i4.png", "menu/share/i5.png", "menu/share/ipad.png"));
+    engine::Size fs = frame->getContentSize();
+    engine::Vec2 previewCentre{canvas.width / 2, canvas.height / 2 + 20.5f};
+    float fit = 1;
+    if (G::device.isOrientationLandscape) {
+        frame->setRotation(90);
+        std::swap(fs.width, fs.height);
+        fit = std::min(1.0f, (canvas.height - bs.height - 2 * kMargin) / fs.height);
+        fs = {fs.width * fit, fs.height * fit};
+        frame->setScale(fit);
+        previewCentre.y = std::clamp(bs.height + 2 * kMargin + fs.height / 2, previewCentre.y,
+                                     std::max(previewCentre.y, canvas.height - fs.height / 2));
+    }
+    frame->setPosition(previewCentre);
+    backdrop->addChild(frame, 1, kFrameTag);
+    const float frameLeft = previewCentre.x - fs.width / 2, frameTop = previewCentre.y + fs.height / 2;
+    const float frameBottom = previewCentre.y - fs.height / 2;
+
+    // The preview: the composition in a scaled holder.
+    const float scale = G::byDeviceClass(0.84375f, 0.7453125f, 0.84375f) * fit;
     SpriteLayer::Ptr preview = SpriteLayer::create(canvas.width, canvas.height);
     composition->setPosition(canvas.width / 2, canvas.height / 2);
     preview->addChild(composition, 0, kCompositionTag);
@@ -192,21 +217,7 @@ Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose clo
     preview->setPosition(previewCentre);
     backdrop->addChild(preview, 10, kPreviewTag);
 
-    // The frame round the preview; a portrait frame turned a quarter round in landscape.
-    SpriteLayer::Ptr frame = SpriteLayer::create(
-        G::byDeviceClass("menu/share/i4.png", "menu/share/i5.png", "menu/share/ipad.png"));
-    frame->setPosition(previewCentre);
-    engine::Size fs = frame->getContentSize();
-    if (G::device.isOrientationLandscape) {
-        frame->setRotation(90);
-        std::swap(fs.width, fs.height);
-    }
-    backdrop->addChild(frame, 1, kFrameTag);
-    const float frameLeft = previewCentre.x - fs.width / 2, frameTop = previewCentre.y + fs.height / 2;
-    const float frameBottom = previewCentre.y - fs.height / 2;
-
     // Close at the frame's top-left corner, save under the frame; both kept on the canvas.
-    constexpr float kMargin = 4;
     ButtonLayer::Ptr closeButton = dialogButton("menu/share/1.png", kCloseSound, 1.4f, 1.4f);
     const engine::Size cs = closeButton->getContentSize();
     closeButton->setPosition(std::max(frameLeft, cs.width / 2 + kMargin),
@@ -217,8 +228,6 @@ Layer::Ptr createSaveImage(engine::RenderTexture::Ptr picture, G::PopupClose clo
     backdrop->addChild(closeButton, 2, kCloseTag);
     backdrop->addToTouchResponders(closeButton, kButtonPriority);
 
-    ButtonLayer::Ptr save = dialogButton("menu/share/2.png", kButtonSound, 1.1f, 1.25f);
-    const engine::Size bs = save->getContentSize();
     save->setPosition(canvas.width / 2, std::max(frameBottom / 2, bs.height / 2 + kMargin));
     backdrop->addChild(save, 2, kSaveTag);
     backdrop->addToTouchResponders(save, kButtonPriority);

@@ -58,7 +58,6 @@ constexpr const char* kMapSound = "sfx/common/menu-item-click.mp3";
 constexpr kit::Entry kEntry{.module = kModuleName, .banner = kit::Banner::show, .music = {kMusic}};
 
 constexpr int kButtonZ = 20000, kButtonPriority = 100000;
-constexpr int kMenuPriority = 2000;
 constexpr int kBenchZ = 10, kBenchPriority = 30;
 constexpr int kBoardZ = 1, kBoardPriority = 2;
 constexpr int kColourPriority = 201, kMaterialPriority = 200;
@@ -285,8 +284,7 @@ void DesignLayer::buildBenchAndMenu() {
                  removeMaterial();
                  removeFills();
              },
-         .tag = kMenuTag,
-         .priority = kMenuPriority});
+         .tag = kMenuTag});
 }
 
 void DesignLayer::enter() {

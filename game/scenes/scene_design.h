@@ -4,7 +4,7 @@
 //
 // The root layer holds the board (z 1, touch priority 2), the design bench (z 10, priority 30), the
 // device frame and the toolbar backdrop (z 2), the next, back and map buttons (z 20000, priority
-// 100000) and the design menu bar (z 1000, priority 2000). The board, bottom to top: its backdrop,
+// 100000) and the design menu bar (the kit's z and priority). The board, bottom to top: its backdrop,
 // the cloth "design/bg/default.png", the cloth's shadow, the colour layer and the material layer
 // (each inside a clipping node whose stencil is the cloth, so they show only on the cloth), the
 // faint shadow (opacity 10), the paint layer with its canvas (the cloth's size, clipped only to the

@@ -33,6 +33,7 @@ constexpr float kBubbleScale = 0.8f;
 constexpr float kGirlWidth = 280, kGirlHeight = 560;
 constexpr float kBubbleWidth = 280, kBubbleHeight = 170;
 constexpr float kButtonSize = 92;
+constexpr float kTitleWidth = 600;
 
 constexpr kit::Entry kEntry{.module = kModuleName,
                             .banner = kit::Banner::hide,
@@ -56,11 +57,15 @@ const std::array<Girl, 4> kGirls = {{
     {4, "home/character-4.png", "home/8.png", "sfx/home/4.mp3", 3, 2},
 }};
 
-// Where things rest on the running device class, in the home layer (the background's size).
-// The girls stand in a zig-zag across the width, girls 3 and 1 in front, 2 and 4 behind and higher,
-// so that each front girl overlaps the back girls beside her: left to right 3, 2, 1, 4.
+// Where things rest on the running device class and orientation, in the home layer (the
+// background's size). The girls stand in a zig-zag, girls 3 and 1 in front, 2 and 4 behind and
+// higher, so that each front girl overlaps the back girls beside her: left to right 3, 2, 1, 4.
+// Portrait: the girls across the width under the title, the two buttons at the top-left corner.
+// Landscape: the girls, smaller, on the right; the title on the left under the two buttons, side by
+// side at the top-left corner.
 struct Placement {
-    engine::Vec2 girl[4];  // lower-left corners, girls 1-4
+    engine::Vec2 girl[4];  // lower-left corners of the unscaled pictures, girls 1-4
+    float girlScale;       // about each picture's centre
     engine::Vec2 title;    // the title's centre
     float titleScale;
     engine::Vec2 soundToggle;  // lower-left corners of the two buttons
@@ -70,34 +75,48 @@ struct Placement {
 
 Placement placement(engine::Size layer) {
     const float w = layer.width, h = layer.height;
-    // Centres of the four places from left to right, and the two rows' feet.
-    const float step = G::byDeviceClass(140.0f, 140.0f, 160.0f);
-    const float front = G::byDeviceClass(-10.0f, 20.0f, 0.0f);
-    const float back = G::byDeviceClass(100.0f, 200.0f, 115.0f);
-    auto place = [&](int slot, float y) {
-        const float centre = w / 2 + (float(slot) - 1.5f) * step;
-        return engine::Vec2{centre - kGirlWidth / 2, y};
-    };
-    Placement p{};
-    p.girl[2] = place(0, front);  // girl 3
-    p.girl[1] = place(1, back);   // girl 2
-    p.girl[0] = place(2, front);  // girl 1
-    p.girl[3] = place(3, back);   // girl 4
-    p.titleScale = G::phoneOrTablet(0.8f, 1.0f);
-    p.title = {w / 2, h - G::byDeviceClass(108.0f, 120.0f, 135.0f)};
     const float margin = 10;
+    struct Row {
+        float step, front, back;  // the places' distance and the two rows' feet
+        float scale;
+    };
+    const Row row =
+        G::byOrientation(Row{G::byDeviceClass(140.0f, 140.0f, 160.0f), G::byDeviceClass(-10.0f, 20.0f, 0.0f),
+                             G::byDeviceClass(100.0f, 200.0f, 115.0f), 1.0f},
+                         Row{G::phoneOrTablet(115.0f, 125.0f), G::phoneOrTablet(6.0f, 10.0f),
+                             G::phoneOrTablet(64.0f, 86.0f), G::phoneOrTablet(0.75f, 0.88f)});
+    Placement p{};
+    p.girlScale = row.scale;
+    const float span = 3 * row.step + kGirlWidth * row.scale;
+    const float centre = G::byOrientation(w / 2, w - margin - span / 2);  // of the four places
+    // A scaled picture keeps its centre: its corner stands lower by the part the scale takes off.
+    const float lift = -kGirlHeight * (1 - row.scale) / 2;
+    auto place = [&](int slot, float feet) {
+        return engine::Vec2{centre + (float(slot) - 1.5f) * row.step - kGirlWidth / 2, feet + lift};
+    };
+    p.girl[2] = place(0, row.front);  // girl 3
+    p.girl[1] = place(1, row.back);   // girl 2
+    p.girl[0] = place(2, row.front);  // girl 1
+    p.girl[3] = place(3, row.back);   // girl 4
     p.soundToggle = {margin, h - margin - kButtonSize};
-    p.moreGames = {margin, h - 2 * (margin + kButtonSize)};
-    p.sparkleHeight = G::byDeviceClass(836.0f, 1050.0f, 900.0f);
+    // Landscape: the title in the middle of what the girls leave free on the left, below the buttons.
+    const float free = w - span - 2 * margin;
+    using V = engine::Vec2;
+    p.titleScale = G::byOrientation(G::phoneOrTablet(0.8f, 1.0f), std::min(0.8f, free / kTitleWidth));
+    p.title = G::byOrientation(V{w / 2, h - G::byDeviceClass(108.0f, 120.0f, 135.0f)},
+                               V{margin + free / 2, (h - margin - kButtonSize) / 2});
+    p.moreGames = G::byOrientation(V{margin, h - 2 * (margin + kButtonSize)},
+                                   V{2 * margin + kButtonSize, h - margin - kButtonSize});
+    p.sparkleHeight = G::byOrientation(G::byDeviceClass(836.0f, 1050.0f, 900.0f), h * 0.85f);
     return p;
 }
 
 // A bubble's lower-left corner: its tail just above the girl's head, kept inside the width.
-engine::Vec2 bubbleCorner(engine::Vec2 girl, float layerWidth) {
+engine::Vec2 bubbleCorner(engine::Vec2 girl, float girlScale, float layerWidth) {
     const float half = kBubbleWidth * kBubbleScale / 2;
     float centre = girl.x + kGirlWidth / 2;
     centre = std::clamp(centre, half + 4, layerWidth - half - 4);
-    const float bottomOfBubble = girl.y + kGirlHeight - 22;  // the top of her hair
+    const float bottomOfBubble = girl.y + kGirlHeight / 2 + (kGirlHeight / 2 - 22) * girlScale;  // her hair
     const float centreY = bottomOfBubble + kBubbleHeight * kBubbleScale / 2;
     return {centre - kBubbleWidth / 2, centreY - kBubbleHeight / 2};
 }
@@ -127,7 +146,10 @@ class HomeLayer : public kit::Root<SpriteLayer> {
 };
 
 void HomeLayer::build() {
-    kit::showFitted(*this, G::byDeviceClass("home/bgi4.png", "home/bgi5.png", "home/bgipad.png"));
+    kit::showFitted(*this,
+                    G::byOrientation(G::byDeviceClass("home/bgi4.png", "home/bgi5.png", "home/bgipad.png"),
+                                     G::byDeviceClass("home/landscape/bgi4.png", "home/landscape/bgi5.png",
+                                                      "home/landscape/bgipad.png")));
     place_ = placement(getContentSize());
 
     // Buttons made here press with the click sound; those made later elsewhere are left alone.
@@ -178,6 +200,7 @@ std::vector<LayoutRecord> HomeLayer::records() {
                            .image = g.image,
                            .x = place_.girl[i].x + startOffset[i],
                            .y = place_.girl[i].y,
+                           .scale = place_.girlScale,
                            .z = g.z,
                            .tag = kGirlTag + g.characterId,
                            .touch = g.touch,
@@ -191,7 +214,7 @@ std::vector<LayoutRecord> HomeLayer::records() {
     }
     for (int i = 0; i < 4; ++i) {
         const Girl& g = kGirls[size_t(i)];
-        const engine::Vec2 corner = bubbleCorner(place_.girl[i], w);
+        const engine::Vec2 corner = bubbleCorner(place_.girl[i], place_.girlScale, w);
         records.push_back({.class_ = widget<SpriteLayer>,
                            .image = g.bubble,
                            .x = corner.x,

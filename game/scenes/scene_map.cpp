@@ -57,10 +57,12 @@ const std::array<Building, 8> kBuildings = {{
     {"map/9.png", 1.0f, 12, "sfx/map/design.mp3", 1.25, kit::Destination::design},
 }};
 
-// Where things are on the running device class: the pictures, and the buildings' centres in the map
-// layer (the background's size), in the order of Destination. The top-left corner stays free for
-// the two buttons. iPhones: four rows of two, every other row shifted a little, the three show
-// stages together. iPad: rows of three, three and two.
+// Where things are on the running device class and orientation: the pictures, and the buildings'
+// centres in the map layer (the background's size), in the order of Destination. The top-left
+// corner stays free for the two buttons. Portrait iPhones: four rows of two, every other row shifted
+// a little, the three show stages together; portrait iPad: rows of three, three and two.
+// Landscape: two rows of four, the spa, makeup, dress-up and design studio above, the three show
+// stages and the partner below.
 struct Places {
     const char* background;
     const char* hotSpot;
@@ -69,18 +71,29 @@ struct Places {
 
 Places places() {
     using V = engine::Vec2;
-    return G::byDeviceClass(Places{"map/background-6-3.png",
-                                   "map/button/i4.png",
-                                   {V{170, 745}, V{450, 745}, V{190, 535}, V{170, 325}, V{190, 125},
-                                    V{450, 325}, V{470, 125}, V{470, 535}}},
-                            Places{"map/background-6-2.png",
-                                   "map/button/i5.png",
-                                   {V{170, 880}, V{450, 880}, V{190, 645}, V{170, 410}, V{190, 175},
-                                    V{450, 410}, V{470, 175}, V{470, 645}}},
-                            Places{"map/background-6-1.png",
-                                   "map/button/ip.png",
-                                   {V{134, 790}, V{384, 790}, V{634, 790}, V{134, 520}, V{634, 520},
-                                    V{384, 520}, V{259, 250}, V{509, 250}}});
+    // Landscape: the columns' centres and the two rows' heights.
+    auto rows = [](std::array<float, 4> x, float top, float bottom) {
+        return std::array<V, 8>{V{x[0], top},    V{x[1], top},    V{x[2], top},    V{x[0], bottom},
+                                V{x[2], bottom}, V{x[1], bottom}, V{x[3], bottom}, V{x[3], top}};
+    };
+    return G::byOrientation(G::byDeviceClass(Places{"map/background-6-3.png",
+                                                    "map/button/i4.png",
+                                                    {V{170, 745}, V{450, 745}, V{190, 535}, V{170, 325},
+                                                     V{190, 125}, V{450, 325}, V{470, 125}, V{470, 535}}},
+                                             Places{"map/background-6-2.png",
+                                                    "map/button/i5.png",
+                                                    {V{170, 880}, V{450, 880}, V{190, 645}, V{170, 410},
+                                                     V{190, 175}, V{450, 410}, V{470, 175}, V{470, 645}}},
+                                             Places{"map/background-6-1.png",
+                                                    "map/button/ip.png",
+                                                    {V{134, 790}, V{384, 790}, V{634, 790}, V{134, 520},
+                                                     V{634, 520}, V{384, 520}, V{259, 250}, V{509, 250}}}),
+                            G::byDeviceClass(Places{"map/landscape/background-6-3.png", "map/button/i4.png",
+                                                    rows({125, 365, 605, 845}, 405, 145)},
+                                             Places{"map/landscape/background-6-2.png", "map/button/i5.png",
+                                                    rows({142, 426, 710, 994}, 405, 145)},
+                                             Places{"map/landscape/background-6-1.png", "map/button/ip.png",
+                                                    rows({128, 384, 640, 896}, 500, 170)}));
 }
 
 // A hot-spot: its touch began first takes the player to its destination, then presses as a button.

@@ -13,7 +13,7 @@
 //     figures, none of the buttons.
 //     On a landscape screen the stage, laid out for portrait, is fitted above the banner's band
 //     (kit::bannerBand), centred; the buttons at the right stand above it too.
-//   - the menu bar (z 1000, priority 20): createShowMenu. Forward sets mapFromOtherScene and leaves
+//   - the menu bar (the kit's z and priority): createShowMenu. Forward sets mapFromOtherScene and leaves
 //     for the map 1 s later; home asks first, then leaves for the home scene.
 //   - one column of buttons at the right (z 11, priority 1), from the bottom: the next stage
 //     ("menu/16.png"), the boy toggle ("menu/5.png" while the boy is off, "menu/5a.png" while he is

@@ -7,7 +7,7 @@
 //     background, the model layer (z 20) and the cream step's three hints (z 31; the dab "14b" takes
 //     and ignores a touch while shown);
 //   the bench backdrop ("menu/2.png", "menu/2-ipad.png"), its lower-left corner at the canvas origin;
-//   the spa menu bar (z 1000, priority 20): its camera draws the scene layer with the girl lower by
+//   the spa menu bar (the kit's z and priority): its camera draws the scene layer with the girl lower by
 //     0 / 100 / 50 points (iPhone 4 / iPhone 5 / iPad class), forward leaves for the map after 1 s
 //     (mapFromOtherScene), reset asks and 0.5 s after a "Yes" puts the face back as it was at entry
 //     (the slices and the hints stay as they are) and the bench on page 1;

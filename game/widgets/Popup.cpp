@@ -1,5 +1,6 @@
 #include "game/widgets/Popup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -93,6 +94,13 @@ bool closeFrontPopup() {
         }
     }
     return false;
+}
+
+bool isOpenPopup(const Layer& layer) {
+    return std::any_of(openPopups().begin(), openPopups().end(), [&layer](const OpenPopup& p) {
+        Layer::Ptr popup = p.popup.lock();
+        return popup.get() == &layer && popup->getParent() && popup->isRunning();
+    });
 }
 
 void resetPopups() {

@@ -31,6 +31,9 @@ Layer::Ptr showPopup(const PopupFactory& factory, Layer& parent,
 // Closes the front-most dialog shown by showPopup that is still up (as its close operation would);
 // false when none is up.
 bool closeFrontPopup();
+// Whether the layer is a dialog shown by showPopup that is still up (it takes every touch: nothing
+// under it can be reached).
+bool isOpenPopup(const Layer& layer);
 // Forgets every dialog shown (the process reset).
 void resetPopups();
 

@@ -220,8 +220,10 @@ void addSceneDrawers(DrawerTable& t) {
         sky(cr, w, h, hex(0x9fd8ff), hex(0xfff0fa));
         const Rgb bands[6] = {hex(0xff8a9a), hex(0xffc07a), hex(0xfff07a),
                               hex(0x9fe89a), hex(0x8fc8ff), hex(0xc8a0ff)};
+        // The rainbow spans the width of a tall picture and stays under the top edge of a wide one.
+        const double rainbow = std::min(w, h) * 0.62;
         for (int i = 0; i < 6; ++i) {
-            cairo_arc(cr, w / 2, h * 0.62, w * 0.62 - i * 22, M_PI, 2 * M_PI);
+            cairo_arc(cr, w / 2, h * 0.62, rainbow - i * 22, M_PI, 2 * M_PI);
             line(cr, 22, bands[i].withAlpha(0.75));
         }
         cloud(cr, w * 0.15, h * 0.12, 46);

@@ -69,9 +69,11 @@ void AlertOverlay::layout() {
     const Vec2 vo = d.getVisibleOrigin();
     // The panel stands over what the scene shows; the backdrop dims the whole screen.
     const engine::Rect shown = shownArea({vo.x, vo.y, vs.width, vs.height});
-    // Sizes follow the shown width so that every device class shows the same picture.
-    const float unit = std::max(shown.size.width, 1.0f) / 640.0f;
-    const float panelW = shown.size.width * 0.82f;
+    // Sizes follow the shown area's shorter side so that every device class and orientation shows
+    // the same picture (a landscape screen the portrait one's, in its middle).
+    const float across = std::max(std::min(shown.size.width, shown.size.height), 1.0f);
+    const float unit = across / 640.0f;
+    const float panelW = across * 0.82f;
     const float pad = 28 * unit, gap = 22 * unit;
     const float buttonH = 96 * unit;
 
@@ -82,10 +84,17 @@ void AlertOverlay::layout() {
     auto title = engine::Label::create(title_, "Helvetica", 44 * unit, {panelW - 2 * pad, 0},
                                        engine::TextAlign::Center);
     title->setTextColor(kText);
+    const float titleH = title_.empty() ? 0 : title->getContentSize().height;
+    // A message taller than the room the screen leaves shows the lines that fit, the last one cut
+    // short, so that the panel and its buttons stay on the screen.
+    const float room =
+        shown.size.height - 2 * pad - (titleH + gap) - (buttons_.empty() ? 0 : buttonH + gap) - 2 * pad;
     auto message = engine::Label::create(message_, "Helvetica", 32 * unit, {panelW - 2 * pad, 0},
                                          engine::TextAlign::Center);
+    if (message->getContentSize().height > room)
+        message = engine::Label::create(message_, "Helvetica", 32 * unit,
+                                        {panelW - 2 * pad, std::max(room, 1.0f)}, engine::TextAlign::Center);
     message->setTextColor(kText);
-    const float titleH = title_.empty() ? 0 : title->getContentSize().height;
     const float messageH = message_.empty() ? 0 : message->getContentSize().height;
     const float panelH = pad + titleH + (titleH > 0 ? gap : 0) + messageH + (messageH > 0 ? gap : 0) +
                          (buttons_.empty() ? 0 : buttonH) + pad;

@@ -13,7 +13,7 @@ MenuLayer::Ptr addMenuBar(Layer& root, MenuLayer::Ptr menu, MenuWays ways) {
             confirm(*r, kResetQuestion, delay, reset);
         };
     root.addChild(menu, kMenuZ, ways.tag);
-    root.addToTouchResponders(menu, ways.priority);
+    root.addToTouchResponders(menu, kMenuPriority);
     return menu;
 }
 

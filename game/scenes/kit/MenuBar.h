@@ -18,19 +18,21 @@ namespace game {
 
 namespace kit {
 
-inline constexpr int kMenuZ = 1000;
-inline constexpr int kMenuPriority = 20;
+// The menu bar stands above every bench, list and button of a scene and takes touches before them,
+// so that its open column is never under a bench; only dialogs (the popup presenter's z and
+// priority 1000000) stand above it.
+inline constexpr int kMenuZ = 500000;
+inline constexpr int kMenuPriority = 500000;
 
 struct MenuWays {
     Leave forward;                  // where the forward arrow leads
     double resetDelay = 0;          // seconds from the reset question's "Yes" to the reset
     std::function<void()> reset{};  // none: the class behaviour (nothing)
     int tag = -1;                   // the menu bar's tag in the root
-    int priority = kMenuPriority;   // its touch priority there
 };
 
-// Adds the menu bar to the root (z kMenuZ, the ways' tag, a responder of the root at their
-// priority) with its ways, and gives it back.
+// Adds the menu bar to the root (z kMenuZ, the ways' tag, a responder of the root at kMenuPriority)
+// with its ways, and gives it back.
 MenuLayer::Ptr addMenuBar(Layer& root, MenuLayer::Ptr menu, MenuWays ways);
 
 // The menu bar's screenshot in the close-up scenes: a canvas-sized picture of `scene` (not the

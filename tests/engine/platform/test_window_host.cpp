@@ -321,6 +321,21 @@ TEST_F(WindowHostTest, OpensFullscreenAndF11Toggles) {
     EXPECT_FALSE(SDL_GetWindowFlags(host.sdlWindow()) & SDL_WINDOW_FULLSCREEN);
 }
 
+// The display's size can be asked before a window opens (the frame's shape may follow it), and a
+// window opens as before afterwards; with no display there is no answer.
+TEST_F(WindowHostTest, TheFirstDisplaysSizeIsKnownBeforeAWindowOpens) {
+    const std::optional<Size> display = firstDisplaySize();
+    ASSERT_TRUE(display);
+    EXPECT_GT(display->width, 0);
+    EXPECT_GT(display->height, 0);
+    {
+        WindowHost host(options(64, 32, 1));
+        EXPECT_TRUE(host.open()) << host.error();
+    }
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    EXPECT_FALSE(firstDisplaySize());
+}
+
 TEST_F(WindowHostTest, FitsTheWindowToTheScreenByDefault) {
     WindowHost host(options(640, 1136, 0));
     ASSERT_TRUE(host.open()) << host.error();

@@ -73,6 +73,12 @@ TEST(ScriptParse, BadLinesAreNamedByNumber) {
         {"drag 1 2 3 4 -0.1", 1, "negative"},
         {"tap-image a.png 1", 1, "tap-image takes 1 or 3 arguments, not 2"},
         {"drag-image a.png 1", 1, "takes 3 or 4"},
+        {"drag-onto a.png", 1, "drag-onto takes 2 or 3 arguments, not 1"},
+        {"drag-onto a.png b.png 61", 1, "out of range"},
+        {"drag-by a.png 1", 1, "takes 3 or 4"},
+        {"swipe-bench", 1, "swipe-bench takes 1 or 2 arguments, not 0"},
+        {"swipe-bench 2e5", 1, "out of range"},
+        {"swipe-bench x", 1, "'x' is not a number"},
         {"alert maybe", 1, "alert takes yes or no"},
         {"messagebox cancel", 1, "messagebox takes ok"},
         {"frames 0", 1, "whole number"},
@@ -242,6 +248,18 @@ TEST_F(DriverTest, DragMovesOncePerFrameOverItsTime) {
     EXPECT_EQ(host->frameCount() - before, 18u);
     EXPECT_EQ(touches.front(), "began 150.0,150.0");
     EXPECT_EQ(touches.back(), "ended 150.0,0.0");
+
+    // From a picture onto another, or by an offset: whatever the layout puts where.
+    touches.clear();
+    EXPECT_EQ(run("drag-onto cover.png dot.png 0.05\ndrag-by cover.png -50 10 0.05"), 0) << errors;
+    EXPECT_EQ(touches, (std::vector<std::string>{
+                           "began 150.0,150.0", "moved 200.0,200.0", "moved 250.0,250.0", "moved 300.0,300.0",
+                           "ended 300.0,300.0", "began 150.0,150.0", "moved 133.3,153.3", "moved 116.7,156.7",
+                           "moved 100.0,160.0", "ended 100.0,160.0"}));
+    EXPECT_EQ(run("drag-onto cover.png nothing.png"), 1);
+    EXPECT_NE(errors.find("no visible node draws the image 'nothing.png'"), std::string::npos) << errors;
+    EXPECT_EQ(run("swipe-bench -100"), 1);
+    EXPECT_NE(errors.find("swipe-bench: no bench or strip on show to swipe"), std::string::npos) << errors;
 }
 
 TEST_F(DriverTest, SingleEventsAndWaitsRunNoExtraFrames) {

@@ -1,6 +1,7 @@
 // The command line: every option's values, the usage errors, and the exit status they give.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,48 @@ TEST(Options, UsageErrorsSayWhatIsWrong) {
         EXPECT_FALSE(r.ok()) << c.args[0];
         EXPECT_NE(r.error.find(c.says), std::string::npos)
             << "error: " << r.error << "; expected: " << c.says;
+    }
+}
+
+// A window takes the screen's shape unless the command line or the settings file chose an
+// orientation; headless runs and the monkey stay portrait unless asked.
+TEST(Options, TheOrientationFollowsTheScreenUnlessAsked) {
+    const engine::Size wide{1920, 1080}, tall{1080, 1920};
+    struct Case {
+        Args args;
+        const char* settings;  // the settings file's orientation line, or none
+        std::optional<engine::Size> screen;
+        bool landscape;
+        bool asksTheScreen;  // a window run with no orientation chosen opens the display to ask
+    };
+    const Case cases[] = {
+        {{}, nullptr, wide, true, true},
+        {{}, nullptr, tall, false, true},
+        {{}, nullptr, std::nullopt, false, true},
+        {{"--orientation", "portrait"}, nullptr, wide, false, false},
+        {{"--orientation", "landscape"}, nullptr, tall, true, false},
+        {{}, "portrait", wide, false, false},
+        {{}, "landscape", tall, true, false},
+        {{"--headless"}, nullptr, wide, false, false},
+        {{"--monkey", "5"}, nullptr, wide, false, false},
+        {{"--headless", "--orientation", "landscape"}, nullptr, tall, true, false},
+    };
+    for (const Case& c : cases) {
+        app::Options base;
+        if (c.settings) {
+            base.landscape = std::string(c.settings) == "landscape";
+            base.orientationGiven = true;
+        }
+        app::ParseResult r = app::parseOptions(c.args, base);
+        ASSERT_TRUE(r.ok()) << r.error;
+        bool asked = false;
+        const auto screen = [&] {
+            asked = true;
+            return c.screen;
+        };
+        SCOPED_TRACE(testing::PrintToString(c.args) + " settings " + (c.settings ? c.settings : "none"));
+        EXPECT_EQ(app::landscapeFor(r.options, screen), c.landscape);
+        EXPECT_EQ(asked, c.asksTheScreen);
     }
 }
 

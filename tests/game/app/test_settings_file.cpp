@@ -127,6 +127,7 @@ TEST_F(SettingsFile, TheCommandLineOverridesIt) {
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_TRUE(r.options.mute);
     EXPECT_TRUE(r.options.landscape);
+    EXPECT_TRUE(r.options.orientationGiven) << "the window does not take the screen's shape then";
     EXPECT_EQ(r.options.picturesDir, "/p");
 
     r = app::parseOptions(

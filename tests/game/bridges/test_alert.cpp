@@ -9,13 +9,16 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/HeadlessHost.h"
 #include "game/base/AppTestSupport.h"
+#include "game/base/DeviceClass.h"
 #include "game/bridges/utils/UtilsDesktop.h"
 
 using namespace game;
 
 namespace {
 
+using testing_app::Device;
 using testing_app::Lines;
+using testing_app::useDesignScreen;
 
 engine::Vec2 centre(const engine::Rect& r) {
     return {r.midX(), r.midY()};
@@ -128,6 +131,27 @@ TEST_F(AlertTest, AMessageBoxClosesWithItsOneButton) {
     EXPECT_FALSE(utils->isAlertOpen());
     host->tap(centre(box->buttonRect(0)));
     EXPECT_EQ(results, Lines{"messageBoxClosed"});
+}
+
+// A message longer than the screen has room for (a long folder name on a landscape phone) keeps
+// the panel's button on the screen, a finger's size, and still answers.
+TEST_F(AlertTest, ALongMessageKeepsTheButtonsOnAWideScreen) {
+    for (Device d : {Device::iphone4, Device::iphone5, Device::ipad}) {
+        useDesignScreen(d, true);
+        std::string message;
+        for (int i = 0; i < 60; ++i) message += "A long folder name /home/someone/Pictures/Tarvennet ";
+        utils->messageBox("Picture Saved!", message, "OK", record());
+        AlertOverlay* box = utils->alerts().front(AlertStack::Kind::messageBox);
+        ASSERT_TRUE(box);
+        const engine::Rect button = box->buttonRect(0);
+        const engine::Size screen = engine::Director::shared().getVisibleSize();
+        EXPECT_GE(button.minY(), 0) << int(d);
+        EXPECT_LE(button.maxY(), screen.height) << int(d);
+        EXPECT_GE(button.size.width, screen.width * 0.05f) << int(d);
+        host->tap(centre(button));
+        EXPECT_EQ(results, Lines{"messageBoxClosed"}) << int(d);
+        results.clear();
+    }
 }
 
 TEST_F(AlertTest, ACallbackMayOpenTheNextAlert) {

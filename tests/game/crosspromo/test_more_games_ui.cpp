@@ -7,6 +7,7 @@
 
 #include "MoreGamesUiFixture.h"
 #include "engine/nodes/Label.h"
+#include "game/app/TouchTargets.h"
 #include "game/bridges/ads/AdsPopupManagerRecording.h"
 #include "game/crosspromo/MoreGamesDialog.h"
 #include "game/crosspromo/MoreGamesUI.h"
@@ -21,6 +22,7 @@ using testing::ElementsAre;
 using testing_mg::appEntry;
 using testing_mg::appsDocument;
 using testing_mg::MoreGamesUiTest;
+using testing_mg::Screen;
 
 constexpr const char* kGetSound = "sfx/common/bottom icon click.mp3";
 
@@ -377,6 +379,41 @@ TEST_F(MoreGamesUi, AListTouchThatScrollsMoreThanTwentyPointsDoesNotClick) {
         EXPECT_EQ(G::passOpenParentalGate(), c.clicks) << "a click asks the grown-ups' gate";
         host->advance(0.1);
         EXPECT_EQ(logged("button 1 clicked"), c.clicks);
+    }
+}
+
+// On a phone and a tablet, upright and turned, the open list shows at least three whole rows, and
+// every control of it (the close button and the get buttons in view) is a finger's size, inside the
+// frame, and takes a tap at its centre; nothing under the list is on show.
+TEST_F(MoreGamesUi, TheListIsWithinAChildsReachInEitherOrientation) {
+    for (int n = 1; n <= 3; ++n) serveSampleIcon(n, std::to_string(n) + ".png");
+    for (Screen screen : {Screen::phone, Screen::ipad}) {
+        for (bool landscape : {false, true}) {
+            SCOPED_TRACE(std::string(screen == Screen::phone ? "phone" : "ipad") +
+                         (landscape ? " landscape" : " portrait"));
+            device(screen, landscape);
+            serveCatalogue(
+                appsDocument({appEntry("One", iconURL("1.png")), appEntry("Two", iconURL("2.png")),
+                              appEntry("Three", iconURL("3.png")), appEntry("Four", iconURL("1.png")),
+                              appEntry("Five", iconURL("2.png"))}));
+            MoreGamesButton::Ptr button = addButton(fetchReady());
+            Layer::Ptr dialog = openList(button);
+            ASSERT_NE(dialog, nullptr);
+            const Sidebar::Ptr list = listOf(dialog);
+            const engine::Rect window = list->scrollView->worldRect();
+            int whole = 0;
+            for (int position = 1; position <= 5; ++position) {
+                const engine::Rect row = rowOf(list, position)->worldRect();
+                whole += row.minY() >= window.minY() - 0.5f && row.maxY() <= window.maxY() + 0.5f;
+            }
+            EXPECT_GE(whole, 3);
+            const engine::Rect frame{G::device.visibleOrigin, G::device.visibleSize};
+            EXPECT_THAT(app::auditTouchTargets(*scene, frame, frame.size.width * 0.05f), testing::IsEmpty());
+            std::vector<std::string> shown;
+            for (const app::TouchTarget& t : app::touchTargets(*scene, frame)) shown.push_back(t.name);
+            EXPECT_THAT(shown, testing::Contains("moregames/close.png"));
+            EXPECT_THAT(shown, testing::Not(testing::Contains("moregames/mg.png")));
+        }
     }
 }
 

@@ -462,11 +462,16 @@ TEST_F(LoadingTest, TheBarSitsWellOnEveryDevice) {
         start(c.device);
         enter(c.brand, std::nullopt);
 
-        const engine::Rect bg = child(scene_loading::kBackgroundTag)->getBoundingBox();
-        EXPECT_EQ(bg.origin.x, 0);
-        EXPECT_EQ(bg.size.width, G::device.canvasSize.width);
+        // The picture covers the canvas and the whole screen (no bars), centred on the canvas.
+        const engine::Rect bg = child(scene_loading::kBackgroundTag)->worldRect();
+        const engine::Rect screen{G::device.visibleOrigin, G::device.visibleSize};
+        EXPECT_LE(bg.minX(), screen.minX() + 0.5f);
+        EXPECT_GE(bg.maxX(), screen.maxX() - 0.5f);
+        EXPECT_LE(bg.minY(), screen.minY() + 0.5f);
+        EXPECT_GE(bg.maxY(), screen.maxY() - 0.5f);
+        EXPECT_NEAR(bg.midX(), G::device.canvasCenter.x, 0.5f);
         EXPECT_GE(bg.size.height, G::device.canvasSize.height);
-        const float h = bg.size.height;
+        const float h = child(scene_loading::kBackgroundTag)->getContentSize().height;
         const engine::Rect frame = child(scene_loading::kBarFrameTag)->getBoundingBox();
         EXPECT_NEAR(frame.origin.x + frame.size.width / 2, G::device.canvasSize.width / 2, 1);
         EXPECT_LE(frame.origin.y + frame.size.height, 0.42f * h);

@@ -115,6 +115,38 @@ TEST_P(Variants, ButtonsSoundsAndRestTimes) {
     EXPECT_EQ(menu->topRightOffset, engine::Vec2(4, 14));
 }
 
+// The closed bar keeps to its corners on every class, upright and turned: the menu button with More
+// Games below it (portrait, a band of 130 x 260) or beside it (landscape, 260 x 130) at the top-left,
+// the forward arrow in 130 x 130 at the top-right; open, every button of the column and the row lies
+// inside the screen.
+TEST_P(Variants, TheBarKeepsToItsCornersInEitherOrientation) {
+    const Variant& v = GetParam();
+    for (testing_app::Device d :
+         {testing_app::Device::iphone4, testing_app::Device::iphone5, testing_app::Device::ipad}) {
+        for (bool landscape : {false, true}) {
+            SCOPED_TRACE(std::to_string(int(d)) + (landscape ? " landscape" : " portrait"));
+            useScreen({d, landscape});
+            menu = v.create({});
+            root->addChild(menu);
+            const engine::Size screen = G::device.canvasSize;
+            const engine::Rect topLeft = landscape ? engine::Rect{0, screen.height - 130, 260, 130}
+                                                   : engine::Rect{0, screen.height - 260, 130, 260};
+            const engine::Rect topRight{screen.width - 130, screen.height - 130, 130, 130};
+            auto inside = [](const engine::Rect& r, const engine::Rect& in) {
+                return r.minX() >= in.minX() && r.maxX() <= in.maxX() && r.minY() >= in.minY() &&
+                       r.maxY() <= in.maxY();
+            };
+            for (int type : {MenuLayer::typeMenu, M})
+                EXPECT_TRUE(inside(menu->getButton(type)->worldRect(), topLeft)) << type;
+            EXPECT_TRUE(inside(menu->getButton(MenuLayer::typeForward)->worldRect(), topRight));
+            menu->expandMenu(false);
+            for (const std::vector<int>* tags : {&menu->vButtonTags, &menu->hButtonTags})
+                for (int type : *tags)
+                    EXPECT_TRUE(inside(menu->getButton(type)->worldRect(), {{0, 0}, screen})) << type;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(All, Variants, ::testing::ValuesIn(kVariants),
                          [](const auto& info) { return std::string(info.param.name); });
 

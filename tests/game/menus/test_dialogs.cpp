@@ -355,6 +355,28 @@ TEST_F(Dialogs, PreviewIsTheCompositionScaledAboveTheCentre) {
     }
 }
 
+// Turned to landscape, the frame (a portrait one turned a quarter round) stands on the screen above
+// the save button, and the preview inside it, on every class.
+TEST_F(Dialogs, InLandscapeTheFrameStandsAboveTheSaveButton) {
+    for (menutest::Device d :
+         {menutest::Device::iphone4, menutest::Device::iphone5, menutest::Device::ipad}) {
+        useScreen({d, true});
+        SCOPED_TRACE(menutest::name(screen));
+        auto dialog = config_popup::createSaveImage(picture(widgettest::kRed), [] {});
+        const engine::Rect frame = part(dialog, config_popup::kFrameTag).getBoundingBox();
+        const engine::Rect preview = part(dialog, config_popup::kPreviewTag).getBoundingBox();
+        const engine::Rect save = part(dialog, config_popup::kSaveTag).getBoundingBox();
+        const engine::Size canvas = G::device.canvasSize;
+        EXPECT_GE(frame.minY(), save.maxY());
+        EXPECT_GE(save.minY(), 0);
+        EXPECT_LE(frame.maxY(), canvas.height + 0.5f);
+        EXPECT_GE(frame.minX(), -0.5f);
+        EXPECT_LE(frame.maxX(), canvas.width + 0.5f);
+        EXPECT_TRUE(frame.minX() <= preview.minX() && frame.maxX() >= preview.maxX() &&
+                    frame.minY() <= preview.minY() && frame.maxY() >= preview.maxY());
+    }
+}
+
 // The camera button of a menu variant photographs the scene's node and opens the save dialog with it.
 // The canvas starts 40 units up the screen (a taller screen); the scene root stands at its origin.
 TEST_F(Dialogs, CameraOpensTheSaveDialogWithThePicture) {

@@ -14,6 +14,7 @@ using namespace game;
 namespace {
 
 using adtest::AdSceneTest;
+using adtest::DeviceSetup;
 using adtest::Platform;
 
 constexpr double kFrame = 1.0 / 60;
@@ -39,6 +40,26 @@ class ResumeCoverTest : public AdSceneTest {
         return host->time() - from;
     }
 };
+
+// The cover is a picture of the canvas's shape that covers all of it, on every class, upright and
+// turned, on iOS and Android.
+TEST_F(ResumeCoverTest, TheCoverFillsTheCanvasInEitherOrientation) {
+    for (Platform platform : {Platform::ios, Platform::android})
+        for (app::Device device : {app::Device::iphone4, app::Device::iphone5, app::Device::ipad})
+            for (bool landscape : {false, true}) {
+                const DeviceSetup d{platform, device, landscape};
+                SCOPED_TRACE(adtest::describe(d) + " " + app::deviceName(device));
+                start(d);
+                config_popup::createResumeLoading("FULLAD");
+                runUntil([this] { return cover() != nullptr; }, 0.5);
+                ASSERT_NE(cover(), nullptr);
+                const engine::Size size = cover()->getContentSize(), canvas = G::device.canvasSize;
+                EXPECT_GE(size.width, canvas.width);
+                EXPECT_GE(size.height, canvas.height);
+                EXPECT_EQ(size.width > size.height, canvas.width > canvas.height);
+                G::ads.ADLoadingCallFunc();
+            }
+}
 
 // "FULLAD" with an interstitial that shows at 1 s: the cover is up from the next frame, hides the
 // showing banner, asks at 0.5 s, goes at the tick after the show, and the banner comes back with the
