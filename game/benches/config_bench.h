@@ -142,8 +142,15 @@ inline constexpr Slot headwearChooser{6, 1}, next{6, 2};
 
 // The default touch sound of every button made while a bench is built.
 inline constexpr const char* kBenchClickSound = "sfx/common/bottom icon click.mp3";
-// The height of the tool benches.
+// The height of the tool benches in portrait.
 inline constexpr float kToolBenchHeight = 350;
+// The band along the top of the frame that the menu bar's corners keep (the menu button with the
+// More Games button, and the forward button): a landscape bench stands below it.
+inline constexpr float kCornerBand = 130;
+// The tool benches' size: in portrait the canvas width and kToolBenchHeight along the bottom; in
+// landscape a column at the left of the canvas, 350 (iPad-class: 360) wide, from the bottom up to the
+// corner band.
+engine::Size toolBenchSize();
 
 // Fields copied onto a ToolLayer when it is made (after the class values, so a record's own
 // defaultTouchSound wins); absent ones keep the tool's defaults.
@@ -183,7 +190,7 @@ struct BenchToolRecord {
     Make make = &makeTool<ToolLayer>;  // the tool's class (BenchTools.h)
 };
 
-// A bench of canvas width x 350 with `pages` pages holding the records' tools, in list order.
+// A bench of toolBenchSize() with `pages` pages holding the records' tools, in list order.
 BenchLayer::Ptr createBench(const std::vector<BenchToolRecord>& records, int pages = 6);
 
 // The record lists, for the running device class, the tools standing above the band that the

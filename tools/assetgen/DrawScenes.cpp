@@ -352,10 +352,12 @@ void addSceneDrawers(DrawerTable& t) {
             roundRect(cr, w * 0.8 - i * 10, h * 0.2 + i * 28, 110, 26, 12);
             fillStroke(cr, i % 2 ? pal::pink.lighter(0.3) : pal::mint.lighter(0.3), 3);
         }
+        // The candles stand under the towels, clear of the menu bar's corner at the top left.
+        const double candleX = w * 0.8, candleY = h * 0.2 + 110;
         for (int i = 0; i < 3; ++i) {
-            roundRect(cr, w * 0.08 + i * 40, h * 0.2, 28, 50, 8);
+            roundRect(cr, candleX + i * 40, candleY, 28, 50, 8);
             fillStroke(cr, pal::cream, 3);
-            ellipse(cr, w * 0.08 + i * 40 + 14, h * 0.2 - 8, 6, 10);
+            ellipse(cr, candleX + i * 40 + 14, candleY - 8, 6, 10);
             setColor(cr, pal::gold);
             cairo_fill(cr);
         }
