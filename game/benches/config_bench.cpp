@@ -70,7 +70,8 @@ BenchToolRecord nextButton(int tag, int page, engine::Vec2 corner) {
 }
 
 // The shower, the same at each of its three places: at the right of the page, its hose running off
-// the bottom. In landscape its head stays below the menu bar's corner, and while dragged it goes
+// the bottom; it rests behind the other tools of its page, so that one held or gliding back over it
+// stays in front. In landscape its head stays below the menu bar's corner, and while dragged it goes
 // over the whole width of the frame.
 BenchToolRecord shower(int tag, int page) {
     const engine::Vec2 corner = spot({470, 576, -400}, {175, -450});
@@ -81,6 +82,7 @@ BenchToolRecord shower(int tag, int page) {
             .page = page,
             .x = corner.x,
             .y = corner.y,
+            .z = 0,
             .toolOptions = {
                 .canPickUp = true,
                 .scaleOnPickUp = 1.1f,

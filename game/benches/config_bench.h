@@ -19,10 +19,10 @@
 //   page slot tag image              kind and pick-up           touch sound                       z
 //   1    1    11  spa/tools/2.png    static                     click                             1
 //   1    2    12  spa/tools/3a.png   1.1, 0, (60, 66)           p1_sponge select                  1
-//   1    3    3   shower             (below)                    -                                 1
+//   1    3    3   shower             (below)                    -                                 0
 //   2    1    41  spa/tools/10.png   static                     click                             1
 //   2    2    42  spa/tools/10a.png  1.1, 20, (20, 60)          p4_facial mask tool select        2
-//   2    3    6   shower                                        -                                 1
+//   2    3    6   shower                                        -                                 0
 //   3    1    31  spa/tools/6.png    1, 0, centre               p3_steam machine select           1
 //   3    2    32  spa/tools/9a.png   1, 20, (14, 85)            p3_pimple tool select             1
 //   3    3    33  spa/tools/8a.png   1, 20, (20, 80)            p3_forcept select                 1
@@ -31,7 +31,7 @@
 //   4    3    43  spa/tools/11a.png  static                     click                             0
 //   4    4    44  spa/tools/12.png   1.5, 0, centre             sfx/common/menu-item-click.mp3    6
 //   4    5    14  spa/tools/13.png   1.5, 0, centre             sfx/common/menu-item-click.mp3    5
-//   4    6    6   shower                                        -                                 1
+//   4    6    6   shower                                        -                                 0
 //   5    1    51  spa/tools/14a.png  static                     click                             1
 //   5    2    61  spa/tools/15.png   static                     click                             1
 //   5    3    62  spa/tools/16a.png  1.1, 0, centre             p6_powder sponge select           2

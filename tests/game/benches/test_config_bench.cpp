@@ -49,10 +49,10 @@ const std::vector<Slot>& spaSlots() {
     static const std::vector<Slot> slots = {
         {1, 1, 11, "spa/tools/2.png", false, 1, 0, {}, 1, kClick},
         {1, 2, 12, "spa/tools/3a.png", true, 1.1f, 0, Vec2{60, 66}, 1, spa("p1_sponge select")},
-        {1, 3, 3, "spa/tools/1.png", true, 1.1f, 0, Vec2{84, 934}, 1, ""},
+        {1, 3, 3, "spa/tools/1.png", true, 1.1f, 0, Vec2{84, 934}, 0, ""},
         {2, 1, 41, "spa/tools/10.png", false, 1, 0, {}, 1, kClick},
         {2, 2, 42, "spa/tools/10a.png", true, 1.1f, 20, Vec2{20, 60}, 2, spa("p4_facial mask tool select")},
-        {2, 3, 6, "spa/tools/1.png", true, 1.1f, 0, Vec2{84, 934}, 1, ""},
+        {2, 3, 6, "spa/tools/1.png", true, 1.1f, 0, Vec2{84, 934}, 0, ""},
         {3, 1, 31, "spa/tools/6.png", true, 1, 0, {}, 1, spa("p3_steam machine select")},
         {3, 2, 32, "spa/tools/9a.png", true, 1, 20, Vec2{14, 85}, 1, spa("p3_pimple tool select")},
         {3, 3, 33, "spa/tools/8a.png", true, 1, 20, Vec2{20, 80}, 1, spa("p3_forcept select")},
@@ -61,7 +61,7 @@ const std::vector<Slot>& spaSlots() {
         {4, 3, 43, "spa/tools/11a.png", false, 1, 0, {}, 0, kClick},
         {4, 4, 44, "spa/tools/12.png", true, 1.5f, 0, {}, 6, kSlice},
         {4, 5, 14, "spa/tools/13.png", true, 1.5f, 0, {}, 5, kSlice},
-        {4, 6, 6, "spa/tools/1.png", true, 1.1f, 0, Vec2{84, 934}, 1, ""},
+        {4, 6, 6, "spa/tools/1.png", true, 1.1f, 0, Vec2{84, 934}, 0, ""},
         {5, 1, 51, "spa/tools/14a.png", false, 1, 0, {}, 1, kClick},
         {5, 2, 61, "spa/tools/15.png", false, 1, 0, {}, 1, kClick},
         {5, 3, 62, "spa/tools/16a.png", true, 1.1f, 0, {}, 2, spa("p6_powder sponge select")},
@@ -262,6 +262,18 @@ TEST_P(BenchLayout, ToolsStandInOrderBesideTheirPartnersInsideTheCanvasWithoutOv
                 if (!(page == b.outOfOrder.page && slot == b.outOfOrder.holder)) {
                     EXPECT_GT(box.minX(), lastX);
                     lastX = box.minX();
+                }
+                // Every tool that can be picked up draws in front of the resting shower, also while
+                // held or gliding back over it.
+                if (shower) {
+                    const auto& order = b.bench->container->getSortedChildren();
+                    const auto at = [&](const engine::Node* n) {
+                        return std::find(order.begin(), order.end(), n);
+                    };
+                    for (const auto& other : list)
+                        if (ToolLayer::Ptr u = other.lock(); u && u != t && u->canPickUp) {
+                            EXPECT_LT(at(t.get()), at(u.get()));
+                        }
                 }
                 for (size_t j = i + 1; j < list.size(); ++j) {
                     ToolLayer::Ptr u = list[j].lock();
