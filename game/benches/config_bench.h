@@ -3,9 +3,12 @@
 // config_bench: the benches of the activity scenes, built from records.
 //
 // ---- Tool benches (spa, makeup) ----
-// A tool bench is a BenchLayer (BenchLayer.h) as wide as the canvas and 350 high, not yet placed: the
-// scene puts its centre at canvas origin + half its size (the bottom of the canvas) and sets its
-// onPagingDone. The scene addresses a tool by its slot, named below (spa_slots, makeup_slots):
+// A tool bench is a BenchLayer (BenchLayer.h) of toolBenchSize(), not yet placed: in portrait as wide
+// as the canvas and 350 high, in landscape a column 350 (iPad-class: 360) wide up to the menu bar's
+// corner band. The scene puts its centre at canvas origin + half its size (the bottom of the canvas,
+// at its left) and sets its onPagingDone. A landscape bench's scroll view does not clip either (a held
+// tool goes anywhere): a tool resting at its place hides while it lies outside the column and shows
+// again as it comes back into it. The scene addresses a tool by its slot, named below (spa_slots, makeup_slots):
 // bench->getTool(spa_slots::sponge), a page and the tool's place among its page's records (from 1).
 // Tools keep their record's options and class (BenchTools.h: the forceps, the powder sponge, the
 // makeup choosers and palettes keep state of their own); the scene then adds behaviours
@@ -82,12 +85,13 @@
 // 5/2 multi-colour lipstick, 5/3 starry lipstick, 5/5 lipstick remover; 6/1 headwear chooser, 6/2
 // next-activity button.
 //
-// Where the tools stand (per device class): in slot order from left to right, each holder right
-// beside the tool it makes hop, the next-activity button at the right end of its page, nothing
-// overlapping, every tool inside the canvas width; the spa's tools (not the shower) and the makeup
+// Where the tools stand (per device class; in landscape one place for every class, in the column,
+// below the menu bar's corner on the desktop): in portrait in slot order from left to right, each
+// holder right beside the tool it makes hop, the next-activity button at the right end of its page;
+// nothing overlapping, every tool inside the bench; the spa's tools (not the shower) and the makeup
 // bench's stand above the band that the banner keeps free along the bottom (the ys above are
-// measured from its top; no band on the desktop). One exception: on makeup page 2 the eyeshadow palette (slot 6)
-// stands right of the eyeshadow brush (slot 2) that it makes hop.
+// measured from its top; no band on the desktop). One exception: on makeup page 2 the eyeshadow
+// palette (slot 6) stands right of the eyeshadow brush (slot 2) that it makes hop.
 //
 // ---- Wardrobe strips (dress-up, boy dress-up): WardrobeStrip.h ----
 //   auto strip = config_bench::createDressBench(G::device.canvasSize.width, 238);
