@@ -301,6 +301,72 @@ TEST_P(BenchLayout, ToolsStandInOrderBesideTheirPartnersInsideTheCanvasWithoutOv
     }
 }
 
+// In landscape each tool bench is a column at the left, below the menu bar's corner band: every tool
+// in it, a finger's size, none over another; a resting tool shows only while its page is in the
+// column, and a held one wherever it goes.
+TEST_P(BenchLayout, InLandscapeTheToolsStandInTheColumnAndOnlyThePageOnShowIsSeen) {
+    useScreen(GetParam(), true);
+    const float W = G::device.canvasSize.width;
+    for (BenchLayer::Ptr bench : {config_bench::createSpaBench(0), config_bench::createMakeupBench(0)}) {
+        const engine::Size size = bench->getContentSize();
+        EXPECT_LE(size.width, 0.4f * W) << "a column, the face beside it";
+        EXPECT_EQ(size.height, G::device.canvasSize.height - config_bench::kCornerBand);
+        for (int page = 1; page <= bench->pages; ++page) {
+            SCOPED_TRACE(testing::Message() << "page " << page);
+            const auto& list = bench->pageTools[size_t(page - 1)];
+            for (size_t i = 0; i < list.size(); ++i) {
+                ToolLayer::Ptr t = list[i].lock();
+                SCOPED_TRACE(testing::Message() << "slot " << i + 1);
+                const engine::Rect box = boxInPage(*t, size.width, page),
+                                   hit = hitInPage(*t, size.width, page);
+                EXPECT_GE(box.minX(), 0);
+                EXPECT_LE(box.maxX(), size.width);
+                EXPECT_LE(box.maxY(), size.height);
+                if (!t->moveBounds) {
+                    EXPECT_GE(box.minY(), 0);
+                }
+                EXPECT_GE(hit.size.width, 0.05f * W - 0.01f);
+                EXPECT_GE(hit.size.height, 0.05f * W - 0.01f);
+                for (size_t j = i + 1; j < list.size(); ++j) {
+                    ToolLayer::Ptr u = list[j].lock();
+                    SCOPED_TRACE(testing::Message() << "and slot " << j + 1);
+                    EXPECT_FALSE(overlap(box, boxInPage(*u, size.width, page)));
+                    EXPECT_FALSE(overlap(hit, hitInPage(*u, size.width, page)));
+                }
+            }
+        }
+        bench->setPosition(size.width / 2, size.height / 2);
+        root->addChild(bench);
+        root->addToTouchResponders(bench);
+        auto shownPages = [&] {
+            std::vector<int> shown;
+            for (int page = 1; page <= bench->pages; ++page) {
+                bool all = true, none = true;
+                for (const auto& weak : bench->pageTools[size_t(page - 1)]) {
+                    const bool visible = weak.lock()->isVisible();
+                    all = all && visible;
+                    none = none && !visible;
+                }
+                EXPECT_TRUE(all || none) << "page " << page << " shows in part";
+                if (all) shown.push_back(page);
+            }
+            return shown;
+        };
+        host->step();
+        EXPECT_EQ(shownPages(), std::vector<int>{1});
+        bench->scrollView->setContentOffset({-size.width, 0});
+        host->step();
+        EXPECT_EQ(shownPages(), std::vector<int>{2});
+        // A tool of page 2 held out over the face stays in view while its page turns away.
+        ToolLayer::Ptr held = bench->getTool(2, 2);
+        held->setPosition(held->getPosition() + Vec2{400, 100});
+        bench->scrollView->setContentOffset({0, 0});
+        host->step();
+        EXPECT_TRUE(held->isVisible());
+        root->removeChild(bench);
+    }
+}
+
 // Where the spa scene puts the face mask: the model layer spans the screen, is scaled 1.4
 // about its centre and placed per class; the mask's lower-left corner is (188, 337) in it.
 float faceMaskTop() {
