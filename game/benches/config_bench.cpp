@@ -137,14 +137,15 @@ float leastTouchTarget() {
 
 // A landscape bench is a column narrower than the canvas, and its scroll view does not clip (a held
 // tool goes anywhere), so the pages beside the one on show would stand over the face. A tool resting
-// at its place hides while it lies outside the column and shows again when it comes back into it; a
-// tool away from its place (held, gliding back, hopping) and one the scene hid or showed in the
-// column stay as they are.
+// at its place hides while it lies outside the column, and comes back as it returns into it if it
+// was the column that hid it: one the scene hid (a cucumber slice on an eye, the cream tube during
+// the cream step) stays hidden through a swipe, and one the scene shows outside the column shows as
+// it comes in. A tool away from its place (held, gliding back, hopping) stays as it is.
 void keepToTheColumn(BenchLayer& bench) {
     struct Rest {
         std::weak_ptr<ToolLayer> tool;
         engine::Vec2 place;
-        bool inColumn = true;
+        bool hiddenByColumn = false;
     };
     auto rests = std::make_shared<std::vector<Rest>>();
     for (const auto& page : bench.pageTools)
@@ -159,11 +160,13 @@ void keepToTheColumn(BenchLayer& bench) {
             if (!tool || tool->getPosition() != rest.place) continue;
             const engine::Rect box = tool->getBoundingBox();
             const bool inColumn = box.minX() + offset >= -0.5f && box.maxX() + offset <= width + 0.5f;
-            if (!inColumn)
+            if (!inColumn && tool->isVisible()) {
                 tool->setVisible(false);
-            else if (!rest.inColumn)
+                rest.hiddenByColumn = true;
+            } else if (inColumn && rest.hiddenByColumn) {
                 tool->setVisible(true);
-            rest.inColumn = inColumn;
+                rest.hiddenByColumn = false;
+            }
         }
     });
 }

@@ -357,6 +357,23 @@ TEST_P(BenchLayout, InLandscapeTheToolsStandInTheColumnAndOnlyThePageOnShowIsSee
         bench->scrollView->setContentOffset({-size.width, 0});
         host->step();
         EXPECT_EQ(shownPages(), std::vector<int>{2});
+        // One the scene hid stays hidden through a swipe away and back; one it shows off the column
+        // hides until its page comes in.
+        ToolLayer::Ptr hidden = bench->getTool(2, 1), shown = bench->getTool(3, 1);
+        hidden->setVisible(false);
+        shown->setVisible(true);
+        bench->scrollView->setContentOffset({-size.width - 40, 0});
+        host->step();
+        EXPECT_FALSE(shown->isVisible());
+        bench->scrollView->setContentOffset({-size.width, 0});
+        host->step();
+        EXPECT_FALSE(hidden->isVisible());
+        hidden->setVisible(true);
+        bench->scrollView->setContentOffset({-2 * size.width, 0});
+        host->step();
+        EXPECT_TRUE(shown->isVisible());
+        bench->scrollView->setContentOffset({-size.width, 0});
+        host->step();
         // A tool of page 2 held out over the face stays in view while its page turns away.
         ToolLayer::Ptr held = bench->getTool(2, 2);
         held->setPosition(held->getPosition() + Vec2{400, 100});
