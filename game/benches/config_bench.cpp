@@ -227,18 +227,18 @@ std::vector<BenchToolRecord> spaBenchRecords(float band) {
         // Page 3: steam, pimples and stray brows.
         record("spa/tools/6.png", 31, 3, spot({60, 90, 20}, {90, 30}),
                pickable(1, 0, std::nullopt, spaSound("p3_steam machine select"))),
-        record("spa/tools/9a.png", 32, 3, spot({300, 370, 60}, {80, 330}),
+        record("spa/tools/9a.png", 32, 3, spot({300, 370, 60}, {80, 300}),
                pickable(1, 20, engine::Vec2{14, 85}, spaSound("p3_pimple tool select"))),
-        as<ForcepsTool>(record("spa/tools/8a.png", 33, 3, spot({420, 520, 60}, {220, 330}),
+        as<ForcepsTool>(record("spa/tools/8a.png", 33, 3, spot({420, 520, 60}, {220, 300}),
                                pickable(1, 20, engine::Vec2{20, 80}, spaSound("p3_forcept select")))),
         // Page 4: the ice mask and the cucumber slices, which lie above their dish.
-        record("spa/tools/4.png", 21, 4, spot({6, 40, 40}, {15, 20}), fixedItem()),
-        record("spa/tools/5.png", 22, 4, spot({152, 186, 60}, {65, 150}),
+        record("spa/tools/4.png", 21, 4, spot({6, 40, 40}, {15, 10}), fixedItem()),
+        record("spa/tools/5.png", 22, 4, spot({152, 186, 60}, {65, 130}),
                pickable(1.1f, 30, engine::Vec2{20, 60}, spaSound("p2_scrub select"))),
-        record("spa/tools/11a.png", 43, 4, spot({204, 250, 20}, {2, 260}), fixedItem(), 0),
-        record("spa/tools/12.png", 44, 4, spot({220, 270, 130}, {12, 370}),
+        record("spa/tools/11a.png", 43, 4, spot({204, 250, 20}, {2, 215}), fixedItem(), 0),
+        record("spa/tools/12.png", 44, 4, spot({220, 270, 130}, {12, 320}),
                pickable(1.5f, 0, std::nullopt, kSliceSound), 6),
-        record("spa/tools/13.png", 14, 4, spot({300, 360, 130}, {92, 370}),
+        record("spa/tools/13.png", 14, 4, spot({300, 360, 130}, {92, 320}),
                pickable(1.5f, 0, std::nullopt, kSliceSound), 5),
         shower(6, 4),
         // Page 5: cream and powder, and the way on.
@@ -246,7 +246,7 @@ std::vector<BenchToolRecord> spaBenchRecords(float band) {
         record("spa/tools/15.png", 61, 5, spot({170, 210, 40}, {180, 40}), fixedItem()),
         as<PowderSpongeTool>(record("spa/tools/16a.png", 62, 5, spot({336, 376, 44}, {200, 160}),
                                     pickable(1.1f, 0, std::nullopt, spaSound("p6_powder sponge select")), 2)),
-        nextButton(63, 5, spot({500, 620, 80}, {200, 330})),
+        nextButton(63, 5, spot({500, 620, 80}, {200, 280})),
     };
     // The shower's hose runs off the bottom anyway, and its head stays beside the eyes.
     standAboveBand(records, band, kShower);
@@ -256,43 +256,43 @@ std::vector<BenchToolRecord> spaBenchRecords(float band) {
 std::vector<BenchToolRecord> makeupBenchRecords(float band) {
     std::vector<BenchToolRecord> records = {
         // Page 1: hair and pupils.
-        as<ItemListTool>(makeupItem("makeup/hair/0.png", 1, 1, spot({120, 160, 60}, {100, 300}))),
+        as<ItemListTool>(makeupItem("makeup/hair/0.png", 1, 1, spot({120, 160, 60}, {100, 250}))),
         as<ItemListTool>(makeupItem("makeup/pupil/0.png", 2, 1, spot({370, 458, 60}, {100, 70}))),
         // Page 2: brows and eyeshadow; the palette stands right beside the brush it makes hop.
         as<ItemListTool>(
-            makeupTool("makeup/eyebrow/tool/1.png", 21, 2, spot({24, 30, 50}, {30, 390}), 0, {13, 88})),
-        makeupTool("makeup/eyeshadow/tool/5a.png", 22, 2, spot({70, 84, 50}, {130, 390}), 0, {18, 85}, 100),
-        makeupTool("makeup/eyeshadow/tool/6a.png", 23, 2, spot({330, 360, 50}, {230, 390}), 0, {29, 85}),
-        cleanser(25, 2, spot({420, 480, 30}, {230, 190})),
-        cotton(26, 2, spot({530, 620, 40}, {120, 30})),
-        as<ItemListTool>(makeupItem("makeup/eyeshadow/tool/0.png", 24, 2, spot({112, 126, 30}, {20, 220}))),
+            makeupTool("makeup/eyebrow/tool/1.png", 21, 2, spot({24, 30, 50}, {30, 300}), 0, {13, 88})),
+        makeupTool("makeup/eyeshadow/tool/5a.png", 22, 2, spot({70, 84, 50}, {130, 300}), 0, {18, 85}, 100),
+        makeupTool("makeup/eyeshadow/tool/6a.png", 23, 2, spot({330, 360, 50}, {230, 300}), 0, {29, 85}),
+        cleanser(25, 2, spot({420, 480, 30}, {230, 130})),
+        cotton(26, 2, spot({530, 620, 40}, {120, 15})),
+        as<ItemListTool>(makeupItem("makeup/eyeshadow/tool/0.png", 24, 2, spot({112, 126, 30}, {20, 150}))),
         // Page 3: eyeliner and mascara, each with its palette on its right; on iPhone-class screens
         // they stand close together, so that the cleanser and the cotton pad fit beside them.
-        makeupTool("makeup/eyeline/tool/8a.png", 31, 3, spot({4, 20, 40}, {15, 340}), -45, {20, 146}),
-        as<ItemListTool>(makeupItem("makeup/eyeline/tool/4a.png", 32, 3, spot({48, 66, 30}, {70, 360}))),
-        makeupTool("makeup/eyelash/tool/1.png", 33, 3, spot({222, 262, 40}, {15, 170}), -45, {23, 126}),
-        as<ItemListTool>(makeupItem("makeup/eyelash/tool/0.png", 34, 3, spot({272, 314, 30}, {70, 180}))),
-        cleanser(39, 3, spot({446, 520, 20}, {252, 160})),
-        cotton(40, 3, spot({540, 640, 40}, {250, 370})),
+        makeupTool("makeup/eyeline/tool/8a.png", 31, 3, spot({4, 20, 40}, {15, 250}), -45, {20, 146}),
+        as<ItemListTool>(makeupItem("makeup/eyeline/tool/4a.png", 32, 3, spot({48, 66, 30}, {70, 270}))),
+        makeupTool("makeup/eyelash/tool/1.png", 33, 3, spot({222, 262, 40}, {15, 90}), -45, {23, 126}),
+        as<ItemListTool>(makeupItem("makeup/eyelash/tool/0.png", 34, 3, spot({272, 314, 30}, {70, 100}))),
+        cleanser(39, 3, spot({446, 520, 20}, {252, 60})),
+        cotton(40, 3, spot({540, 640, 40}, {250, 280})),
         // Page 4: blusher.
         as<ItemListTool>(
-            makeupItem("makeup/blusher/normal/tool/8a.png", 61, 4, spot({8, 20, 30}, {10, 370}))),
-        makeupTool("makeup/blusher/normal/tool/1a.png", 62, 4, spot({184, 196, 40}, {200, 380}), 0, {60, 95},
+            makeupItem("makeup/blusher/normal/tool/8a.png", 61, 4, spot({8, 20, 30}, {10, 280}))),
+        makeupTool("makeup/blusher/normal/tool/1a.png", 62, 4, spot({184, 196, 40}, {200, 290}), 0, {60, 95},
                    3),
-        makeupTool("makeup/blusher/starry/13a.png", 66, 4, spot({322, 350, 40}, {20, 220}), -30, {47, 81}, 2),
-        cleanser(44, 4, spot({432, 480, 20}, {140, 190})),
-        cotton(45, 4, spot({536, 600, 40}, {250, 220})),
+        makeupTool("makeup/blusher/starry/13a.png", 66, 4, spot({322, 350, 40}, {20, 140}), -30, {47, 81}, 2),
+        cleanser(44, 4, spot({432, 480, 20}, {140, 110})),
+        cotton(45, 4, spot({536, 600, 40}, {250, 150})),
         // Page 5: lipsticks.
         as<ItemListTool>(makeupTool("makeup/lipstick/normal/tools/single/1.png", 71, 5,
-                                    spot({50, 70, 40}, {30, 320}), -30, {25, 146})),
+                                    spot({50, 70, 40}, {30, 240}), -30, {25, 146})),
         as<ItemListTool>(makeupTool("makeup/lipstick/normal/tools/multiple/1.png", 72, 5,
-                                    spot({140, 170, 40}, {130, 320}), -30, {25, 146})),
-        makeupTool("makeup/lipstick/starry/13a.png", 73, 5, spot({230, 270, 36}, {230, 316}), -30, {27, 154}),
-        cleanser(74, 5, spot({340, 400, 30}, {50, 110})),
-        cotton(75, 5, spot({470, 540, 40}, {200, 140})),
+                                    spot({140, 170, 40}, {130, 240}), -30, {25, 146})),
+        makeupTool("makeup/lipstick/starry/13a.png", 73, 5, spot({230, 270, 36}, {230, 236}), -30, {27, 154}),
+        cleanser(74, 5, spot({340, 400, 30}, {50, 60})),
+        cotton(75, 5, spot({470, 540, 40}, {200, 100})),
         // Page 6: headwear, and the way on.
-        as<ItemListTool>(makeupItem("makeup/headwear/0.png", 82, 6, spot({120, 160, 60}, {100, 300}))),
-        nextButton(83, 6, spot({500, 620, 80}, {115, 80})),
+        as<ItemListTool>(makeupItem("makeup/headwear/0.png", 82, 6, spot({120, 160, 60}, {100, 250}))),
+        nextButton(83, 6, spot({500, 620, 80}, {115, 60})),
     };
     standAboveBand(records, band);
     return records;

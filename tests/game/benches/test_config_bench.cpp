@@ -302,12 +302,16 @@ TEST_P(BenchLayout, ToolsStandInOrderBesideTheirPartnersInsideTheCanvasWithoutOv
 }
 
 // In landscape each tool bench is a column at the left, below the menu bar's corner band: every tool
-// in it, a finger's size, none over another; a resting tool shows only while its page is in the
-// column, and a held one wherever it goes.
+// in it, also above a banner's band, a finger's size, none over another; a resting tool shows only while its
+// page is in the column, and a held one wherever it goes.
 TEST_P(BenchLayout, InLandscapeTheToolsStandInTheColumnAndOnlyThePageOnShowIsSeen) {
     useScreen(GetParam(), true);
     const float W = G::device.canvasSize.width;
-    for (BenchLayer::Ptr bench : {config_bench::createSpaBench(0), config_bench::createMakeupBench(0)}) {
+    // Without a banner (the desktop) and above one (the phones' platforms).
+    const float banner = AdsPopupManager::bannerHeight();
+    for (BenchLayer::Ptr bench :
+         {config_bench::createSpaBench(0), config_bench::createMakeupBench(0),
+          config_bench::createSpaBench(banner), config_bench::createMakeupBench(banner)}) {
         const engine::Size size = bench->getContentSize();
         EXPECT_LE(size.width, 0.4f * W) << "a column, the face beside it";
         EXPECT_EQ(size.height, G::device.canvasSize.height - config_bench::kCornerBand);
