@@ -32,8 +32,11 @@ class MakeupLook : public makeuptest::MakeupTest, public ::testing::WithParamInt
         MakeupTest::SetUp();
         testing_app::useView(GetParam());
         std::filesystem::create_directories(dir);
+        // One folder per test: ctest runs them side by side.
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '-');
         writable = std::filesystem::path(TV_BINARY_DIR) / "test-writable" /
-                   (std::string("makeup-look-") + testing_app::name(GetParam()));
+                   (std::string("makeup-look-") + testing_app::name(GetParam()) + "-" + test);
         std::filesystem::remove_all(writable);
         std::filesystem::create_directories(writable);
         engine::FileUtils::shared().setWritablePath(writable.string() + "/");
