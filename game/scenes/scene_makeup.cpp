@@ -81,14 +81,14 @@ std::string resetImage(int tag, int girl) {
 // chin, and the list comes in right of the face, below the forward button.
 struct Places {
     const char* background;
-    const char* backdrop;       // behind the bench
-    engine::Vec2 sidebar;       // the item list's centre
-    engine::Vec2 panel;         // the list panel's lower-left corner
-    engine::Vec2 closeUp;       // the model layer's move into the close-up
-    float screenshotDrop;       // the girl lower in the camera's picture
-    float modelScale = 1.4f;    // the close-up's scale
-    float sidebarHeight = 580;  // the list's window: three whole items and more
-    engine::Vec2 panelScale{1, 1};
+    const char* backdrop;               // behind the bench
+    engine::Vec2 sidebar;               // the item list's centre
+    engine::Vec2 panel;                 // the list panel's lower-left corner
+    engine::Vec2 closeUp;               // the model layer's move into the close-up
+    float screenshotDrop;               // the girl lower in the camera's picture
+    float modelScale = 1.4f;            // the close-up's scale
+    float sidebarHeight = 580;          // the list's window: three whole items and more
+    engine::Vec2 panelScale{0.75f, 1};  // narrow: it covers as little of the face as it can
     // The banner's band that the bench's tools stand on; the backdrop reaches down behind a banner,
     // so without one it stands that much lower.
     float band = kit::bannerBand();
@@ -98,11 +98,11 @@ struct Places {
 Places places() {
     return G::byOrientation(
         G::byDeviceClass(
-            Places{"backgrounds/background-4-3.png", "menu/2.png", {770, 525}, {603, 210}, {-210, -230}, 0},
-            Places{"backgrounds/background-4-2.png", "menu/2.png", {770, 675}, {603, 360}, {-210, -120}, 100},
+            Places{"backgrounds/background-4-3.png", "menu/2.png", {720, 525}, {603, 210}, {-210, -230}, 0},
+            Places{"backgrounds/background-4-2.png", "menu/2.png", {720, 675}, {603, 360}, {-210, -120}, 100},
             Places{"backgrounds/background-4-1.png",
                    "menu/2-ipad.png",
-                   {771, 565},
+                   {751, 565},
                    {634, 250},
                    {-150, -180},
                    50}),

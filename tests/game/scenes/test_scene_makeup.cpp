@@ -161,7 +161,7 @@ TEST_F(MakeupScene, TouchesWaitForTheEntryPauseAndTheBenchScansBackToPage1) {
 TEST_F(MakeupScene, TheListSlidesToAbsolutePlacesAndASwipeHidesIt) {
     enter();
     const float right = G::device.canvasOrigin.x + G::device.canvasSize.width,
-                half = panel().getContentSize().width / 2;
+                half = panel().getContentSize().width * panel().getScaleX() / 2;
     const float gap = sidebar().getPositionX() - panel().getPositionX();
     auto at = [&](bool shown) {
         const float x = shown ? right - half : right + half;
