@@ -1,5 +1,6 @@
 #include "game/benches/config_bench.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -135,6 +136,15 @@ float leastTouchTarget() {
     return 0.05f * G::device.canvasSize.width;
 }
 
+// The hit scale along one side of a tool's art: art narrower than the least target gets a target of
+// that size and at least kThinMargin beyond the art on either side, so a finger just beside a thin
+// pencil still takes it.
+constexpr float kThinMargin = 10;
+float hitScale(float side, float least) {
+    if (side <= 0 || side >= least) return 1;
+    return std::max(least, side + 2 * kThinMargin) / side;
+}
+
 // A landscape bench is a column narrower than the canvas, and its scroll view does not clip (a held
 // tool goes anywhere), so the pages beside the one on show would stand over the face. A tool resting
 // at its place hides while it lies outside the column, and comes back as it returns into it if it
@@ -200,8 +210,8 @@ BenchLayer::Ptr createBench(const std::vector<BenchToolRecord>& records, int pag
     for (const BenchToolRecord& r : records) {
         ToolLayer::Ptr tool = r.make(r.image, [&r](ToolLayer& t) { r.toolOptions.applyTo(t); });
         const engine::Size size = tool->getContentSize();
-        if (size.width > 0 && size.width < least) tool->touchHitScaleX = least / size.width;
-        if (size.height > 0 && size.height < least) tool->touchHitScaleY = least / size.height;
+        tool->touchHitScaleX = hitScale(size.width, least);
+        tool->touchHitScaleY = hitScale(size.height, least);
         bench->addTool(tool, r.tag, r.page, r.x, r.y, r.z, r.shadow, r.shadowX, r.shadowY);
         if (r.pickupStateImage) {
             tool->setStateSprite(*r.pickupStateImage, "pickup");
@@ -265,13 +275,13 @@ std::vector<BenchToolRecord> makeupBenchRecords(float band) {
         makeupTool("makeup/eyeshadow/tool/6a.png", 23, 2, spot({330, 360, 50}, {230, 300}), 0, {29, 85}),
         cleanser(25, 2, spot({420, 480, 30}, {230, 130})),
         cotton(26, 2, spot({530, 620, 40}, {120, 15})),
-        as<ItemListTool>(makeupItem("makeup/eyeshadow/tool/0.png", 24, 2, spot({112, 126, 30}, {20, 150}))),
+        as<ItemListTool>(makeupItem("makeup/eyeshadow/tool/0.png", 24, 2, spot({112, 134, 30}, {20, 150}))),
         // Page 3: eyeliner and mascara, each with its palette on its right; on iPhone-class screens
         // they stand close together, so that the cleanser and the cotton pad fit beside them.
         makeupTool("makeup/eyeline/tool/8a.png", 31, 3, spot({4, 20, 40}, {15, 250}), -45, {20, 146}),
         as<ItemListTool>(makeupItem("makeup/eyeline/tool/4a.png", 32, 3, spot({48, 66, 30}, {70, 270}))),
         makeupTool("makeup/eyelash/tool/1.png", 33, 3, spot({222, 262, 40}, {15, 90}), -45, {23, 126}),
-        as<ItemListTool>(makeupItem("makeup/eyelash/tool/0.png", 34, 3, spot({272, 314, 30}, {70, 100}))),
+        as<ItemListTool>(makeupItem("makeup/eyelash/tool/0.png", 34, 3, spot({272, 314, 30}, {75, 100}))),
         cleanser(39, 3, spot({446, 520, 20}, {252, 60})),
         cotton(40, 3, spot({540, 640, 40}, {250, 280})),
         // Page 4: blusher.

@@ -15,7 +15,8 @@
 // (config_tools.h, toolsGet.h). While a bench is built, every button made
 // takes the bench click "sfx/common/bottom icon click.mp3" as its default touch sound; the builder
 // puts the class value back afterwards, also when a record's image is missing (the build then
-// throws a GameError). Tools narrower or lower than 5 % of the canvas width get a hit box that size.
+// throws a GameError). Tools narrower or lower than 5 % of the canvas width get a hit box that size,
+// and at least 10 points beyond their art on either side.
 //
 // Spa bench, createSpaBench(band) (5 pages). static: cannot be picked up; pick-up: scale while held,
 // turn while held, working point (the image centre when none). "click": the bench click; "-": silent.

@@ -255,9 +255,13 @@ TEST_P(BenchLayout, ToolsStandInOrderBesideTheirPartnersInsideTheCanvasWithoutOv
                 if (!shower) {
                     EXPECT_GE(box.minY(), 0);
                 }
-                // A target a finger can take.
+                // A target a finger can take, also 8 points beside thin art.
                 EXPECT_GE(hit.size.width, 0.05f * W - 0.01f);
                 EXPECT_GE(hit.size.height, 0.05f * W - 0.01f);
+                if (box.size.width < 0.05f * W) {
+                    EXPECT_GE(box.minX() - hit.minX(), 8);
+                    EXPECT_GE(hit.maxX() - box.maxX(), 8);
+                }
                 // In slot order from left to right.
                 if (!(page == b.outOfOrder.page && slot == b.outOfOrder.holder)) {
                     EXPECT_GT(box.minX(), lastX);
@@ -331,6 +335,9 @@ TEST_P(BenchLayout, InLandscapeTheToolsStandInTheColumnAndOnlyThePageOnShowIsSee
                 }
                 EXPECT_GE(hit.size.width, 0.05f * W - 0.01f);
                 EXPECT_GE(hit.size.height, 0.05f * W - 0.01f);
+                if (box.size.width < 0.05f * W) {
+                    EXPECT_GE(box.minX() - hit.minX(), 8);
+                }
                 for (size_t j = i + 1; j < list.size(); ++j) {
                     ToolLayer::Ptr u = list[j].lock();
                     SCOPED_TRACE(testing::Message() << "and slot " << j + 1);
