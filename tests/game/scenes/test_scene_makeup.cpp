@@ -169,7 +169,7 @@ TEST_F(MakeupScene, TheListSlidesToAbsolutePlacesAndASwipeHidesIt) {
                std::abs(sidebar().getPositionX() - x - gap) < 0.5f;
     };
     EXPECT_TRUE(at(false)) << "hidden at once on entry";
-    EXPECT_EQ(sidebar().getPositionY(), 675);
+    EXPECT_EQ(sidebar().getPositionY(), 570);
 
     // Show requests while showing, hide while showing, again and again: never past the places.
     showPage(1);
