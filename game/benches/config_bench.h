@@ -3,26 +3,30 @@
 // config_bench: the benches of the activity scenes, built from records.
 //
 // ---- Tool benches (spa, makeup) ----
-// A tool bench is a BenchLayer (BenchLayer.h) as wide as the canvas and 350 high, not yet placed: the
-// scene puts its centre at canvas origin + half its size (the bottom of the canvas) and sets its
-// onPagingDone. The scene addresses a tool by its slot, named below (spa_slots, makeup_slots):
+// A tool bench is a BenchLayer (BenchLayer.h) of toolBenchSize(), not yet placed: in portrait as wide
+// as the canvas and 350 high, in landscape a column 350 (iPad-class: 360) wide up to the menu bar's
+// corner band. The scene puts its centre at canvas origin + half its size (the bottom of the canvas,
+// at its left) and sets its onPagingDone. A landscape bench's scroll view does not clip either (a held
+// tool goes anywhere): a tool resting at its place hides while it lies outside the column and shows
+// again as it comes back into it. The scene addresses a tool by its slot, named below (spa_slots, makeup_slots):
 // bench->getTool(spa_slots::sponge), a page and the tool's place among its page's records (from 1).
 // Tools keep their record's options and class (BenchTools.h: the forceps, the powder sponge, the
 // makeup choosers and palettes keep state of their own); the scene then adds behaviours
 // (config_tools.h, toolsGet.h). While a bench is built, every button made
 // takes the bench click "sfx/common/bottom icon click.mp3" as its default touch sound; the builder
 // puts the class value back afterwards, also when a record's image is missing (the build then
-// throws a GameError). Tools narrower or lower than 5 % of the canvas width get a hit box that size.
+// throws a GameError). Tools narrower or lower than 5 % of the canvas width get a hit box that size,
+// and at least 10 points beyond their art on either side.
 //
 // Spa bench, createSpaBench(band) (5 pages). static: cannot be picked up; pick-up: scale while held,
 // turn while held, working point (the image centre when none). "click": the bench click; "-": silent.
 //   page slot tag image              kind and pick-up           touch sound                       z
 //   1    1    11  spa/tools/2.png    static                     click                             1
 //   1    2    12  spa/tools/3a.png   1.1, 0, (60, 66)           p1_sponge select                  1
-//   1    3    3   shower             (below)                    -                                 1
+//   1    3    3   shower             (below)                    -                                 0
 //   2    1    41  spa/tools/10.png   static                     click                             1
 //   2    2    42  spa/tools/10a.png  1.1, 20, (20, 60)          p4_facial mask tool select        2
-//   2    3    6   shower                                        -                                 1
+//   2    3    6   shower                                        -                                 0
 //   3    1    31  spa/tools/6.png    1, 0, centre               p3_steam machine select           1
 //   3    2    32  spa/tools/9a.png   1, 20, (14, 85)            p3_pimple tool select             1
 //   3    3    33  spa/tools/8a.png   1, 20, (20, 80)            p3_forcept select                 1
@@ -31,7 +35,7 @@
 //   4    3    43  spa/tools/11a.png  static                     click                             0
 //   4    4    44  spa/tools/12.png   1.5, 0, centre             sfx/common/menu-item-click.mp3    6
 //   4    5    14  spa/tools/13.png   1.5, 0, centre             sfx/common/menu-item-click.mp3    5
-//   4    6    6   shower                                        -                                 1
+//   4    6    6   shower                                        -                                 0
 //   5    1    51  spa/tools/14a.png  static                     click                             1
 //   5    2    61  spa/tools/15.png   static                     click                             1
 //   5    3    62  spa/tools/16a.png  1.1, 0, centre             p6_powder sponge select           2
@@ -82,12 +86,13 @@
 // 5/2 multi-colour lipstick, 5/3 starry lipstick, 5/5 lipstick remover; 6/1 headwear chooser, 6/2
 // next-activity button.
 //
-// Where the tools stand (per device class): in slot order from left to right, each holder right
-// beside the tool it makes hop, the next-activity button at the right end of its page, nothing
-// overlapping, every tool inside the canvas width; the spa's tools (not the shower) and the makeup
+// Where the tools stand (per device class; in landscape one place for every class, in the column,
+// below the menu bar's corner on the desktop): in portrait in slot order from left to right, each
+// holder right beside the tool it makes hop, the next-activity button at the right end of its page;
+// nothing overlapping, every tool inside the bench; the spa's tools (not the shower) and the makeup
 // bench's stand above the band that the banner keeps free along the bottom (the ys above are
-// measured from its top; no band on the desktop). One exception: on makeup page 2 the eyeshadow palette (slot 6)
-// stands right of the eyeshadow brush (slot 2) that it makes hop.
+// measured from its top; no band on the desktop). One exception: on makeup page 2 the eyeshadow
+// palette (slot 6) stands right of the eyeshadow brush (slot 2) that it makes hop.
 //
 // ---- Wardrobe strips (dress-up, boy dress-up): WardrobeStrip.h ----
 //   auto strip = config_bench::createDressBench(G::device.canvasSize.width, 238);
@@ -142,8 +147,15 @@ inline constexpr Slot headwearChooser{6, 1}, next{6, 2};
 
 // The default touch sound of every button made while a bench is built.
 inline constexpr const char* kBenchClickSound = "sfx/common/bottom icon click.mp3";
-// The height of the tool benches.
+// The height of the tool benches in portrait.
 inline constexpr float kToolBenchHeight = 350;
+// The band along the top of the frame that the menu bar's corners keep (the menu button with the
+// More Games button, and the forward button): a landscape bench stands below it.
+inline constexpr float kCornerBand = 130;
+// The tool benches' size: in portrait the canvas width and kToolBenchHeight along the bottom; in
+// landscape a column at the left of the canvas, 350 (iPad-class: 360) wide, from the bottom up to the
+// corner band.
+engine::Size toolBenchSize();
 
 // Fields copied onto a ToolLayer when it is made (after the class values, so a record's own
 // defaultTouchSound wins); absent ones keep the tool's defaults.
@@ -183,7 +195,7 @@ struct BenchToolRecord {
     Make make = &makeTool<ToolLayer>;  // the tool's class (BenchTools.h)
 };
 
-// A bench of canvas width x 350 with `pages` pages holding the records' tools, in list order.
+// A bench of toolBenchSize() with `pages` pages holding the records' tools, in list order.
 BenchLayer::Ptr createBench(const std::vector<BenchToolRecord>& records, int pages = 6);
 
 // The record lists, for the running device class, the tools standing above the band that the

@@ -75,14 +75,20 @@ std::string resetImage(int tag, int girl) {
     }
 }
 
-// Where things are on the running device class.
+// Where things are on the running device class and orientation. In portrait the bench runs along
+// the bottom and the list comes in over the right of the face; in landscape the bench is a column at
+// the left below the menu bar's corner, the face stands right of it, whole from the hair to the
+// chin, and the list comes in right of the face, below the forward button.
 struct Places {
     const char* background;
-    const char* backdrop;  // behind the bench
-    engine::Vec2 sidebar;  // the item list's centre
-    engine::Vec2 panel;    // the list panel's lower-left corner
-    engine::Vec2 closeUp;  // the model layer's move into the close-up
-    float screenshotDrop;  // the girl lower in the camera's picture
+    const char* backdrop;               // behind the bench
+    engine::Vec2 sidebar;               // the item list's centre
+    engine::Vec2 panel;                 // the list panel's lower-left corner
+    engine::Vec2 closeUp;               // the model layer's move into the close-up
+    float screenshotDrop;               // the girl lower in the camera's picture
+    float modelScale = 1.4f;            // the close-up's scale
+    float sidebarHeight = 580;          // the list's window: three whole items and more
+    engine::Vec2 panelScale{0.75f, 1};  // narrow: it covers as little of the face as it can
     // The banner's band that the bench's tools stand on; the backdrop reaches down behind a banner,
     // so without one it stands that much lower.
     float band = kit::bannerBand();
@@ -90,11 +96,59 @@ struct Places {
 };
 
 Places places() {
-    return G::byDeviceClass(
-        Places{"backgrounds/background-4-3.png", "menu/2.png", {770, 522}, {603, 210}, {-210, -230}, 0},
-        Places{"backgrounds/background-4-2.png", "menu/2.png", {770, 682}, {603, 360}, {-210, -120}, 100},
-        Places{
-            "backgrounds/background-4-1.png", "menu/2-ipad.png", {771, 566}, {634, 250}, {-150, -180}, 50});
+    return G::byOrientation(G::byDeviceClass(Places{"backgrounds/background-4-3.png",
+                                                    "menu/2.png",
+                                                    {720, 572},
+                                                    {603, 320},
+                                                    {-210, -230},
+                                                    0,
+                                                    1.4f,
+                                                    480,
+                                                    {0.75f, 0.8f}},
+                                             Places{"backgrounds/background-4-2.png",
+                                                    "menu/2.png",
+                                                    {720, 570},
+                                                    {603, 290},
+                                                    {-210, -120},
+                                                    100,
+                                                    1.4f,
+                                                    500,
+                                                    {0.75f, 0.85f}},
+                                             Places{"backgrounds/background-4-1.png",
+                                                    "menu/2-ipad.png",
+                                                    {751, 570},
+                                                    {634, 250},
+                                                    {-150, -180},
+                                                    50,
+                                                    1.4f,
+                                                    530}),
+                            G::byDeviceClass(Places{"backgrounds/landscape/background-4-3.png",
+                                                    "menu/landscape/2.png",
+                                                    {852, 255},
+                                                    {735, 10},
+                                                    {254, 5},
+                                                    0,
+                                                    0.75f,
+                                                    460,
+                                                    {0.75f, 0.78f}},
+                                             Places{"backgrounds/landscape/background-4-2.png",
+                                                    "menu/landscape/2.png",
+                                                    {1028, 255},
+                                                    {911, 10},
+                                                    {303, -75},
+                                                    0,
+                                                    0.85f,
+                                                    460,
+                                                    {0.75f, 0.78f}},
+                                             Places{"backgrounds/landscape/background-4-1.png",
+                                                    "menu/landscape/2-ipad.png",
+                                                    {916, 318},
+                                                    {799, 10},
+                                                    {252, 53},
+                                                    0,
+                                                    0.85f,
+                                                    580,
+                                                    {0.75f, 0.98f}}));
 }
 
 // Places a widget placed by its centre at the lower-left corner `corner`.
@@ -158,7 +212,7 @@ void MakeupRoot::build() {
     const engine::Size b = bench_->getContentSize();
     bench_->setPosition(G::device.canvasOrigin.x + b.width / 2, G::device.canvasOrigin.y + b.height / 2);
     bench_->onPagingDone = [this](ScrollLayer&, int, int) { slideSidebar(false, true); };
-    sidebar_ = Sidebar::create(204, 420, 25, 30);
+    sidebar_ = Sidebar::create(204, places_.sidebarHeight, 25, 30);
     sidebar_->setPosition(places_.sidebar);
 
     // The root, back to front.
@@ -166,6 +220,7 @@ void MakeupRoot::build() {
     placeCorner(*backdrop, G::device.canvasOrigin - engine::Vec2{0, places_.backdropDrop});
     addChild(backdrop, 1, kBackdropTag);
     panel_ = SpriteLayer::create("menu/1.png");
+    panel_->setScale(places_.panelScale.x, places_.panelScale.y);
     placeCorner(*panel_, places_.panel);
     addChild(panel_, 1, kPanelTag);
     sidebarFromPanel_ = sidebar_->getPositionX() - panel_->getPositionX();
@@ -250,7 +305,7 @@ void MakeupRoot::enter() {
     showOutfit();
     mediumBrush_ = engine::Sprite::create("dot-medium.png");
     smallBrush_ = engine::Sprite::create("dot-small.png");
-    model_->setScale(1.4f);
+    model_->setScale(places_.modelScale);
     model_->setPosition(modelBuiltAt_ + places_.closeUp);
     engine::AudioEngine::shared().playEffect(kEntryVoice, false);
     if (!headWasHeld_) face_->createMakeupLayers();

@@ -4,9 +4,12 @@
 //
 // The root (drawn back to front): the scene layer (the background and the model layer with the
 // girl's body, her top and the face layer; makeup_face.h), the bench's backdrop, the list's panel,
-// the menu bar, the makeup bench along the bottom (config_bench.h) and the item list, which slides
-// in at the right edge with its panel whenever a chooser or a palette is touched and out again when
-// a brush is touched, a palette dragged or the bench swiped. What each tool does: makeup_tools.h.
+// the menu bar, the makeup bench along the bottom (config_bench.h; in landscape a column at the left
+// below the menu bar's corner) and the item list, which slides in at the right edge with its panel
+// whenever a chooser or a palette is touched and out again when a brush is touched, a palette dragged
+// or the bench swiped. Its window shows three whole items or more. In landscape the close-up is
+// smaller (0.75 / 0.85 / 0.85) and the face stands whole, hair to chin, between the bench column and
+// the list, below the forward button. What each tool does: makeup_tools.h.
 //
 // The face layer outlives the scene: leaving hands it over as the made-up head
 // (OutfitState::headHandOver), and the next makeup scene takes the held head up again instead of
@@ -16,13 +19,13 @@
 //
 // Entering (its kit record first: the banner, and on Android again once the enter transition has
 // finished; from the map the makeup music): the outfit shown; the brushes made; the model layer
-// scaled 1.4 and moved into the close-up; the voice "sfx/makeup/1 - party.mp3"; a new face's makeup
-// layers; the tools wired; the list hidden; the next-activity button hopping; the bench scanned
-// from its last page back to the first; (the kit again) touches ignored for 1.7 s.
+// scaled (1.4 in portrait) and moved into the close-up; the voice "sfx/makeup/1 - party.mp3"; a new face's
+// makeup layers; the tools wired; the list hidden; the next-activity button hopping; the bench scanned from
+// its last page back to the first; (the kit again) touches ignored for 1.7 s.
 //
 // Menu bar: forward leaves for the map 1 s later with a 0.2 s fade (no loading scene); the camera
-// saves a picture of the scene layer with the girl moved down by 0 / 100 / 50 points; reset asks
-// first, and 0.5 s after "Yes" puts the face back as a new game has it (the colours picked on the
+// saves a picture of the scene layer with the girl moved down by 0 / 100 / 50 points (0 in landscape); reset
+// asks first, and 0.5 s after "Yes" puts the face back as a new game has it (the colours picked on the
 // palettes and the lipsticks' images stay). The next-activity button leaves for the dress-up
 // through the loading scene.
 //

@@ -38,46 +38,74 @@ constexpr kit::Entry kEntry{.module = kModuleName,
 constexpr int kSceneLayerZ = -1000, kBackdropZ = 1, kBenchZ = 1001;
 constexpr int kSceneLayerPriority = 10, kBenchPriority = 30;
 constexpr int kModelZ = 20, kHintZ = 31;
-constexpr float kModelScale = 1.4f;
+constexpr float kPortraitScale = 1.4f;
 constexpr int kBlinkTag = 0x626c6e6b;
 constexpr int kNextButtonTag = 63;
 
-// Where things are on the running device class: the pictures, the cream step's hints (lower-left
-// corners above the canvas origin), the model layer's place from the canvas origin, how much lower
-// the girl is in the camera's picture, and the banner's band that the bench's tools stand on (the
-// backdrop behind them reaches down behind a banner: without one it stands that much lower).
+// Where things are on the running device class and orientation: the pictures, the cream step's
+// hints (lower-left corners above the canvas origin), the model layer's scale and place from the
+// canvas origin, how much lower the girl is in the camera's picture, and the banner's band that the
+// bench's tools stand on (the backdrop behind them reaches down behind a banner: without one it
+// stands that much lower). In portrait the bench runs along the bottom under the face; in landscape
+// it is a column at the left, below the menu bar's corner, and the face stands right of it, whole
+// from the towel to the chin.
 struct Places {
     const char* background;
     const char* backdrop;
     Vec2 dab, rubHint, fingerHint;
     Vec2 model;
     float screenshotDrop;
+    float modelScale = kPortraitScale;
     float band = kit::bannerBand();
     float backdropDrop = AdsPopupManager::bannerHeight() - band;
 };
 
 Places places() {
-    return G::byDeviceClass(Places{"backgrounds/background-4-3.png",
-                                   "menu/2.png",
-                                   {506, 310},
-                                   {480, 400},
-                                   {398, 303},
-                                   {-100, -50},
-                                   0},
-                            Places{"backgrounds/background-4-2.png",
-                                   "menu/2.png",
-                                   {506, 310},
-                                   {480, 400},
-                                   {398, 303},
-                                   {-100, 100},
-                                   100},
-                            Places{"backgrounds/background-4-1.png",
-                                   "menu/2-ipad.png",
-                                   {596, 305},
-                                   {566, 395},
-                                   {468, 303},
-                                   {0, 50},
-                                   50});
+    return G::byOrientation(G::byDeviceClass(Places{"backgrounds/background-4-3.png",
+                                                    "menu/2.png",
+                                                    {506, 310},
+                                                    {480, 400},
+                                                    {398, 303},
+                                                    {-100, -50},
+                                                    0},
+                                             Places{"backgrounds/background-4-2.png",
+                                                    "menu/2.png",
+                                                    {506, 310},
+                                                    {480, 400},
+                                                    {398, 303},
+                                                    {-100, 100},
+                                                    100},
+                                             Places{"backgrounds/background-4-1.png",
+                                                    "menu/2-ipad.png",
+                                                    {596, 305},
+                                                    {566, 395},
+                                                    {468, 303},
+                                                    {0, 50},
+                                                    50}),
+                            G::byDeviceClass(Places{"backgrounds/landscape/background-4-3.png",
+                                                    "menu/landscape/2.png",
+                                                    {791, 174},
+                                                    {773, 239},
+                                                    {714, 169},
+                                                    {267, -220},
+                                                    0,
+                                                    1},
+                                             Places{"backgrounds/landscape/background-4-2.png",
+                                                    "menu/landscape/2.png",
+                                                    {879, 174},
+                                                    {861, 239},
+                                                    {802, 169},
+                                                    {355, -220},
+                                                    0,
+                                                    1},
+                                             Places{"backgrounds/landscape/background-4-1.png",
+                                                    "menu/landscape/2-ipad.png",
+                                                    {849, 226},
+                                                    {828, 301},
+                                                    {760, 220},
+                                                    {323, -169},
+                                                    0,
+                                                    1.15f}));
 }
 
 // The girl's number in an image name.
@@ -175,7 +203,7 @@ void SpaLayer::buildSceneLayer() {
     // The model layer: the screen's size, scaled about its centre; hit only where a responder is.
     model_ = Layer::create();
     model_->touchThroughTransparent = true;
-    model_->setScale(kModelScale);
+    model_->setScale(places_.modelScale);
     model_->setPosition(G::device.canvasOrigin + places_.model);
     auto part = [](std::string image, float x, float y, int z, int tag, bool visible = true,
                    int touch = -1) -> LayoutRecord {

@@ -6,20 +6,23 @@
 //   the scene layer (z -1000, touch priority 10, hit only where one of its responders is): the
 //     background, the model layer (z 20) and the cream step's three hints (z 31; the dab "14b" takes
 //     and ignores a touch while shown);
-//   the bench backdrop ("menu/2.png", "menu/2-ipad.png"), its lower-left corner at the canvas origin;
+//   the bench backdrop ("menu/2.png", "menu/2-ipad.png"; in landscape "menu/landscape/2.png",
+//     "menu/landscape/2-ipad.png"), its lower-left corner at the canvas origin;
 //   the spa menu bar (the kit's z and priority): its camera draws the scene layer with the girl lower by
-//     0 / 100 / 50 points (iPhone 4 / iPhone 5 / iPad class), forward leaves for the map after 1 s
-//     (mapFromOtherScene), reset asks and 0.5 s after a "Yes" puts the face back as it was at entry
-//     (the slices and the hints stay as they are) and the bench on page 1;
-//   the bench (z 1001, priority 30) along the bottom of the canvas.
+//     0 / 100 / 50 points (iPhone 4 / iPhone 5 / iPad class; 0 in landscape), forward leaves for the
+//     map after 1 s (mapFromOtherScene), reset asks and 0.5 s after a "Yes" puts the face back as it
+//     was at entry (the slices and the hints stay as they are) and the bench on page 1;
+//   the bench (z 1001, priority 30) along the bottom of the canvas; in landscape a column at its
+//     left, below the menu bar's corner (config_bench.h).
 //
 // The model layer spans the screen, is scaled 1.4 about its centre and placed at (-100, -50) /
-// (-100, 100) / (0, 50) from the canvas origin. Its children (lower-left corners in its own
-// coordinates) are the girl's close-up parts; entering adds six scratch layers to it: dirt, acne and
-// the stray brow hair (rubbed away), the mask (painted in; its image by page: the cleanser on page 1,
-// the frosting on 2, the ice mask on 4, pages 3 and 5 keep the image it has), the skin colour and the
-// eyelid cream (finger-painted on page 5; the eyelid cream shows only while the eyes are closed, over
-// the closed eyes).
+// (-100, 100) / (0, 50) from the canvas origin; in landscape scaled 1 / 1 / 1.15 and placed right of
+// the bench column, the face whole from the towel to the chin and clear of the menu bar's corners. Its
+// children (lower-left corners in its own coordinates) are the girl's close-up parts; entering adds six
+// scratch layers to it: dirt, acne and the stray brow hair (rubbed away), the mask (painted in; its image by
+// page: the cleanser on page 1, the frosting on 2, the ice mask on 4, pages 3 and 5 keep the image it has),
+// the skin colour and the eyelid cream (finger-painted on page 5; the eyelid cream shows only while the eyes
+// are closed, over the closed eyes).
 //
 // Eyes: open, they blink (3 s open, 0.3 s closed, one cycle at a time); the tools close them while
 // held and the slices while they lie on them.

@@ -350,16 +350,23 @@ void addSceneDrawers(DrawerTable& t) {
                 setColor(cr, pal::white.withAlpha(0.35));
                 cairo_fill(cr);
             }
-        for (int i = 0; i < 3; ++i) {
-            roundRect(cr, w * 0.8 - i * 10, h * 0.2 + i * 28, 110, 26, 12);
-            fillStroke(cr, i % 2 ? pal::pink.lighter(0.3) : pal::mint.lighter(0.3), 3);
-        }
-        for (int i = 0; i < 3; ++i) {
-            roundRect(cr, w * 0.08 + i * 40, h * 0.2, 28, 50, 8);
-            fillStroke(cr, pal::cream, 3);
-            ellipse(cr, w * 0.08 + i * 40 + 14, h * 0.2 - 8, 6, 10);
-            setColor(cr, pal::gold);
-            cairo_fill(cr);
+        // The towels and the candles: only on a wall wide enough to show them whole right of the
+        // close-up face, below the forward button (on a narrower one, and in portrait, where the face
+        // fills the width, they would peek out beside the head or under the menu bar's corner).
+        if (w > h && w >= 1100) {
+            const double shelfX = w - 150, shelfY = 160;
+            for (int i = 0; i < 3; ++i) {
+                roundRect(cr, shelfX + 10 - i * 10, shelfY + i * 28, 110, 26, 12);
+                fillStroke(cr, i % 2 ? pal::pink.lighter(0.3) : pal::mint.lighter(0.3), 3);
+            }
+            const double candleY = shelfY + 120;
+            for (int i = 0; i < 3; ++i) {
+                roundRect(cr, shelfX + i * 40, candleY, 28, 50, 8);
+                fillStroke(cr, pal::cream, 3);
+                ellipse(cr, shelfX + i * 40 + 14, candleY - 8, 6, 10);
+                setColor(cr, pal::gold);
+                cairo_fill(cr);
+            }
         }
         sparkles(cr, w, h, 14, a.path, 0.7);
     };

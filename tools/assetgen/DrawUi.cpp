@@ -489,6 +489,26 @@ void addUiDrawers(DrawerTable& t) {
             cairo_fill(cr);
         }
     };
+    // The landscape bench: a column along the left edge, its rounded corners on the right.
+    t["ui.benchcolumn"] = [](cairo_t* cr, const Asset& a) {
+        double w = a.width, h = a.height;
+        Rgb c = pal::lilac;
+        roundRect(cr, -60, 10, w + 50, h + 60, 50);
+        fillVGradient(cr, 10, c.lighter(0.5), h, c.lighter(0.15));
+        roundRect(cr, -60, 10, w + 50, h + 60, 50);
+        line(cr, 8, pal::white);
+        // a shelf edge with scallops along the top and the inner side
+        for (double x = 20; x < w - 30; x += 40) {
+            ellipse(cr, x, 14, 16, 8);
+            setColor(cr, pal::white.withAlpha(0.6));
+            cairo_fill(cr);
+        }
+        for (double y = 60; y < h; y += 40) {
+            ellipse(cr, w - 14, y, 8, 16);
+            setColor(cr, pal::white.withAlpha(0.6));
+            cairo_fill(cr);
+        }
+    };
     t["ui.dresstile"] = [](cairo_t* cr, const Asset& a) {
         bool boyTile = a.flag("boy");
         int k = boyTile ? a.number - 3 : a.number - 18;  // 1..6

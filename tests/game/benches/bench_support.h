@@ -20,10 +20,10 @@ using testing_app::name;
 
 class BenchTest : public widgettest::WidgetTest {
   protected:
-    // Switches to a portrait screen of the class: view, profile, canvas, and a new running scene
-    // with a touch root.
-    void useScreen(Device d) {
-        testing_app::useDesignScreen(d);
+    // Switches to a screen of the class (portrait unless asked): view, profile, canvas, and a new
+    // running scene with a touch root.
+    void useScreen(Device d, bool landscape = false) {
+        testing_app::useDesignScreen(d, landscape);
         scene = engine::Scene::create();
         root = Layer::create();
         root->enableTouchDispatching(true);

@@ -49,10 +49,10 @@ const std::vector<Slot>& spaSlots() {
     static const std::vector<Slot> slots = {
         {1, 1, 11, "spa/tools/2.png", false, 1, 0, {}, 1, kClick},
         {1, 2, 12, "spa/tools/3a.png", true, 1.1f, 0, Vec2{60, 66}, 1, spa("p1_sponge select")},
-        {1, 3, 3, "spa/tools/1.png", true, 1.1f, 0, Vec2{84, 934}, 1, ""},
+        {1, 3, 3, "spa/tools/1.png", true, 1.1f, 0, Vec2{84, 934}, 0, ""},
         {2, 1, 41, "spa/tools/10.png", false, 1, 0, {}, 1, kClick},
         {2, 2, 42, "spa/tools/10a.png", true, 1.1f, 20, Vec2{20, 60}, 2, spa("p4_facial mask tool select")},
-        {2, 3, 6, "spa/tools/1.png", true, 1.1f, 0, Vec2{84, 934}, 1, ""},
+        {2, 3, 6, "spa/tools/1.png", true, 1.1f, 0, Vec2{84, 934}, 0, ""},
         {3, 1, 31, "spa/tools/6.png", true, 1, 0, {}, 1, spa("p3_steam machine select")},
         {3, 2, 32, "spa/tools/9a.png", true, 1, 20, Vec2{14, 85}, 1, spa("p3_pimple tool select")},
         {3, 3, 33, "spa/tools/8a.png", true, 1, 20, Vec2{20, 80}, 1, spa("p3_forcept select")},
@@ -61,7 +61,7 @@ const std::vector<Slot>& spaSlots() {
         {4, 3, 43, "spa/tools/11a.png", false, 1, 0, {}, 0, kClick},
         {4, 4, 44, "spa/tools/12.png", true, 1.5f, 0, {}, 6, kSlice},
         {4, 5, 14, "spa/tools/13.png", true, 1.5f, 0, {}, 5, kSlice},
-        {4, 6, 6, "spa/tools/1.png", true, 1.1f, 0, Vec2{84, 934}, 1, ""},
+        {4, 6, 6, "spa/tools/1.png", true, 1.1f, 0, Vec2{84, 934}, 0, ""},
         {5, 1, 51, "spa/tools/14a.png", false, 1, 0, {}, 1, kClick},
         {5, 2, 61, "spa/tools/15.png", false, 1, 0, {}, 1, kClick},
         {5, 3, 62, "spa/tools/16a.png", true, 1.1f, 0, {}, 2, spa("p6_powder sponge select")},
@@ -255,13 +255,29 @@ TEST_P(BenchLayout, ToolsStandInOrderBesideTheirPartnersInsideTheCanvasWithoutOv
                 if (!shower) {
                     EXPECT_GE(box.minY(), 0);
                 }
-                // A target a finger can take.
+                // A target a finger can take, also 8 points beside thin art.
                 EXPECT_GE(hit.size.width, 0.05f * W - 0.01f);
                 EXPECT_GE(hit.size.height, 0.05f * W - 0.01f);
+                if (box.size.width < 0.05f * W) {
+                    EXPECT_GE(box.minX() - hit.minX(), 8);
+                    EXPECT_GE(hit.maxX() - box.maxX(), 8);
+                }
                 // In slot order from left to right.
                 if (!(page == b.outOfOrder.page && slot == b.outOfOrder.holder)) {
                     EXPECT_GT(box.minX(), lastX);
                     lastX = box.minX();
+                }
+                // Every tool that can be picked up draws in front of the resting shower, also while
+                // held or gliding back over it.
+                if (shower) {
+                    const auto& order = b.bench->container->getSortedChildren();
+                    const auto at = [&](const engine::Node* n) {
+                        return std::find(order.begin(), order.end(), n);
+                    };
+                    for (const auto& other : list)
+                        if (ToolLayer::Ptr u = other.lock(); u && u != t && u->canPickUp) {
+                            EXPECT_LT(at(t.get()), at(u.get()));
+                        }
                 }
                 for (size_t j = i + 1; j < list.size(); ++j) {
                     ToolLayer::Ptr u = list[j].lock();
@@ -286,6 +302,96 @@ TEST_P(BenchLayout, ToolsStandInOrderBesideTheirPartnersInsideTheCanvasWithoutOv
             EXPECT_LE(gap, 24) << "the holder stands right beside its tool";
             EXPECT_TRUE(h.minY() < t.maxY() && t.minY() < h.maxY()) << "side by side";
         }
+    }
+}
+
+// In landscape each tool bench is a column at the left, below the menu bar's corner band: every tool
+// in it, also above a banner's band, a finger's size, none over another; a resting tool shows only while its
+// page is in the column, and a held one wherever it goes.
+TEST_P(BenchLayout, InLandscapeTheToolsStandInTheColumnAndOnlyThePageOnShowIsSeen) {
+    useScreen(GetParam(), true);
+    const float W = G::device.canvasSize.width;
+    // Without a banner (the desktop) and above one (the phones' platforms).
+    const float banner = AdsPopupManager::bannerHeight();
+    for (BenchLayer::Ptr bench :
+         {config_bench::createSpaBench(0), config_bench::createMakeupBench(0),
+          config_bench::createSpaBench(banner), config_bench::createMakeupBench(banner)}) {
+        const engine::Size size = bench->getContentSize();
+        EXPECT_LE(size.width, 0.4f * W) << "a column, the face beside it";
+        EXPECT_EQ(size.height, G::device.canvasSize.height - config_bench::kCornerBand);
+        for (int page = 1; page <= bench->pages; ++page) {
+            SCOPED_TRACE(testing::Message() << "page " << page);
+            const auto& list = bench->pageTools[size_t(page - 1)];
+            for (size_t i = 0; i < list.size(); ++i) {
+                ToolLayer::Ptr t = list[i].lock();
+                SCOPED_TRACE(testing::Message() << "slot " << i + 1);
+                const engine::Rect box = boxInPage(*t, size.width, page),
+                                   hit = hitInPage(*t, size.width, page);
+                EXPECT_GE(box.minX(), 0);
+                EXPECT_LE(box.maxX(), size.width);
+                EXPECT_LE(box.maxY(), size.height);
+                if (!t->moveBounds) {
+                    EXPECT_GE(box.minY(), 0);
+                }
+                EXPECT_GE(hit.size.width, 0.05f * W - 0.01f);
+                EXPECT_GE(hit.size.height, 0.05f * W - 0.01f);
+                if (box.size.width < 0.05f * W) {
+                    EXPECT_GE(box.minX() - hit.minX(), 8);
+                }
+                for (size_t j = i + 1; j < list.size(); ++j) {
+                    ToolLayer::Ptr u = list[j].lock();
+                    SCOPED_TRACE(testing::Message() << "and slot " << j + 1);
+                    EXPECT_FALSE(overlap(box, boxInPage(*u, size.width, page)));
+                    EXPECT_FALSE(overlap(hit, hitInPage(*u, size.width, page)));
+                }
+            }
+        }
+        bench->setPosition(size.width / 2, size.height / 2);
+        root->addChild(bench);
+        root->addToTouchResponders(bench);
+        auto shownPages = [&] {
+            std::vector<int> shown;
+            for (int page = 1; page <= bench->pages; ++page) {
+                bool all = true, none = true;
+                for (const auto& weak : bench->pageTools[size_t(page - 1)]) {
+                    const bool visible = weak.lock()->isVisible();
+                    all = all && visible;
+                    none = none && !visible;
+                }
+                EXPECT_TRUE(all || none) << "page " << page << " shows in part";
+                if (all) shown.push_back(page);
+            }
+            return shown;
+        };
+        host->step();
+        EXPECT_EQ(shownPages(), std::vector<int>{1});
+        bench->scrollView->setContentOffset({-size.width, 0});
+        host->step();
+        EXPECT_EQ(shownPages(), std::vector<int>{2});
+        // One the scene hid stays hidden through a swipe away and back; one it shows off the column
+        // hides until its page comes in.
+        ToolLayer::Ptr hidden = bench->getTool(2, 1), shown = bench->getTool(3, 1);
+        hidden->setVisible(false);
+        shown->setVisible(true);
+        bench->scrollView->setContentOffset({-size.width - 40, 0});
+        host->step();
+        EXPECT_FALSE(shown->isVisible());
+        bench->scrollView->setContentOffset({-size.width, 0});
+        host->step();
+        EXPECT_FALSE(hidden->isVisible());
+        hidden->setVisible(true);
+        bench->scrollView->setContentOffset({-2 * size.width, 0});
+        host->step();
+        EXPECT_TRUE(shown->isVisible());
+        bench->scrollView->setContentOffset({-size.width, 0});
+        host->step();
+        // A tool of page 2 held out over the face stays in view while its page turns away.
+        ToolLayer::Ptr held = bench->getTool(2, 2);
+        held->setPosition(held->getPosition() + Vec2{400, 100});
+        bench->scrollView->setContentOffset({0, 0});
+        host->step();
+        EXPECT_TRUE(held->isVisible());
+        root->removeChild(bench);
     }
 }
 

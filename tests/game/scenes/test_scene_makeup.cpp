@@ -161,7 +161,7 @@ TEST_F(MakeupScene, TouchesWaitForTheEntryPauseAndTheBenchScansBackToPage1) {
 TEST_F(MakeupScene, TheListSlidesToAbsolutePlacesAndASwipeHidesIt) {
     enter();
     const float right = G::device.canvasOrigin.x + G::device.canvasSize.width,
-                half = panel().getContentSize().width / 2;
+                half = panel().getContentSize().width * panel().getScaleX() / 2;
     const float gap = sidebar().getPositionX() - panel().getPositionX();
     auto at = [&](bool shown) {
         const float x = shown ? right - half : right + half;
@@ -169,7 +169,7 @@ TEST_F(MakeupScene, TheListSlidesToAbsolutePlacesAndASwipeHidesIt) {
                std::abs(sidebar().getPositionX() - x - gap) < 0.5f;
     };
     EXPECT_TRUE(at(false)) << "hidden at once on entry";
-    EXPECT_EQ(sidebar().getPositionY(), 682);
+    EXPECT_EQ(sidebar().getPositionY(), 570);
 
     // Show requests while showing, hide while showing, again and again: never past the places.
     showPage(1);

@@ -2,16 +2,20 @@
 // picked with the list open, brows and eyeshadow, liner and mascara, blusher, lipstick, headwear),
 // the save-picture dialog and the saved picture, every makeup layer shown in full on each girl, and
 // a dress-up figure wearing the made-up head. Screenshots go to <build>/look/makeup-<device>-*.png;
-// probes check that what was painted lands on the girl's features.
+// probes check that what was painted lands on the girl's features and what covers what.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/io/FileUtils.h"
+#include "engine/nodes/Sprite.h"
 #include "game/figures/CharacterFigures.h"
 #include "game/menus/config_popup_dialogs.h"
+#include "game/scenes/makeup_face.h"
 #include "makeup_support.h"
 
 using namespace game;
@@ -28,12 +32,11 @@ class MakeupLook : public makeuptest::MakeupTest, public ::testing::WithParamInt
         MakeupTest::SetUp();
         testing_app::useView(GetParam());
         std::filesystem::create_directories(dir);
-        // A folder of this test's own: the fixture's other tests may run at the same time, and each
-        // empties its folder first.
+        // One folder per test: ctest runs them side by side.
         std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : test)
-            if (c == '/') c = '-';
-        writable = std::filesystem::path(TV_BINARY_DIR) / "test-writable" / ("makeup-look-" + test);
+        std::replace(test.begin(), test.end(), '/', '-');
+        writable = std::filesystem::path(TV_BINARY_DIR) / "test-writable" /
+                   (std::string("makeup-look-") + testing_app::name(GetParam()) + "-" + test);
         std::filesystem::remove_all(writable);
         std::filesystem::create_directories(writable);
         engine::FileUtils::shared().setWritablePath(writable.string() + "/");
@@ -186,6 +189,90 @@ TEST_P(MakeupLook, EveryMakeupLayerLandsOnItsFeatureOnEveryGirl) {
         shot("girl" + std::to_string(girl) + "-every-layer");
         leave();
     }
+}
+
+// A picture as the face draws it: its image and its lower-left corner in face coordinates.
+struct FacePicture {
+    std::string image;
+    Vec2 at;
+    // Its pixel at a face point (clear outside it).
+    engine::Color4B paint(Vec2 p, const engine::Image& img) const {
+        const int x = int(p.x - at.x), y = img.height() - 1 - int(p.y - at.y);
+        if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return {0, 0, 0, 0};
+        return img.pixel(x, y);
+    }
+};
+
+int colourDistance(engine::Color4B a, engine::Color4B b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// What covers what: two makeup layers shown whole on the face without its own parts, and wherever
+// both paint the screen shows the upper one's colour: the eyeshadow under the liner and the lashes,
+// the liner under the lashes, each plain layer under its starry one.
+TEST_P(MakeupLook, EachMakeupLayerLiesUnderTheOnesAboveIt) {
+    enter();
+    // Only the makeup layers on the face: its own parts hidden.
+    for (int part : {FaceTags::hair, FaceTags::eyeLine, FaceTags::pupils, FaceTags::eyes, FaceTags::headwear,
+                     FaceTags::eyeWhites, FaceTags::lips})
+        face().takeOff(part);
+    const struct {
+        int tag;
+        FacePicture picture;
+    } lashes{FaceTags::lashes, {"makeup/eyelash/12.png", {217, 475}}},
+        liner{FaceTags::eyeliner, {"makeup/eyeline/2.png", {226, 499}}},
+        shadow{FaceTags::eyeshadow, {"makeup/eyeshadow/10.png", {209, 465}}},
+        starryShadow{FaceTags::starryEyeshadow, {"makeup/eyeshadow/star.png", {209, 465}}},
+        lipstick{FaceTags::lipstick, {"makeup/lipstick/normal/single/4.png", {320, 385}}},
+        starryLipstick{FaceTags::starryLipstick, {"makeup/lipstick/starry/star.png", {320, 385}}},
+        blusher{FaceTags::blusher, {"makeup/blusher/normal/5.png", {167, 325}}},
+        starryBlusher{FaceTags::starryBlusher, {"makeup/blusher/starry/star.png", {167, 325}}};
+    const std::pair<decltype(shadow), decltype(shadow)> stacked[] = {
+        {shadow, liner},        {shadow, lashes},           {liner, lashes},
+
+        {shadow, starryShadow}, {lipstick, starryLipstick}, {blusher, starryBlusher},
+    };
+    // The pictures' sprites hold their images.
+    auto spriteOf = [](const std::string& name) { return engine::Sprite::create(name); };
+    for (const auto& [lower, upper] : stacked) {
+        SCOPED_TRACE(lower.picture.image + " under " + upper.picture.image);
+        const engine::Sprite::Ptr lowSprite = spriteOf(lower.picture.image),
+                                  upSprite = spriteOf(upper.picture.image);
+        const engine::Image &low = lowSprite->getTexture()->image(), &up = upSprite->getTexture()->image();
+        // Spots in face coordinates where the upper one paints solid and the lower one at least
+        // faintly, a point from their edges, and the wrong order would show clearly otherwise.
+        std::vector<std::pair<Vec2, std::pair<engine::Color4B, engine::Color4B>>> spots;
+        for (int y = 0; y < up.height(); y += 2)
+            for (int x = 0; x < up.width(); x += 2) {
+                const Vec2 p{upper.picture.at.x + float(x) + 0.5f,
+                             upper.picture.at.y + float(up.height() - 1 - y) + 0.5f};
+                bool solid = true;
+                for (float dx : {-1.0f, 0.0f, 1.0f})
+                    for (float dy : {-1.0f, 0.0f, 1.0f}) {
+                        const Vec2 q{p.x + dx, p.y + dy};
+                        solid = solid && upper.picture.paint(q, up).a == 255 &&
+                                lower.picture.paint(q, low).a >= 100;
+                    }
+                // The upper one's colour, and what the lower one drawn over it would give.
+                const engine::Color4B u = upper.picture.paint(p, up), l = lower.picture.paint(p, low);
+                auto over = [&](uint8_t lc, uint8_t uc) { return uint8_t(lc + uc * (255 - l.a) / 255); };
+                const engine::Color4B wrong{over(l.r, u.r), over(l.g, u.g), over(l.b, u.b), 255};
+                if (solid && colourDistance(u, wrong) > 90) spots.push_back({p, {u, wrong}});
+            }
+        ASSERT_FALSE(spots.empty()) << "the two layers share a spot";
+        layer(lower.tag).give(lower.picture.image, true, true);
+        layer(upper.tag).give(upper.picture.image, true, true);
+        host->step(2);
+        for (size_t i = 0; i < spots.size(); i += std::max<size_t>(1, spots.size() / 8)) {
+            const auto& [p, colours] = spots[i];
+            const engine::Color4B seen = pixel(onFace(p));
+            EXPECT_LT(colourDistance(seen, colours.first), colourDistance(seen, colours.second))
+                << "at (" << p.x << ", " << p.y << ") of the face";
+        }
+        layer(lower.tag).give(lower.picture.image, false, true);
+        layer(upper.tag).give(upper.picture.image, false, true);
+    }
+    leave();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MakeupLook,
