@@ -19,7 +19,11 @@
 //
 // Geometry (iPhone-class / iPad-class): the first tile's lower-left corner at (14, 140) / (17, 117),
 // cells of 165 x 97, gaps of 14 / 17; the container is 7 cells and gaps long; the button stands just
-// right of the sixth tile, a quarter of its height below the tiles' centre line.
+// right of the sixth tile, a quarter of its height below the tiles' centre line. A strip taller than
+// wide is a column (the landscape dress-ups' side bench): it scrolls vertically, the tiles stacked
+// from its top down, centred on its width, a gap apart, the button below the sixth; the click rule
+// counts the movement along the column, and scanThroughAnimate shows its bottom end and scrolls to
+// its top.
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,7 +44,8 @@ class WardrobeTap {
     static float tapThreshold();
 
     std::function<void()> clickHandler;  // set by the scene; absent: a click does nothing
-    float movedDistance = 0;             // the current touch's accumulated sideways movement
+    float movedDistance = 0;             // the current touch's accumulated movement along the strip
+    bool alongY = false;                 // set by a strip that stands as a column
     engine::Vec2 lastTouch;              // where the current touch was last
 
   protected:
@@ -91,7 +96,7 @@ class WardrobeStrip : public ScrollLayer {
     WardrobeButton::Ptr nextButton() const;
 
     // The content offset at once to (width - container width, 0), the right end; after `delay`
-    // seconds back to (0, 0) over `duration` seconds.
+    // seconds back to (0, 0) over `duration` seconds (a column: from its bottom end to its top).
     void scanThroughAnimate(double delay, double duration);
 };
 
