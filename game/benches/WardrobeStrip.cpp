@@ -109,11 +109,11 @@ WardrobeStrip::Ptr WardrobeStrip::create(float width, float height,
     WardrobeButton::Ptr button = WardrobeButton::create(kNextButtonImage);
     const engine::Size b = button->getContentSize();
     const float step = (column ? kCellHeight : kCellWidth) + g;
-    const float length = column ? float(kTiles) * step + b.height + g : float(kTiles + 1) * step;
+    const float length = column ? float(kTiles) * step + g + b.height + g : float(kTiles + 1) * step;
     strip->setContainerSize(column ? engine::Size{width, length} : engine::Size{length, height});
 
     // In a row: from the left, the button a quarter of a tile lower. In a column: from the top, the
-    // button below the last tile.
+    // button a gap below the last tile.
     const auto tileCentre = [&](size_t n) {
         if (column) return engine::Vec2{width / 2, length - g - kCellHeight / 2 - float(n) * step};
         return engine::Vec2{corner.x + kCellWidth / 2 + float(n) * step, corner.y + kCellHeight / 2};
@@ -129,7 +129,7 @@ WardrobeStrip::Ptr WardrobeStrip::create(float width, float height,
     button->minClickInterval = 2;
     button->alongY = column;
     if (column)
-        button->setPosition(width / 2, length - float(kTiles) * step - b.height / 2);
+        button->setPosition(width / 2, length - float(kTiles) * step - g - b.height / 2);
     else
         button->setPosition(corner.x + b.width / 2 + float(kTiles - 1) * step + kCellWidth,
                             corner.y + kCellHeight / 2 - b.height / 4);
