@@ -112,7 +112,8 @@ WardrobeStrip::Ptr WardrobeStrip::create(float width, float height,
     const float length = column ? float(kTiles) * step + g + b.height + g : float(kTiles + 1) * step;
     strip->setContainerSize(column ? engine::Size{width, length} : engine::Size{length, height});
 
-    // In a row: from the left, the button a quarter of a tile lower. In a column: from the top, the
+    // In a row: from the left, the button's bottom on the tiles' bottom line (where the bench stands
+    // lowest, on the desktop, the tiles' bottom is what stays on the screen). In a column: from the top, the
     // button a gap below the last tile.
     const auto tileCentre = [&](size_t n) {
         if (column) return engine::Vec2{width / 2, length - g - kCellHeight / 2 - float(n) * step};
@@ -132,7 +133,7 @@ WardrobeStrip::Ptr WardrobeStrip::create(float width, float height,
         button->setPosition(width / 2, length - float(kTiles) * step - g - b.height / 2);
     else
         button->setPosition(corner.x + b.width / 2 + float(kTiles - 1) * step + kCellWidth,
-                            corner.y + kCellHeight / 2 - b.height / 4);
+                            corner.y + b.height / 2);
     c->addChild(button, 1, kNextButtonTag);
     c->addToTouchResponders(button);
     return strip;

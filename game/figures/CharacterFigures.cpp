@@ -362,7 +362,8 @@ Placement fitInto(const SpriteLayer& figure, const engine::Rect& area, float max
     engine::Rect outline;
     for (const engine::NodePtr& child : figure.getChildren()) {
         const engine::Rect box = child->getBoundingBox();
-        if (box.size.width >= size.width && box.size.height >= size.height) continue;
+        // The plain face is a layer as large as the window.
+        if (box.size.width >= size.width || box.size.height >= size.height) continue;
         outline = outline.unionWith(box);
     }
     if (outline.size.width <= 0 || outline.size.height <= 0) return {{area.midX(), area.midY()}, 1, z};

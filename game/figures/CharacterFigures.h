@@ -178,7 +178,7 @@ Placement girlPlacement(Variant scene);
 Placement boyPlacement(Variant scene);
 // The dress-ups: the figure as large as fits the world rectangle `area` (at most maxScale), its
 // outline centred in it. The outline is what its parts cover in the figure (every part but the plain
-// face, which is as large as the figure): from the shadow and the shoes to the top of the headwear,
+// face, a layer as large as the window): from the shadow and the shoes to the top of the headwear,
 // the bag at the side. The position is in world coordinates, for a parent at the world's origin.
 Placement fitInto(const SpriteLayer& figure, const engine::Rect& area, float maxScale, int z);
 
