@@ -78,7 +78,8 @@ const kit::DressUpRecord kRecord{
                 .benchPanel = G::byOrientation(
                     G::phoneOrTablet("menu/secondMod/2.png", "menu/secondMod/2-ipad.png"), column),
                 .listPanel = column,
-                .benchAlongSide = G::byOrientation(false, true)};
+                .benchAlongSide = G::byOrientation(false, true),
+                .figureLeft = 8};
         },
 };
 

@@ -29,9 +29,8 @@ constexpr int kBackgroundZ = -1000, kPanelZ = 1, kButtonZ = 1, kSparkleZ = 100, 
 constexpr int kButtonPriority = 1, kBenchPriority = 30, kListPriority = 40;
 // The bench's bottom lies this far below the canvas bottom.
 constexpr float kBenchDrop = 20;
-// The top corners the menu bar and the forward button keep (130 points) with a margin, and the
-// margin kept around the list, the side bench and the figure.
-constexpr float kCorner = 136, kMargin = 8;
+// The margin kept around the list, the side bench and the figure.
+constexpr float kMargin = 8;
 // The list's items (their art is 120 points square) and their spacing at full size; the list shows
 // at least kWholeItems whole ones, its items made smaller where it is too short for that.
 constexpr float kItemSide = 120, kItemSpacing = 30;
@@ -149,10 +148,10 @@ void DressUp::exit() {
 
 // --- places ---
 
-// Right of the menu bar's corner, left of the list's column, above the bench (or the band) and
-// below the canvas's top.
+// Right of the menu bar's corner (or the record's nearer edge), left of the list's column, above the
+// bench (or the band) and below the canvas's top.
 engine::Rect DressUp::figureArea() const {
-    const float left = G::device.canvasOrigin.x + kCorner;
+    const float left = G::device.canvasOrigin.x + places_.figureLeft;
     const float right = canvasRight() - listPanel_->getContentSize().width - kMargin;
     const float bottom =
         places_.benchAlongSide

@@ -67,6 +67,8 @@ inline constexpr int kTakeOffTag = 7;
 inline constexpr int kCategories = WardrobeStrip::kTiles;
 inline constexpr double kSlideTime = 0.2;
 inline constexpr double kSparkleTime = 2;
+// The top corners the menu bar and the forward button keep (130 points), with a margin.
+inline constexpr float kCorner = 136;
 // The largest the figure is shown, where the place would allow more.
 inline constexpr float kMaxFigureScale = 1.4f;
 }  // namespace dressup
@@ -84,11 +86,14 @@ struct DressUpCategory {
 // (portrait), and how much lower a bottom bench and its panel stand than above a banner (the strip
 // and its panel are drawn to reach down behind one): the banner's height less the band the kit keeps
 // free for it. The side column's panel is drawn from just below the forward button's corner down to
-// the canvas's bottom.
+// the canvas's bottom. The figure's place starts figureLeft from the canvas's left edge: right of
+// the menu bar's corner, or nearer the edge for a figure whose head and headwear still stay right
+// of the corner (the boy's outline is widest at his bag, at his side).
 struct DressUpPlaces {
     const char* benchPanel = nullptr;
     const char* listPanel = nullptr;
     bool benchAlongSide = false;
+    float figureLeft = dressup::kCorner;
     float benchDrop = AdsPopupManager::bannerHeight() - bannerBand();
 };
 
