@@ -109,12 +109,14 @@ WardrobeStrip::Ptr WardrobeStrip::create(float width, float height,
     WardrobeButton::Ptr button = WardrobeButton::create(kNextButtonImage);
     const engine::Size b = button->getContentSize();
     const float step = (column ? kCellHeight : kCellWidth) + g;
-    const float length = column ? float(kTiles) * step + g + b.height + g : float(kTiles + 1) * step;
+    // A column leaves room above the button for its hop (a quarter of its height).
+    const float hopRoom = b.height / 4;
+    const float length = column ? float(kTiles) * step + hopRoom + b.height + g : float(kTiles + 1) * step;
     strip->setContainerSize(column ? engine::Size{width, length} : engine::Size{length, height});
 
     // In a row: from the left, the button's bottom on the tiles' bottom line (where the bench stands
     // lowest, on the desktop, the tiles' bottom is what stays on the screen). In a column: from the top, the
-    // button a gap below the last tile.
+    // button below the last tile, with room for its hop.
     const auto tileCentre = [&](size_t n) {
         if (column) return engine::Vec2{width / 2, length - g - kCellHeight / 2 - float(n) * step};
         return engine::Vec2{corner.x + kCellWidth / 2 + float(n) * step, corner.y + kCellHeight / 2};
@@ -130,7 +132,7 @@ WardrobeStrip::Ptr WardrobeStrip::create(float width, float height,
     button->minClickInterval = 2;
     button->alongY = column;
     if (column)
-        button->setPosition(width / 2, length - float(kTiles) * step - g - b.height / 2);
+        button->setPosition(width / 2, length - float(kTiles) * step - hopRoom - b.height / 2);
     else
         button->setPosition(corner.x + b.width / 2 + float(kTiles - 1) * step + kCellWidth,
                             corner.y + b.height / 2);

@@ -21,7 +21,8 @@
 // cells of 165 x 97, gaps of 14 / 17; the container is 7 cells and gaps long; the button stands just
 // right of the sixth tile, its bottom on the tiles' bottom line. A strip taller than
 // wide is a column (the landscape dress-ups' side bench): it scrolls vertically, the tiles stacked
-// from its top down, centred on its width, a gap apart, the button below the sixth; the click rule
+// from its top down, centred on its width, a gap apart, the button below the sixth with room
+// above it for a hop of a quarter of its height (the scene's attention hop); the click rule
 // counts the movement along the column, and scanThroughAnimate shows its bottom end and scrolls to
 // its top.
 #include <functional>

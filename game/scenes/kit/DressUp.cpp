@@ -138,7 +138,8 @@ void DressUp::enter() {
     figure_->show();
     slideList(false, 0);
     if (WardrobeButton::Ptr next = bench_->nextButton())
-        attentionHop(*next, next->getContentSize().height / 2);
+        // In a side column the button hops only as high as the room the strip leaves above it.
+        attentionHop(*next, next->getContentSize().height / (places_.benchAlongSide ? 4 : 2));
     bench_->scanThroughAnimate(kBenchScanDelay, kBenchScanTime);
 }
 

@@ -78,12 +78,12 @@ TEST_F(Wardrobe, AColumnStacksFromItsTopScrollsAndClicksAlongItsHeight) {
     root->addChild(s);
     root->addToTouchResponders(s);
     EXPECT_EQ(s->direction, SCROLL_DIRECTION_VERTICAL);
-    const float length = 6 * (97 + 14) + 14 + 120 + 14;
+    const float length = 6 * (97 + 14) + 30 + 120 + 14;
     EXPECT_FLOAT_EQ(s->container->getContentSize().height, length);
     for (int n = 1; n <= 6; ++n)
         EXPECT_EQ(s->tile(n)->getPosition(), (Vec2{90, length - 14 - 48.5f - float(n - 1) * 111}));
     const engine::Rect sixth = s->tile(6)->getBoundingBox(), next = s->nextButton()->getBoundingBox();
-    EXPECT_FLOAT_EQ(next.maxY(), sixth.minY() - 14) << "a gap below the last tile";
+    EXPECT_FLOAT_EQ(next.maxY(), sixth.minY() - 30) << "room for a hop of a quarter of its height";
     EXPECT_FLOAT_EQ(next.midX(), 90);
 
     // Its start is its top: the scan shows the bottom end, then scrolls up to the top.
