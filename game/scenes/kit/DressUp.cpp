@@ -69,7 +69,8 @@ void DressUp::build() {
     benchPanel_ = SpriteLayer::create(places_.benchPanel);
     listPanel_ = SpriteLayer::create(places_.listPanel);
     close_ = ButtonLayer::create(std::string(record_.closeImage));
-    background_ = figure_->createBackground(figureArea());
+    const engine::Rect area = figureArea();
+    background_ = figure_->createBackground(area);
     addChild(background_, kBackgroundZ, kBackgroundTag);
 
     benchPanel_->setPosition(benchPanelPlace(true));
@@ -96,12 +97,12 @@ void DressUp::build() {
         addToTouchResponders(design, kButtonPriority);
     }
 
-    // The sparkle, made once and stopped; each pick restarts it in place.
+    // The sparkle over the figure, made once and stopped; each pick restarts it in place.
     sparkle_ = engine::ParticleSystem::create(
         G::phoneOrTablet("particles/dressblink.plist", "particles/dressblink-ipad.plist"));
     if (sparkle_) {
         sparkle_->stop();
-        sparkle_->setPosition(G::device.canvasCenter);
+        sparkle_->setPosition(area.midX(), area.midY());
         addChild(sparkle_, kSparkleZ, kSparkleTag);
     }
 
