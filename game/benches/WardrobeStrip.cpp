@@ -1,5 +1,6 @@
 #include "game/benches/WardrobeStrip.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/base/DeviceProfile.h"
@@ -114,9 +115,10 @@ WardrobeStrip::Ptr WardrobeStrip::create(float width, float height,
     const float length = column ? float(kTiles) * step + hopRoom + b.height + g : float(kTiles + 1) * step;
     strip->setContainerSize(column ? engine::Size{width, length} : engine::Size{length, height});
 
-    // In a row: from the left, the button's bottom on the tiles' bottom line (where the bench stands
-    // lowest, on the desktop, the tiles' bottom is what stays on the screen). In a column: from the top, the
-    // button below the last tile, with room for its hop.
+    // In a row: from the left, the button as tall as a tile on the tiles' line (the row's window
+    // reaches only a tile's height above the tiles' bottom, and the desktop's bench stands so low that
+    // the tiles' bottom is what stays on the screen). In a column: from the top, the button below the
+    // last tile, with room for its hop.
     const auto tileCentre = [&](size_t n) {
         if (column) return engine::Vec2{width / 2, length - g - kCellHeight / 2 - float(n) * step};
         return engine::Vec2{corner.x + kCellWidth / 2 + float(n) * step, corner.y + kCellHeight / 2};
@@ -131,11 +133,14 @@ WardrobeStrip::Ptr WardrobeStrip::create(float width, float height,
     }
     button->minClickInterval = 2;
     button->alongY = column;
-    if (column)
+    if (column) {
         button->setPosition(width / 2, length - float(kTiles) * step - hopRoom - b.height / 2);
-    else
-        button->setPosition(corner.x + b.width / 2 + float(kTiles - 1) * step + kCellWidth,
-                            corner.y + b.height / 2);
+    } else {
+        const float scale = std::min(1.0f, kCellHeight / b.height);
+        button->setScale(scale);
+        button->setPosition(corner.x + scale * b.width / 2 + float(kTiles - 1) * step + kCellWidth,
+                            corner.y + kCellHeight / 2);
+    }
     c->addChild(button, 1, kNextButtonTag);
     c->addToTouchResponders(button);
     return strip;

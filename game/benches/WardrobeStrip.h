@@ -19,7 +19,7 @@
 //
 // Geometry (iPhone-class / iPad-class): the first tile's lower-left corner at (14, 140) / (17, 117),
 // cells of 165 x 97, gaps of 14 / 17; the container is 7 cells and gaps long; the button stands just
-// right of the sixth tile, its bottom on the tiles' bottom line. A strip taller than
+// right of the sixth tile, made as tall as a tile, on the tiles' centre line. A strip taller than
 // wide is a column (the landscape dress-ups' side bench): it scrolls vertically, the tiles stacked
 // from its top down, centred on its width, a gap apart, the button below the sixth with room
 // above it for a hop of a quarter of its height (the scene's attention hop); the click rule

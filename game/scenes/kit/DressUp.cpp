@@ -140,7 +140,7 @@ void DressUp::enter() {
     slideList(false, 0);
     if (WardrobeButton::Ptr next = bench_->nextButton())
         // In a side column the button hops only as high as the room the strip leaves above it.
-        attentionHop(*next, next->getContentSize().height / (places_.benchAlongSide ? 4 : 2));
+        attentionHop(*next, next->getBoundingBox().size.height / (places_.benchAlongSide ? 4 : 2));
     bench_->scanThroughAnimate(kBenchScanDelay, kBenchScanTime);
 }
 

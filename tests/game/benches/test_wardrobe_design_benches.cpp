@@ -63,7 +63,11 @@ TEST_F(Wardrobe, TilesAndButtonWhereTheGeometrySaysThemForEachClass) {
         WardrobeButton::Ptr b = s->nextButton();
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->getTag(), 21);
-        EXPECT_EQ(b->getPosition(), (Vec2{c.corner.x + 60 + 5 * (165 + c.gap) + 165, c.corner.y + 60}));
+        const engine::Rect drawn = b->getBoundingBox();  // as tall as a tile, on the tiles' line
+        EXPECT_FLOAT_EQ(drawn.minX(), c.corner.x + 5 * (165 + c.gap) + 165);
+        EXPECT_FLOAT_EQ(drawn.minY(), c.corner.y);
+        EXPECT_FLOAT_EQ(drawn.size.height, 97);
+        EXPECT_LE(drawn.maxY(), s->getContentSize().height) << "inside the strip's window";
         EXPECT_FLOAT_EQ(b->minClickInterval, 2);
         EXPECT_EQ(b->defaultTouchSound, "sfx/common/bottom icon click.mp3");
         root->removeChild(s, true);
