@@ -15,13 +15,13 @@
 // in the same column (landscape); the figure as large as fits the rest, right of the menu bar's
 // corner and above the bench. A tile opens its category: the bench slides out (down, or right), the
 // list slides in at the right (the panel, the list and the close button together, 0.2 s, to
-// absolute places; a new slide replaces one still running). A category opened again keeps its list and its
-// pick count; another one rebuilds the list (items from the top: take off, 1, 2, ...) and drops the textures
-// nobody uses any more. A pick goes to the figure; the sparkle plays (2 s, not restarted while it runs) and
-// the second pick of a list says one of the record's voice lines. The close button slides the list
-// out and the bench in. The menu bar's reset, after its question and 0.2 s: the figure's defaults,
-// the list out and the bench in (and, by the record, the bench scanned). Entering: the figure shows
-// the outfit, the list out, the next-activity button hops, the bench scans.
+// absolute places; a new slide replaces one still running). A category opened again keeps its list
+// and its pick count; another one rebuilds the list (items from the top: take off, 1, 2, ...) and
+// drops the textures nobody uses any more. A pick goes to the figure; the sparkle plays over it (2 s,
+// not restarted while it runs) and the second pick of a list says one of the record's voice lines.
+// The close button slides the list out and the bench in. The menu bar's reset, after its question and 0.2 s:
+// the figure's defaults, the list out and the bench in (and, by the record, the bench scanned). Entering: the
+// figure shows the outfit, the list out, the next-activity button hops, the bench scans.
 //
 // Main thread only.
 #include <array>
