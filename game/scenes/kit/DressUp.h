@@ -19,9 +19,10 @@
 // and its pick count; another one rebuilds the list (items from the top: take off, 1, 2, ...) and
 // drops the textures nobody uses any more. A pick goes to the figure; the sparkle plays over it (2 s,
 // not restarted while it runs) and the second pick of a list says one of the record's voice lines.
-// The close button slides the list out and the bench in. The menu bar's reset, after its question and 0.2 s:
-// the figure's defaults, the list out and the bench in (and, by the record, the bench scanned). Entering: the
-// figure shows the outfit, the list out, the next-activity button hops, the bench scans.
+// The close button slides the list out and the bench in. The menu bar's reset, after its question
+// and 0.2 s: the figure's defaults, the list out and the bench in (and, by the record, the bench
+// scanned). Entering: the figure shows the outfit, the list out, the next-activity button hops, the
+// bench scans.
 //
 // Main thread only.
 #include <array>
