@@ -18,11 +18,6 @@ using CharacterFigures::GirlPart;
 using scene_dress::Category;
 using testing_app::Device;
 
-// A test's name and its screenshots': the class, and "_landscape" in landscape.
-std::string name(const std::tuple<Device, bool>& p) {
-    return std::string(testing_app::name(std::get<0>(p))) + (std::get<1>(p) ? "_landscape" : "");
-}
-
 class DressLook : public dresstest::DressTest,
                   public ::testing::WithParamInterface<std::tuple<Device, bool>> {
   protected:
@@ -33,7 +28,8 @@ class DressLook : public dresstest::DressTest,
     }
     void shot(const std::string& what) {
         host->step();
-        EXPECT_TRUE(host->screenshot((dir / ("dress-" + name(GetParam()) + "-" + what + ".png")).string()));
+        EXPECT_TRUE(host->screenshot(
+            (dir / ("dress-" + dresstest::lookName(GetParam()) + "-" + what + ".png")).string()));
     }
     static engine::Rect box(const engine::Node& n) {
         const engine::Vec2 lo = n.convertToWorldSpace({0, 0});
@@ -112,6 +108,6 @@ TEST_P(DressLook, PicksWithTheMadeUpHeadAndThePillow) {
 INSTANTIATE_TEST_SUITE_P(Devices, DressLook,
                          ::testing::Combine(::testing::Values(Device::iphone4, Device::iphone5, Device::ipad),
                                             ::testing::Bool()),
-                         [](const auto& info) { return name(info.param); });
+                         [](const auto& info) { return dresstest::lookName(info.param); });
 
 }  // namespace
