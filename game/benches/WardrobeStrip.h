@@ -1,17 +1,16 @@
 #pragma once
 // WardrobeStrip: the dress-up scenes' bench, a scrolling strip (a free ScrollLayer: a row, or a
-// column) of six category tiles followed by the next-activity button. config_bench::createDressBench and
-// createDressGroomBench build it.
+// column) of six category tiles followed by the next-activity button. config_bench::createDressBench
+// and createDressGroomBench build it.
 //
 // The scene wires it by giving every item a clickHandler: the tiles (tags 1 to 6 in the container,
 // tile(1) to tile(6)) open their category, the button (tag 21, nextButton()) leaves the scene. An
-// item without one does nothing. A touch on an item is a click when it does not scroll the
-// strip (the tap rule of ScrollLayer.h) and the item's own sideways movement during the touch, back
-// and forth counted alike (in a column: its movement up and down), is at most tapThreshold() (20 points, 40
-// on iPad-class screens); while touched the item is drawn dimmed. The button rests 2 s after each touch and
-// clicks with the bench click. scanThroughAnimate shows the right end at once and scrolls back to the left
-// end; it is not an action of the strip (the dress-up scene's slide leaves a strip alone while it runs an
-// action).
+// item without one does nothing. A touch on an item is a click when it does not scroll the strip
+// (the tap rule of ScrollLayer.h) and the item's own movement along the strip during the touch, back
+// and forth counted alike, is at most tapThreshold() (20 points, 40 on iPad-class screens); while
+// touched the item is drawn dimmed. The button rests 2 s after each touch and clicks with the bench
+// click. scanThroughAnimate shows the right end at once and scrolls back to the left end; it is not
+// an action of the strip (the dress-up scene's slide leaves a strip alone while it runs an action).
 //
 //   auto strip = config_bench::createDressBench(width, height);
 //   for (int n = 1; n <= 6; ++n) strip->tile(n)->clickHandler = [n] { openCategory(n); };
