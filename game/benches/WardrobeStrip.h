@@ -1,12 +1,12 @@
 #pragma once
-// WardrobeStrip: the dress-up scenes' bench, a horizontally scrolling strip (a free ScrollLayer) of
-// six category tiles followed by the next-activity button. config_bench::createDressBench and
-// createDressGroomBench build it.
+// WardrobeStrip: the dress-up scenes' bench, a scrolling strip (a free ScrollLayer: a row, or a
+// column) of six category tiles followed by the next-activity button. config_bench::createDressBench
+// and createDressGroomBench build it.
 //
 // The scene wires it by giving every item a clickHandler: the tiles (tags 1 to 6 in the container,
 // tile(1) to tile(6)) open their category, the button (tag 21, nextButton()) leaves the scene. An
-// item without one does nothing. A touch on an item is a click when it does not scroll the
-// strip (the tap rule of ScrollLayer.h) and the item's own sideways movement during the touch, back
+// item without one does nothing. A touch on an item is a click when it does not scroll the strip
+// (the tap rule of ScrollLayer.h) and the item's own movement along the strip during the touch, back
 // and forth counted alike, is at most tapThreshold() (20 points, 40 on iPad-class screens); while
 // touched the item is drawn dimmed. The button rests 2 s after each touch and clicks with the bench
 // click. scanThroughAnimate shows the right end at once and scrolls back to the left end; it is not
@@ -19,7 +19,12 @@
 //
 // Geometry (iPhone-class / iPad-class): the first tile's lower-left corner at (14, 140) / (17, 117),
 // cells of 165 x 97, gaps of 14 / 17; the container is 7 cells and gaps long; the button stands just
-// right of the sixth tile, a quarter of its height below the tiles' centre line.
+// right of the sixth tile, made as tall as a tile, on the tiles' centre line. A strip taller than
+// wide is a column (the landscape dress-ups' side bench): it scrolls vertically, the tiles stacked
+// from its top down, centred on its width, a gap apart, the button below the sixth with room
+// above it for a hop of a quarter of its height (the scene's attention hop); the click rule
+// counts the movement along the column, and scanThroughAnimate shows its bottom end and scrolls to
+// its top.
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,7 +45,8 @@ class WardrobeTap {
     static float tapThreshold();
 
     std::function<void()> clickHandler;  // set by the scene; absent: a click does nothing
-    float movedDistance = 0;             // the current touch's accumulated sideways movement
+    float movedDistance = 0;             // the current touch's accumulated movement along the strip
+    bool alongY = false;                 // set by a strip that stands as a column
     engine::Vec2 lastTouch;              // where the current touch was last
 
   protected:
@@ -91,7 +97,7 @@ class WardrobeStrip : public ScrollLayer {
     WardrobeButton::Ptr nextButton() const;
 
     // The content offset at once to (width - container width, 0), the right end; after `delay`
-    // seconds back to (0, 0) over `duration` seconds.
+    // seconds back to (0, 0) over `duration` seconds (a column: from its bottom end to its top).
     void scanThroughAnimate(double delay, double duration);
 };
 

@@ -1,5 +1,6 @@
 #include "game/figures/CharacterFigures.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Director.h"
@@ -354,6 +355,23 @@ Placement boyPlacement(Variant scene) {
          G::device.canvasOrigin.y + G::device.canvasSize.height / 2 + G::byDeviceClass(30.f, 120.f, 30.f)},
         scale,
         1000};
+}
+
+Placement fitInto(const SpriteLayer& figure, const engine::Rect& area, float maxScale, int z) {
+    const engine::Size size = figure.getContentSize();
+    engine::Rect outline;
+    for (const engine::NodePtr& child : figure.getChildren()) {
+        const engine::Rect box = child->getBoundingBox();
+        // The plain face is a layer as large as the window.
+        if (box.size.width >= size.width || box.size.height >= size.height) continue;
+        outline = outline.unionWith(box);
+    }
+    if (outline.size.width <= 0 || outline.size.height <= 0) return {{area.midX(), area.midY()}, 1, z};
+    const float scale =
+        std::min({maxScale, area.size.width / outline.size.width, area.size.height / outline.size.height});
+    // The figure is placed by its centre: the outline's centre lies that far from it, scaled.
+    const engine::Vec2 fromCentre{outline.midX() - size.width / 2, outline.midY() - size.height / 2};
+    return {{area.midX() - fromCentre.x * scale, area.midY() - fromCentre.y * scale}, scale, z};
 }
 
 }  // namespace CharacterFigures

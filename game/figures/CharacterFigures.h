@@ -11,8 +11,9 @@
 // ---- How a scene uses a figure ----
 //
 // Build (in the scene's create):
-//     SpriteLayer::Ptr girl = CharacterFigures::createGirlFigure(CharacterFigures::Variant::dressUp);
-//     const CharacterFigures::Placement at = CharacterFigures::girlPlacement(Variant::dressUp);
+//     SpriteLayer::Ptr girl = CharacterFigures::createGirlFigure(CharacterFigures::Variant::show);
+//     const CharacterFigures::Placement at = CharacterFigures::girlPlacement(Variant::show);
+//     // the dress-ups: CharacterFigures::fitInto(*girl, area, maxScale, z)
 //     background->addChild(girl, at.z);
 //     girl->setPosition(at.position);
 //     girl->setScale(at.scale);           // the show sets it on entry instead
@@ -172,10 +173,16 @@ struct Placement {
     float scale = 1;
     int z = 0;
 };
-// Dress-up: on the background layer at z 1000; show: on the stage layer at z 22.
+// Show: on the stage layer at z 22; Variant::dressUp: a fixed place on a bare canvas at z 1000 (the
+// figure look tests; the dress-ups fit their figure with fitInto instead).
 Placement girlPlacement(Variant scene);
-// Boy dress-up (Variant::dressUp): on the background layer at z 1000; show: on the stage at z 21.
+// Show: on the stage at z 21; Variant::dressUp: as the girl's.
 Placement boyPlacement(Variant scene);
+// The dress-ups: the figure as large as fits the world rectangle `area` (at most maxScale), its
+// outline centred in it. The outline is what its parts cover in the figure (every part but the plain
+// face, a layer as large as the window): from the shadow and the shoes to the top of the headwear,
+// the bag at the side. The position is in world coordinates, for a parent at the world's origin.
+Placement fitInto(const SpriteLayer& figure, const engine::Rect& area, float maxScale, int z);
 
 }  // namespace CharacterFigures
 

@@ -18,13 +18,14 @@ namespace scene_boy_dress {
 namespace {
 
 using CharacterFigures::BoyPart;
-using engine::Vec2;
 
 constexpr kit::Entry kEntry{.module = kModuleName,
                             .banner = kit::Banner::showLater,
                             .music = {kMusic},
                             .touchPause = true,
                             .purge = kit::Purge::allButTheHead};
+
+constexpr int kFigureZ = 1000;
 
 enum Category { shirts = 1, trousers, suits, shoes, headwear, bags };
 
@@ -38,7 +39,6 @@ const kit::DressUpRecord kRecord{
         {"bags", "dress-ladybro/icons/bags/%d.png", 12},
     }},
     .createBench = config_bench::createDressGroomBench,
-    .listPanel = "menu/secondMod/1.png",
     .closeImage = "menu/28b.png",
     .takeOffImage = kTakeOffImage,
     .designImage = nullptr,
@@ -66,14 +66,20 @@ const kit::DressUpRecord kRecord{
                      G::session.sceneId = 1;
                  }},
     .scanOnReset = false,
-    // On the list panel (from its centre): the list, so that the items stand on the panel's centre
-    // line, and above it the close button.
     .places =
         [] {
+            const char* column = G::byOrientation(
+                G::byDeviceClass("menu/secondMod/dresslist/i4.png", "menu/secondMod/dresslist/i5.png",
+                                 "menu/secondMod/dresslist/ipad.png"),
+                G::byDeviceClass("menu/secondMod/dresslist/landscape/i4.png",
+                                 "menu/secondMod/dresslist/landscape/i5.png",
+                                 "menu/secondMod/dresslist/landscape/ipad.png"));
             return kit::DressUpPlaces{
-                .benchPanel = G::phoneOrTablet("menu/secondMod/2.png", "menu/secondMod/2-ipad.png"),
-                .listOnPanel = Vec2{-25, -45},
-                .closeOnPanel = Vec2{0, 240}};
+                .benchPanel = G::byOrientation(
+                    G::phoneOrTablet("menu/secondMod/2.png", "menu/secondMod/2-ipad.png"), column),
+                .listPanel = column,
+                .benchAlongSide = G::byOrientation(false, true),
+                .figureLeft = 8};
         },
 };
 
@@ -93,7 +99,7 @@ constexpr GarmentName kGarments[] = {
 class Boy : public kit::DressUpFigure {
   public:
     explicit Boy(int model) : model_(model) {}
-    Layer::Ptr createBackground() override;
+    Layer::Ptr createBackground(const engine::Rect& figureArea) override;
     void show() override;
     void pick(int category, int n) override;
     void takeOff(int category) override;
@@ -108,13 +114,17 @@ class Boy : public kit::DressUpFigure {
     SpriteLayer::Ptr boy_;
 };
 
-Layer::Ptr Boy::createBackground() {
-    SpriteLayer::Ptr background = SpriteLayer::create(
-        std::string(G::byDeviceClass("backgrounds/background-5-3.png", "backgrounds/background-5-2.png",
-                                     "backgrounds/background-5-1.png")));
+Layer::Ptr Boy::createBackground(const engine::Rect& figureArea) {
+    SpriteLayer::Ptr background = SpriteLayer::create(std::string(
+        G::byOrientation(G::byDeviceClass("backgrounds/background-5-3.png", "backgrounds/background-5-2.png",
+                                          "backgrounds/background-5-1.png"),
+                         G::byDeviceClass("backgrounds/landscape/background-5-3.png",
+                                          "backgrounds/landscape/background-5-2.png",
+                                          "backgrounds/landscape/background-5-1.png"))));
     background->setPosition(G::device.canvasCenter);
     boy_ = CharacterFigures::createBoyFigure(model_);
-    const CharacterFigures::Placement at = CharacterFigures::boyPlacement(CharacterFigures::Variant::dressUp);
+    const CharacterFigures::Placement at =
+        CharacterFigures::fitInto(*boy_, figureArea, kit::dressup::kMaxFigureScale, kFigureZ);
     boy_->setPosition(background->convertToNodeSpace(at.position));
     boy_->setScale(at.scale);
     background->addChild(boy_, at.z, kBoyTag);

@@ -41,7 +41,6 @@ const kit::DressUpRecord kRecord{
         {"bags", "dress/icons/bags/%d.png", 12},
     }},
     .createBench = config_bench::createDressBench,
-    .listPanel = "menu/1.png",
     .closeImage = kCloseImage,
     .takeOffImage = kTakeOffImage,
     .designImage = kDesignImage,
@@ -70,8 +69,14 @@ const kit::DressUpRecord kRecord{
     .scanOnReset = true,
     .places =
         [] {
-            return kit::DressUpPlaces{.benchPanel = G::phoneOrTablet("menu/3.png", "menu/3-ipad.png"),
-                                      .listPanelBottom = G::byDeviceClass(210.0f, 360.0f, 250.0f)};
+            const char* column = G::byOrientation(
+                G::byDeviceClass("menu/dresslist/i4.png", "menu/dresslist/i5.png", "menu/dresslist/ipad.png"),
+                G::byDeviceClass("menu/dresslist/landscape/i4.png", "menu/dresslist/landscape/i5.png",
+                                 "menu/dresslist/landscape/ipad.png"));
+            return kit::DressUpPlaces{
+                .benchPanel = G::byOrientation(G::phoneOrTablet("menu/3.png", "menu/3-ipad.png"), column),
+                .listPanel = column,
+                .benchAlongSide = G::byOrientation(false, true)};
         },
 };
 
@@ -98,7 +103,7 @@ constexpr ReportedPart kReported[] = {
 // The girl, her makeup on, in the boutique.
 class Girl : public kit::DressUpFigure {
   public:
-    Layer::Ptr createBackground() override;
+    Layer::Ptr createBackground(const engine::Rect& figureArea) override;
     void show() override;
     void pick(int category, int n) override;
     void takeOff(int category) override;
@@ -110,19 +115,22 @@ class Girl : public kit::DressUpFigure {
     SpriteLayer::Ptr girl_;
 };
 
-Layer::Ptr Girl::createBackground() {
+Layer::Ptr Girl::createBackground(const engine::Rect& figureArea) {
     auto background = Layer::create();
-    auto picture = SpriteLayer::create(G::byDeviceClass("backgrounds/background-2-3.png",
-                                                        "backgrounds/background-2-2.png",
-                                                        "backgrounds/background-2-1.png"));
+    auto picture = SpriteLayer::create(
+        G::byOrientation(G::byDeviceClass("backgrounds/background-2-3.png", "backgrounds/background-2-2.png",
+                                          "backgrounds/background-2-1.png"),
+                         G::byDeviceClass("backgrounds/landscape/background-2-3.png",
+                                          "backgrounds/landscape/background-2-2.png",
+                                          "backgrounds/landscape/background-2-1.png")));
     picture->setPosition(G::device.canvasCenter);
     background->addChild(picture, 0);
     girl_ = CharacterFigures::createGirlFigure(CharacterFigures::Variant::dressUp);
     const CharacterFigures::Placement at =
-        CharacterFigures::girlPlacement(CharacterFigures::Variant::dressUp);
+        CharacterFigures::fitInto(*girl_, figureArea, kit::dressup::kMaxFigureScale, kFigureZ);
     girl_->setPosition(at.position);
     girl_->setScale(at.scale);
-    background->addChild(girl_, kFigureZ, kFigureTag);
+    background->addChild(girl_, at.z, kFigureTag);
     return background;
 }
 

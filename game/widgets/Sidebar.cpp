@@ -121,7 +121,8 @@ void Sidebar::itemTapped(const Layer::Ptr& item, const TapHandler& onTap, float 
 
 void Sidebar::scrollIntoView(const Layer& item) {
     const float centreY = centreOf(item).y;
-    const float half = item.getContentSize().height / 2;
+    // The items' own size: their base scale, leaving the selection's enlargement out.
+    const float half = item.getContentSize().height * baseScale_ / 2;
     const float bottom = centreY - half - spacing, top = centreY + half + spacing;
     const float height = getContentSize().height;
     const float low = -scrollView->getContentOffset().y, high = low + height;

@@ -10,15 +10,19 @@
 // next-activity button); the item list 1002. Touch priorities: the buttons 1, the menu bar 20, the
 // bench 30, the list 40.
 //
-// A tile opens its category: the bench slides out at the bottom, the list slides in at the right
-// (the panel, the list and the close button together, 0.2 s, to absolute places; a new slide
-// replaces one still running). A category opened again keeps its list and its pick count; another
-// one rebuilds the list (items from the top: take off, 1, 2, ...) and drops the textures nobody
-// uses any more. A pick goes to the figure; the sparkle plays (2 s, not restarted while it runs) and
-// the second pick of a list says one of the record's voice lines. The close button slides the list
-// out and the bench in. The menu bar's reset, after its question and 0.2 s: the figure's defaults,
-// the list out and the bench in (and, by the record, the bench scanned). Entering: the figure shows
-// the outfit, the list out, the next-activity button hops, the bench scans.
+// Places: the list stands in a column at the right edge, below the forward button's corner, its
+// items scaled so that at least three whole ones show; the bench along the bottom edge (portrait) or
+// in the same column (landscape); the figure as large as fits the rest, right of the menu bar's
+// corner and above the bench. A tile opens its category: the bench slides out (down, or right), the
+// list slides in at the right (the panel, the list and the close button together, 0.2 s, to
+// absolute places; a new slide replaces one still running). A category opened again keeps its list
+// and its pick count; another one rebuilds the list (items from the top: take off, 1, 2, ...) and
+// drops the textures nobody uses any more. A pick goes to the figure; the sparkle plays over it (2 s,
+// not restarted while it runs) and the second pick of a list says one of the record's voice lines.
+// The close button slides the list out and the bench in. The menu bar's reset, after its question
+// and 0.2 s: the figure's defaults, the list out and the bench in (and, by the record, the bench
+// scanned). Entering: the figure shows the outfit, the list out, the next-activity button hops, the
+// bench scans.
 //
 // Main thread only.
 #include <array>
@@ -64,6 +68,10 @@ inline constexpr int kTakeOffTag = 7;
 inline constexpr int kCategories = WardrobeStrip::kTiles;
 inline constexpr double kSlideTime = 0.2;
 inline constexpr double kSparkleTime = 2;
+// The top corners the menu bar and the forward button keep (130 points), with a margin.
+inline constexpr float kCorner = 136;
+// The largest the figure is shown, where the place would allow more.
+inline constexpr float kMaxFigureScale = 1.4f;
 }  // namespace dressup
 
 // A category, by its tile (1 to 6).
@@ -73,23 +81,26 @@ struct DressUpCategory {
     int items;
 };
 
-// A dress-up's places and art on the running device class: the bench's panel, where the item list
-// stands: its panel's bottom above the canvas origin (none: centred on the canvas's height), the
-// list and the close button from the panel's centre (none: the close button at the panel's top, 16
-// in, the list centred below it), and how much lower the bench and its panel stand than above a
-// banner (the strip and its panel are drawn to reach down behind one): the banner's height less the
-// band the kit keeps free for it.
+// A dress-up's places and art on the running device class and orientation: the panel behind the
+// bench, the panel of the side column the item list stands in, whether the bench stands in that
+// column too (landscape: the strip stacks its tiles top to bottom) or along the bottom edge
+// (portrait), and how much lower a bottom bench and its panel stand than above a banner (the strip
+// and its panel are drawn to reach down behind one): the banner's height less the band the kit keeps
+// free for it. The side column's panel is drawn from just below the forward button's corner down to
+// the canvas's bottom. The figure's place starts figureLeft from the canvas's left edge: right of
+// the menu bar's corner, or nearer the edge for a figure whose head and headwear still stay right
+// of the corner (the boy's outline is widest at his bag, at his side).
 struct DressUpPlaces {
     const char* benchPanel = nullptr;
-    std::optional<float> listPanelBottom = std::nullopt;
-    std::optional<engine::Vec2> listOnPanel = std::nullopt, closeOnPanel = std::nullopt;
+    const char* listPanel = nullptr;
+    bool benchAlongSide = false;
+    float figureLeft = dressup::kCorner;
     float benchDrop = AdsPopupManager::bannerHeight() - bannerBand();
 };
 
 struct DressUpRecord {
     std::array<DressUpCategory, dressup::kCategories> categories;
     WardrobeStrip::Ptr (*createBench)(float width, float height);
-    const char* listPanel;
     const char* closeImage;
     const char* takeOffImage;
     const char* designImage;  // the design studio's button beside the figure; none: no button
@@ -104,8 +115,10 @@ struct DressUpRecord {
 class DressUpFigure {
   public:
     virtual ~DressUpFigure() = default;
-    // The background with the figure on it (built once).
-    virtual Layer::Ptr createBackground() = 0;
+    // The background with the figure on it (built once), the figure fitted into the world rectangle
+    // `figureArea` (CharacterFigures::fitInto), which the bench, the open list and the corners of
+    // the menu bar and the forward button leave free.
+    virtual Layer::Ptr createBackground(const engine::Rect& figureArea) = 0;
     // Entering: the figure shows the outfit as the session has it.
     virtual void show() = 0;
     // Item n of a category, and the category's take-off item.
@@ -140,6 +153,11 @@ class DressUp : public Root<>, public Reporting, public BackAction {
     void exit() override;
 
   private:
+    engine::Rect figureArea() const;
+    engine::Vec2 sidePlace(const engine::Node& panel, bool in) const;
+    float sideBottom() const;
+    engine::Size listSize() const;
+    engine::Size benchSize() const;
     engine::Vec2 listPanelPlace(bool in) const;
     engine::Vec2 benchPanelPlace(bool in) const;
     engine::Vec2 benchPlace(bool in) const;
@@ -166,6 +184,7 @@ class DressUp : public Root<>, public Reporting, public BackAction {
     // The category the list shows, and each category's picks since its list was built.
     std::optional<int> workingCategory_;
     std::array<int, dressup::kCategories> picks_{};
+    float itemScale_ = 1;  // the list's items, so that it shows three whole ones
     bool listAskedIn_ = false;
 };
 

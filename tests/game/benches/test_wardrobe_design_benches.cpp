@@ -63,12 +63,49 @@ TEST_F(Wardrobe, TilesAndButtonWhereTheGeometrySaysThemForEachClass) {
         WardrobeButton::Ptr b = s->nextButton();
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->getTag(), 21);
-        EXPECT_EQ(b->getPosition(),
-                  (Vec2{c.corner.x + 60 + 5 * (165 + c.gap) + 165, c.corner.y + 48.5f - 30}));
+        const engine::Rect drawn = b->getBoundingBox();  // as tall as a tile, on the tiles' line
+        EXPECT_FLOAT_EQ(drawn.minX(), c.corner.x + 5 * (165 + c.gap) + 165);
+        EXPECT_FLOAT_EQ(drawn.minY(), c.corner.y);
+        EXPECT_FLOAT_EQ(drawn.size.height, 97);
+        EXPECT_LE(drawn.maxY(), s->getContentSize().height) << "inside the strip's window";
         EXPECT_FLOAT_EQ(b->minClickInterval, 2);
         EXPECT_EQ(b->defaultTouchSound, "sfx/common/bottom icon click.mp3");
         root->removeChild(s, true);
     }
+}
+
+// The landscape dress-ups' side bench: a strip taller than wide.
+TEST_F(Wardrobe, AColumnStacksFromItsTopScrollsAndClicksAlongItsHeight) {
+    useScreen(Device::iphone4);
+    WardrobeStrip::Ptr s = config_bench::createDressBench(180, 480);
+    s->setPosition(90, 240);
+    root->addChild(s);
+    root->addToTouchResponders(s);
+    EXPECT_EQ(s->direction, SCROLL_DIRECTION_VERTICAL);
+    const float length = 6 * (97 + 14) + 30 + 120 + 14;
+    EXPECT_FLOAT_EQ(s->container->getContentSize().height, length);
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_EQ(s->tile(n)->getPosition(), (Vec2{90, length - 14 - 48.5f - float(n - 1) * 111}));
+    const engine::Rect sixth = s->tile(6)->getBoundingBox(), next = s->nextButton()->getBoundingBox();
+    EXPECT_FLOAT_EQ(next.maxY(), sixth.minY() - 30) << "room for a hop of a quarter of its height";
+    EXPECT_FLOAT_EQ(next.midX(), 90);
+
+    // Its start is its top: the scan shows the bottom end, then scrolls up to the top.
+    s->scanThroughAnimate(0.1, 0.2);
+    EXPECT_FLOAT_EQ(s->scrollView->getContentOffset().y, 0);
+    host->advance(0.5);
+    EXPECT_FLOAT_EQ(s->scrollView->getContentOffset().y, 480 - length);
+
+    // The click rule counts the movement along the column: sideways jitter still clicks.
+    int clicks = 0;
+    WardrobeTile::Ptr t = s->tile(1);
+    t->clickHandler = [&] { ++clicks; };
+    for (const std::vector<Vec2>& moves : {std::vector<Vec2>{{130, 400}, {70, 400}}, {{100, 421}}}) {
+        t->onTouch(engine::TouchPhase::Began, 100, 400);
+        for (Vec2 m : moves) t->onTouch(engine::TouchPhase::Moved, m.x, m.y);
+        t->onTouch(engine::TouchPhase::Ended, moves.back().x, moves.back().y);
+    }
+    EXPECT_EQ(clicks, 1) << "sideways 90 clicks, 21 along the column does not";
 }
 
 TEST_F(Wardrobe, ATileClicksUnlessItsSidewaysMovementPassesTheThreshold) {

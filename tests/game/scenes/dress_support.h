@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "SceneTestSupport.h"
 #include "engine/render/TextureCache.h"
@@ -27,13 +28,31 @@ namespace dresstest {
 using engine::Vec2;
 using json = nlohmann::ordered_json;
 
+// A look test's name and its screenshots': the class, and "_landscape" in landscape.
+inline std::string lookName(const std::tuple<testing_app::Device, bool>& p) {
+    return std::string(testing_app::name(std::get<0>(p))) + (std::get<1>(p) ? "_landscape" : "");
+}
+
+// Scrolls the strip so that the item is in the middle of its window (as far as the strip goes),
+// along a row or a column.
+inline void scrollIntoView(WardrobeStrip& b, const engine::Node& onStrip) {
+    const engine::Size window = b.getContentSize(), content = b.container->getContentSize();
+    if (b.direction == SCROLL_DIRECTION_VERTICAL) {
+        const float want = window.height / 2 - onStrip.getPositionY();
+        b.scrollView->setContentOffset({0, std::clamp(want, window.height - content.height, 0.0f)});
+    } else {
+        const float want = window.width / 2 - onStrip.getPositionX();
+        b.scrollView->setContentOffset({std::clamp(want, window.width - content.width, 0.0f), 0});
+    }
+}
+
 class DressTest : public scenetest::SceneTest {
   protected:
-    // A portrait device of that class, as start-up sets it, and a new host.
-    void useDevice(testing_app::Device d) {
+    // A device of that class (portrait unless asked), as start-up sets it, and a new host.
+    void useDevice(testing_app::Device d, bool landscape = false) {
         host.reset();
         engine::Director::reset();
-        testing_app::useView(d);
+        testing_app::useView(d, landscape);
         host = std::make_unique<engine::HeadlessHost>();
     }
 
@@ -64,12 +83,8 @@ class DressTest : public scenetest::SceneTest {
     static Vec2 centreOf(const engine::Node& n) {
         return n.convertToWorldSpace({n.getContentSize().width / 2, n.getContentSize().height / 2});
     }
-    // Scrolls the strip so that the item is in the middle of the screen (as far as the strip goes).
     void bringIntoView(const engine::Node& onStrip) {
-        WardrobeStrip& b = bench();
-        const float want = b.getContentSize().width / 2 - onStrip.getPositionX();
-        const float least = b.getContentSize().width - b.container->getContentSize().width;
-        b.scrollView->setContentOffset({std::clamp(want, least, 0.0f), 0});
+        scrollIntoView(bench(), onStrip);
         host->step();
     }
     // Taps tile n of the bench and lets the slides and the list's scan run out.

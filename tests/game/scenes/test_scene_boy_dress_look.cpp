@@ -1,13 +1,13 @@
-// The boy dress-up drawn for real on each device class: each boy in his defaults, in a mix with one
-// item of every category (the list open, then closed), and in a suit. Screenshots go to
+// The boy dress-up drawn for real on each device class, portrait and landscape: each boy in his defaults, in
+// a mix with one item of every category (the list open, then closed), and in a suit. Screenshots go to
 // <build>/look/boydress-*.png; probes check that the boy and the open list stand on the canvas.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
-#include "SceneTestSupport.h"
+#include "dress_support.h"
 #include "game/app/ScriptDriver.h"
 #include "game/base/OutfitState.h"
 #include "game/benches/WardrobeStrip.h"
@@ -24,11 +24,12 @@ namespace boydress = scene_boy_dress;
 using CharacterFigures::BoyPart;
 using testing_app::Device;
 
-class BoyDressLook : public scenetest::SceneTest, public testing::WithParamInterface<Device> {
+class BoyDressLook : public scenetest::SceneTest,
+                     public testing::WithParamInterface<std::tuple<Device, bool>> {
   protected:
     void SetUp() override {
         SceneTest::SetUp();
-        testing_app::useView(GetParam());
+        testing_app::useView(std::get<0>(GetParam()), std::get<1>(GetParam()));
         std::filesystem::create_directories(dir);
     }
 
@@ -50,10 +51,7 @@ class BoyDressLook : public scenetest::SceneTest, public testing::WithParamInter
     void tapTile(int category) {
         auto& bench = dynamic_cast<WardrobeStrip&>(*root().getChildByTag(kit::dressup::kBenchTag));
         const engine::Node& tile = *bench.tile(category);
-        // Scrolled until the tile is in the middle.
-        const float width = bench.getContentSize().width;
-        bench.scrollView->setContentOffset(
-            {std::clamp(width / 2 - tile.getPositionX(), width - bench.containerSize.width, 0.0f), 0});
+        dresstest::scrollIntoView(bench, tile);
         host->step();
         const engine::Size s = tile.getContentSize();
         host->tap(tile.convertToWorldSpace({s.width / 2, s.height / 2}));
@@ -62,8 +60,7 @@ class BoyDressLook : public scenetest::SceneTest, public testing::WithParamInter
     void shot(const std::string& what) {
         host->step();
         EXPECT_TRUE(host->screenshot(
-            (dir / ("boydress-" + std::string(testing_app::name(GetParam())) + "-" + what + ".png"))
-                .string()));
+            (dir / ("boydress-" + dresstest::lookName(GetParam()) + "-" + what + ".png")).string()));
     }
     // The boy stands on the canvas, his head below its top.
     void boyOnCanvas() {
@@ -106,7 +103,8 @@ TEST_P(BoyDressLook, EachBoyInHisDefaultsInAMixWithTheListOpenAndInASuit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, BoyDressLook,
-                         testing::Values(Device::iphone4, Device::iphone5, Device::ipad),
-                         [](const auto& info) { return std::string(testing_app::name(info.param)); });
+                         testing::Combine(testing::Values(Device::iphone4, Device::iphone5, Device::ipad),
+                                          testing::Bool()),
+                         [](const auto& info) { return dresstest::lookName(info.param); });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/io/TempFolder.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "game/app/ScriptDriver.h"
+#include "game/bridges/ads/AdsPopupManagerDesktop.h"
 #include "game/figures/FaceTags.h"
 #include "game/scenes/kit/DressUp.h"
 
@@ -86,6 +87,36 @@ TEST_F(DressScene, EachGirlEntersInHerDefaultOutfit) {
         EXPECT_EQ(played("playEffect sfx/dress/1 - Time to put on my cut pajama.mp3 loop=0"), 1);
         EXPECT_EQ(std::count(ads->calls.begin(), ads->calls.end(), "showBannerAd"), 1);
     }
+}
+
+// The bench swiped to its end shows the next button whole: inside the strip's window and the
+// screen, on every class, above a banner and on the desktop (no banner: the bench stands lowest).
+TEST_F(DressScene, TheNextButtonIsWholeAtTheStripsEnd) {
+    for (bool desktop : {false, true})
+        for (testing_app::Device d :
+             {testing_app::Device::iphone4, testing_app::Device::iphone5, testing_app::Device::ipad}) {
+            SCOPED_TRACE(testing::Message() << testing_app::name(d) << (desktop ? " desktop" : " banner"));
+            if (desktop) AdsPopupManager::install(std::make_shared<DesktopAdsPlaceholder>(false));
+            useDevice(d);
+            enter(1);
+            WardrobeStrip& b = bench();
+            b.scrollView->setContentOffset(
+                {b.getContentSize().width - b.container->getContentSize().width, 0});
+            // At rest between two hops: the lowest it stands over one hop's second.
+            engine::Rect next = b.nextButton()->worldRect();
+            for (int frame = 0; frame < 60; ++frame) {
+                host->step();
+                if (b.nextButton()->worldRect().minY() < next.minY()) next = b.nextButton()->worldRect();
+            }
+            const engine::Rect window = b.worldRect();
+            const engine::Rect screen{G::device.canvasOrigin, G::device.canvasSize};
+            for (const engine::Rect& around : {window, screen}) {
+                EXPECT_GE(next.minX(), around.minX());
+                EXPECT_LE(next.maxX(), around.maxX());
+                EXPECT_GE(next.minY(), around.minY());
+                EXPECT_LE(next.maxY(), around.maxY());
+            }
+        }
 }
 
 TEST_F(DressScene, TouchesDuringTheEntryPauseDoNothing) {

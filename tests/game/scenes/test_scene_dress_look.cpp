@@ -1,11 +1,12 @@
-// The dress-up drawn for real on each device class: each girl in her default outfit, and picks of
-// every category with the list open and closed, bare-faced and with the made-up head and the pillow.
-// Screenshots go to <build>/look/dress-*.png; probes check that the list and the bench stay on the
+// The dress-up drawn for real on each device class, portrait and landscape: each girl in her default outfit,
+// and picks of every category with the list open and closed, bare-faced and with the made-up head and the
+// pillow. Screenshots go to <build>/look/dress-*.png; probes check that the list and the bench stay on the
 // screen and the head sits on the figure's neck.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "dress_support.h"
 #include "engine/io/FileUtils.h"
@@ -17,17 +18,18 @@ using CharacterFigures::GirlPart;
 using scene_dress::Category;
 using testing_app::Device;
 
-class DressLook : public dresstest::DressTest, public ::testing::WithParamInterface<Device> {
+class DressLook : public dresstest::DressTest,
+                  public ::testing::WithParamInterface<std::tuple<Device, bool>> {
   protected:
     void SetUp() override {
         DressTest::SetUp();
-        useDevice(GetParam());
+        useDevice(device(), landscape());
         std::filesystem::create_directories(dir);
     }
     void shot(const std::string& what) {
         host->step();
         EXPECT_TRUE(host->screenshot(
-            (dir / ("dress-" + std::string(testing_app::name(GetParam())) + "-" + what + ".png")).string()));
+            (dir / ("dress-" + dresstest::lookName(GetParam()) + "-" + what + ".png")).string()));
     }
     static engine::Rect box(const engine::Node& n) {
         const engine::Vec2 lo = n.convertToWorldSpace({0, 0});
@@ -45,9 +47,11 @@ class DressLook : public dresstest::DressTest, public ::testing::WithParamInterf
         host->tap(centreOf(child<Layer>(kit::dressup::kCloseButtonTag)));
         host->advance(0.5);
     }
+    Device device() const { return std::get<0>(GetParam()); }
+    bool landscape() const { return std::get<1>(GetParam()); }
     // A fresh director and host on the device, the outfit state at its start.
     void again() {
-        useDevice(GetParam());
+        useDevice(device(), landscape());
         G::session = {};
     }
 
@@ -102,7 +106,8 @@ TEST_P(DressLook, PicksWithTheMadeUpHeadAndThePillow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DressLook,
-                         ::testing::Values(Device::iphone4, Device::iphone5, Device::ipad),
-                         [](const auto& info) { return std::string(testing_app::name(info.param)); });
+                         ::testing::Combine(::testing::Values(Device::iphone4, Device::iphone5, Device::ipad),
+                                            ::testing::Bool()),
+                         [](const auto& info) { return dresstest::lookName(info.param); });
 
 }  // namespace

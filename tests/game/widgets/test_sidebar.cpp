@@ -191,6 +191,17 @@ TEST_F(SidebarTest, TappedItemScrollsFullyIntoView) {
     EXPECT_FLOAT_EQ(offsetY(*s), -(360 + 30 - 300));
 }
 
+// Items added at a smaller scale scroll in by their drawn size.
+TEST_F(SidebarTest, ScaledItemsScrollIntoViewByTheirDrawnSize) {
+    auto s = make(204, 300, 25, 15);
+    fill(*s, 8, 0.5f);                   // 50 high: container 520; item 4 at 195..245
+    ASSERT_FLOAT_EQ(offsetY(*s), -220);  // band 220..520
+    host->tap({127, 10});
+    host->advance(0.2);
+    EXPECT_EQ(taps, std::vector<std::string>{"4 at 127,10"});
+    EXPECT_FLOAT_EQ(offsetY(*s), -(195 - 15));
+}
+
 TEST_F(SidebarTest, ClearEmptiesTheList) {
     auto s = make(204, 420, 25, 30);
     auto items = fill(*s, 5);
