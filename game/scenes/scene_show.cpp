@@ -25,21 +25,28 @@ using CharacterFigures::Variant;
 
 // The three stages in the order the next-stage button walks them.
 struct Stage {
-    const char* backdrop[3];  // iPhone 4-class, iPhone 5-class, iPad-class
+    const char* backdrop[3];   // iPhone 4-class, iPhone 5-class, iPad-class
+    const char* landscape[3];  // the same stage drawn for the landscape frame
     const char* music;
     const char* announcement;
     int sceneId;
 };
 constexpr Stage kStages[] = {
     {{"backgrounds/background-5-3.png", "backgrounds/background-5-2.png", "backgrounds/background-5-1.png"},
+     {"backgrounds/landscape/background-5-3.png", "backgrounds/landscape/background-5-2.png",
+      "backgrounds/landscape/background-5-1.png"},
      "sfx/bgs/scene-2.mp3",
      "sfx/show/1 - Scene1.mp3",
      1},
     {{"backgrounds/background-6-3.png", "backgrounds/background-6-2.png", "backgrounds/background-6-1.png"},
+     {"backgrounds/landscape/background-6-3.png", "backgrounds/landscape/background-6-2.png",
+      "backgrounds/landscape/background-6-1.png"},
      "sfx/bgs/scene-1.mp3",
      "sfx/show/1 - Scene2.mp3",
      2},
     {{"backgrounds/background-7-3.png", "backgrounds/background-7-2.png", "backgrounds/background-7-1.png"},
+     {"backgrounds/landscape/background-7-3.png", "backgrounds/landscape/background-7-2.png",
+      "backgrounds/landscape/background-7-1.png"},
      "sfx/bgs/scene-1.mp3",
      "sfx/show/1 - Scene3.mp3",
      0},
@@ -58,6 +65,7 @@ constexpr kit::Entry kEntry{
 constexpr int kStageZ = -1000, kStagePriority = 0;
 constexpr int kButtonZ = 11, kButtonPriority = 1;
 constexpr float kMargin = 14;
+constexpr const char* kPutAwayKey = "put away";
 
 class ShowLayer : public kit::Root<>, public kit::Reporting {
   public:
@@ -94,9 +102,11 @@ void ShowLayer::build() {
     OutfitState::showBoyFallback();
     stage_ = Layer::create();
     stage_->touchThroughTransparent = true;
-    // The stage and its figures are laid out for the portrait screen; a landscape canvas shows all of
-    // it, smaller, centred above the banner's band.
+    // The figures stand where they stand on the portrait screen; a landscape canvas shows that stage
+    // smaller (the figures as tall as the frame allows), centred above the banner's band, in front of
+    // a backdrop drawn for the whole canvas.
     engine::Vec2 backdropAt = G::device.canvasCenter;
+    float backdropScale = 1;
     if (G::device.isOrientationLandscape) {
         const engine::Size design = G::designResolution();
         const engine::Size portrait{design.height, design.width};
@@ -108,12 +118,16 @@ void ShowLayer::build() {
         stage_->setScale(fit);
         stage_->setPosition(G::device.canvasOrigin +
                             engine::Vec2{(room.width - portrait.width * fit) / 2, banner});
-        backdropAt = {portrait.width / 2, portrait.height / 2};
+        backdropAt = (G::device.canvasCenter - stage_->getPosition()) * (1 / fit);
+        backdropScale = 1 / fit;
     }
     for (int k = 0; k < 3; ++k) {
         const Stage& s = kStages[k];
-        auto backdrop = SpriteLayer::create(G::byDeviceClass(s.backdrop[0], s.backdrop[1], s.backdrop[2]));
+        auto backdrop = SpriteLayer::create(
+            G::byOrientation(G::byDeviceClass(s.backdrop[0], s.backdrop[1], s.backdrop[2]),
+                             G::byDeviceClass(s.landscape[0], s.landscape[1], s.landscape[2])));
         backdrop->setPosition(backdropAt);
+        backdrop->setScale(backdropScale);
         backdrop->setVisible(k == kThirdStage);
         stage_->addChild(backdrop, 0, kBackdropTag + k);
     }
@@ -178,8 +192,17 @@ void ShowLayer::showBackdrop(int stage) {
 void ShowLayer::putBoyOnStage(bool on) {
     boy_->setVisible(on);
     toggle_->setStateSprite(on ? kBoyOnImage : kBoyOffImage, "normal");
-    kit::slideTo(*partner_, on ? partnerOut_ : partnerBehind_, kSlideTime);
     G::session.isShowGroom = on;
+    // Put away behind the toggle, the partner button is hidden and takes no touches: it shows as it
+    // slides out, and goes once it has slid back.
+    partner_->unschedule(kPutAwayKey);
+    if (on) partner_->setVisible(true);
+    const bool slides = kit::slideTo(*partner_, on ? partnerOut_ : partnerBehind_, kSlideTime);
+    if (on) return;
+    if (!slides)
+        partner_->setVisible(false);
+    else
+        partner_->scheduleOnce([this] { partner_->setVisible(false); }, kSlideTime, kPutAwayKey);
 }
 
 void ShowLayer::rest(std::initializer_list<ButtonLayer*> buttons) {
@@ -204,7 +227,6 @@ void ShowLayer::nextStage() {
     counter_ = G::session.sceneId = s.sceneId;
 
     girl_->setVisible(true);
-    partner_->setVisible(true);
     toggle_->setVisible(true);
     putBoyOnStage(G::session.isShowGroom);
 }
@@ -236,7 +258,6 @@ void ShowLayer::enter() {
     boy_->setScale(CharacterFigures::boyPlacement(Variant::show).scale);
     CharacterFigures::attachHead(*girl_);
 
-    partner_->setVisible(true);
     toggle_->setVisible(true);
     const int stage = stageOf(G::session.sceneId);
     showBackdrop(stage);

@@ -380,12 +380,14 @@ void addSceneDrawers(DrawerTable& t) {
             cloud(cr, w * 0.25, h * 0.12, 44);
             cloud(cr, w * 0.8, h * 0.1, 36);
             hills(cr, w, h, h * 0.55, hex(0xa8e8a0));
-            cairo_arc(cr, w / 2, h * 0.62, w * 0.36, M_PI, 2 * M_PI);
+            // The flower arch: as wide as a portrait stage, also on a wide one.
+            const double arch = std::min(w, h) * 0.36;
+            cairo_arc(cr, w / 2, h * 0.62, arch, M_PI, 2 * M_PI);
             line(cr, 26, hex(0xffffff));
             Rng rng(a.path);
             for (int i = 0; i < 26; ++i) {
                 double ang = M_PI + i * M_PI / 25;
-                flower(cr, w / 2 + std::cos(ang) * w * 0.36, h * 0.62 + std::sin(ang) * w * 0.36, 14);
+                flower(cr, w / 2 + std::cos(ang) * arch, h * 0.62 + std::sin(ang) * arch, 14);
                 setColor(cr, itemColor(i, 28));
                 cairo_fill(cr);
             }
