@@ -291,12 +291,14 @@ void addSceneDrawers(DrawerTable& t) {
         }
         // The turntable under the carousel: its dashed track runs under the boys' feet wherever the
         // carousel turns (the feet of a boy stand 16 points above the foot of his 560-point image; the
-        // carousel is 20 points lower on iPad-class). iPhone 4, iPhone 5, iPad: spread, front y, back y,
-        // front scale, lowering.
-        const double tracks[3][5] = {
-            {150, 410, 560, 1.0, 0}, {170, 490, 650, 1.1, 0}, {200, 470, 620, 1.1, 20}};
-        const double* t = tracks[a.deviceClass()];
-        const double front = t[1] - (280 - 16) * t[3] - t[4], back = t[2] - (280 - 16) * 0.74 - t[4];
+        // carousel is 20 points lower on iPad-class). iPhone 4, iPhone 5, iPad, portrait and landscape:
+        // spread, front y, back y, front scale, lowering, back scale.
+        const double tracks[2][3][6] = {
+            {{150, 410, 560, 1.0, 0, 0.74}, {170, 490, 650, 1.1, 0, 0.74}, {200, 470, 620, 1.1, 20, 0.74}},
+            {{270, 290, 390, 0.8, 0, 0.58}, {300, 290, 390, 0.8, 0, 0.58}, {300, 350, 480, 0.95, 20, 0.68}}};
+        const bool landscape = a.opt("orient") == "landscape";
+        const double* t = tracks[landscape][a.deviceClass()];
+        const double front = t[1] - (280 - 16) * t[3] - t[4], back = t[2] - (280 - 16) * t[5] - t[4];
         const double cy = h - (front + back) / 2, ry = (back - front) / 2, rx = t[0];
         Rgb stroke = hex(0xd080c0);
         ellipse(cr, w / 2, cy, w * 0.48, ry + 80);
@@ -315,7 +317,8 @@ void addSceneDrawers(DrawerTable& t) {
         st.color = pal::white;
         st.outline = 8;
         st.outlineColor = pal::violet;
-        text(cr, "Choose your partner!", w / 2, h * 0.15, st);
+        // Above the back boy's head, also in the short landscape frame.
+        text(cr, "Choose your partner!", w / 2, h * (landscape ? 0.08 : 0.15), st);
     };
     t["bg.boutique"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;
