@@ -458,10 +458,8 @@ void addSceneDrawers(DrawerTable& t) {
         cairo_restore(cr);
     };
     t["design.frame"] = [](cairo_t* cr, const Asset& a) {
-        static const double corner[3][2] = {{78, 476}, {78, 572}, {150, 522}};
-        int dev = a.deviceClass();
-        double x = corner[dev][0], yUp = corner[dev][1];
-        double w = 480, h = 420, y = a.height - yUp - h;  // the cloth's box in image coordinates
+        // Around the cloth, which the game places 20 points in from the image's corner.
+        double w = 480, h = 420, x = (a.width - w) / 2, y = (a.height - h) / 2;
         pillow(cr, x - 8, y - 8, w + 16, h + 16);
         const double dash[] = {14, 10};
         cairo_set_dash(cr, dash, 2, 0);

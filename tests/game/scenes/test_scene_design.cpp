@@ -131,7 +131,8 @@ TEST_F(DesignScene, EnteringGreetsStartsTheMusicAndShowsTheBanner) {
     EXPECT_EQ(count("playMusic sfx/bgs/scene-2.mp3 loop=1"), 1);
     EXPECT_EQ(count("playEffect sfx/design/1 - Help me to design the unique pillow.mp3 loop=0"), 1);
     EXPECT_NE(std::find(ads->calls.begin(), ads->calls.end(), "showBannerAd"), ads->calls.end());
-    EXPECT_FLOAT_EQ(root().board()->getScale(), 1.1f) << "iPhone 5-class";
+    // iPhone 5-class above a banner: the cloth as wide as the room beside the menu bar's column.
+    EXPECT_NEAR(root().board()->getScale(), (640 - 14 - 130 - 2 * 12) / 480.0f, 1e-4);
     EXPECT_EQ(state(),
               (nlohmann::ordered_json{{"drawingMode", 0}, {"pen", 1}, {"material", 0}, {"fills", 0}}));
 }
