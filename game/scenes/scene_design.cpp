@@ -105,7 +105,8 @@ constexpr float kClothW = 480, kClothH = 420;
 // Around the cloth: the pillow's frame ("design/bg/<device>_z.png" stands that far out on each side),
 // and the part of it that must stay clear of other things.
 constexpr float kFrameMargin = 20, kFramePad = 12;
-constexpr float kMaxScale = 1.2f;
+// Never larger than drawn: a board scaled up costs a 2048 x 1536 frame about half as much again.
+constexpr float kMaxScale = 1.0f;
 // The top of the bench's items in landscape, where the category strip and the item row stand on one
 // line (bench coordinates, like kRowTop).
 constexpr float kLandscapeRowTop = 290;

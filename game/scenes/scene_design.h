@@ -12,7 +12,7 @@
 // responders of the root, hit only where a fill or the material is: an empty layer never swallows
 // a pen stroke. On entry the board is scaled about its centre so that the cloth, in the pillow's
 // frame, takes the room the bench and the buttons leave, clear of the menu bar's and the forward
-// button's corners (at most 1.2 times its size); in landscape the bench's strip and row stand on one
+// button's corners (never larger than its own size); in landscape the bench's strip and row stand on one
 // line at the bottom and the back, map and next buttons beside the cloth.
 //
 // Drawing modes: 0 none (at start), 1 pen, 2 material, 3 colour. A category of the bench sets the
