@@ -112,12 +112,17 @@ void ShowLayer::build() {
         const engine::Size portrait{design.height, design.width};
         const float banner = kit::bannerBand();
         const engine::Size room{G::device.canvasSize.width, G::device.canvasSize.height - banner};
-        const float fit = std::min(room.width / portrait.width, room.height / portrait.height);
+        // The band of the portrait stage the figures stand in, hair (and headwear) to shoes with a
+        // margin: the whole stage on iPad-class, less of the phones' taller stages.
+        const float band = G::byDeviceClass(860.f, 920.f, portrait.height);
+        const float bandMiddle = G::byDeviceClass(512.f, 615.f, portrait.height / 2);
+        const float fit = std::min(room.width / portrait.width, room.height / band);
         stage_->setContentSize(portrait);
         stage_->setAnchorPoint({0, 0});
         stage_->setScale(fit);
         stage_->setPosition(G::device.canvasOrigin +
-                            engine::Vec2{(room.width - portrait.width * fit) / 2, banner});
+                            engine::Vec2{(room.width - portrait.width * fit) / 2,
+                                         banner + room.height / 2 - bandMiddle * fit});
         backdropAt = (G::device.canvasCenter - stage_->getPosition()) * (1 / fit);
         backdropScale = 1 / fit;
     }

@@ -12,7 +12,8 @@
 //     same priority, so where both are opaque the boy, drawn in front, is picked up. It is what the
 //     menu bar's camera photographs: the backdrop and the figures, none of the buttons.
 //     On a landscape screen the stage, laid out for portrait, is fitted above the banner's band
-//     (kit::bannerBand), centred, in front of the stage's landscape backdrop
+//     (kit::bannerBand), centred on the band of it the figures stand in, in front of the stage's landscape
+//     backdrop
 //     ("backgrounds/landscape/background-*"), which fills the canvas; the buttons at the right stand
 //     above it too.
 //   - the menu bar (z 1000, priority 20): createShowMenu. Forward sets mapFromOtherScene and leaves
