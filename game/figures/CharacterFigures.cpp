@@ -353,7 +353,7 @@ Placement boyPlacement(Variant scene) {
     if (scene == Variant::show)
         return {{G::byDeviceClass(410.f, 402.f, 560.f), G::byDeviceClass(480.f, 680.f, 550.f)},
                 G::byDeviceClass(1.1f, 1.2f, 1.3f),
-                23};
+                21};
     return {
         {G::device.canvasOrigin.x + G::device.canvasSize.width / 2 - G::byDeviceClass(100.f, 100.f, 0.f),
          G::device.canvasOrigin.y + G::device.canvasSize.height / 2 + G::byDeviceClass(30.f, 120.f, 30.f)},

@@ -174,7 +174,7 @@ struct Placement {
 };
 // Dress-up: on the background layer at z 1000; show: on the stage layer at z 22.
 Placement girlPlacement(Variant scene);
-// Boy dress-up (Variant::dressUp): on the background layer at z 1000; show: on the stage at z 23.
+// Boy dress-up (Variant::dressUp): on the background layer at z 1000; show: on the stage at z 21.
 Placement boyPlacement(Variant scene);
 
 }  // namespace CharacterFigures

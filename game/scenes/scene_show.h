@@ -6,11 +6,11 @@
 //
 // The root layer holds:
 //   - the stage layer (z -1000, touch priority 0): the three backdrops, the girl figure (z 22) and
-//     the boy figure (z 23, in front of her, so that the bag in his hand beside her shows whole). It
-//     is hit only where a figure is, and a figure only where one of its visible parts is opaque
-//     (moveOnTouch, touchThroughTransparentStrict); the boy is a responder after the girl with the
-//     same priority, so where both are opaque the boy, drawn in front, is picked up. It is what the
-//     menu bar's camera photographs: the backdrop and the figures, none of the buttons.
+//     the boy figure (z 21). It is hit only where a figure is, and a figure only where one of its
+//     visible parts is opaque (moveOnTouch, touchThroughTransparentStrict); the boy is a responder
+//     after the girl with the same priority, so where both are opaque the boy is picked up although
+//     the girl is drawn in front. It is what the menu bar's camera photographs: the backdrop and the
+//     figures, none of the buttons.
 //     On a landscape screen the stage, laid out for portrait, is fitted above the banner's band
 //     (kit::bannerBand), centred on the band of it the figures stand in, in front of the stage's landscape
 //     backdrop
