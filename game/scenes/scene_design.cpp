@@ -105,7 +105,7 @@ constexpr float kClothW = 480, kClothH = 420;
 // Around the cloth: the pillow's frame ("design/bg/<device>_z.png" stands that far out on each side),
 // and the part of it that must stay clear of other things.
 constexpr float kFrameMargin = 20, kFramePad = 12;
-// Never larger than drawn: a board scaled up costs a 2048 x 1536 frame about half as much again.
+// Never larger than drawn: a scaled board makes a whole 2048 x 1536 frame 1.5 to 1.75 times as dear.
 constexpr float kMaxScale = 1.0f;
 // The top of the bench's items in landscape, where the category strip and the item row stand on one
 // line (bench coordinates, like kRowTop).
