@@ -148,11 +148,11 @@ void ShowLayer::build() {
     counter_ = G::session.sceneId;
     if (counter_ < 0 || counter_ > 2) counter_ = 0;  // the third stage is what shows
 
-    // One column at the right, above the banner's band: next stage, then the toggle, then the partner
+    // One column at the left, above the banner's band: next stage, then the toggle, then the partner
     // button one gap higher, which is where it goes out to.
     const float gap = G::phoneOrTablet(104.f, 109.f);
     const engine::Size button = SpriteLayer::create(kNextStageImage)->getContentSize();
-    const float x = G::device.canvasOrigin.x + G::device.canvasSize.width - kMargin - button.width / 2;
+    const float x = G::device.canvasOrigin.x + kMargin + button.width / 2;
     const float lowest = G::device.canvasOrigin.y + kit::bannerBand() + 20 + button.height / 2;
     const engine::Vec2 toggleAt{x, lowest + gap};
     partnerBehind_ = toggleAt;

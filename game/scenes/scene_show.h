@@ -12,13 +12,13 @@
 //     the girl is drawn in front. It is what the menu bar's camera photographs: the backdrop and the
 //     figures, none of the buttons.
 //     On a landscape screen the stage, laid out for portrait, is fitted above the banner's band
-//     (kit::bannerBand), centred on the band of it the figures stand in, in front of the stage's landscape
-//     backdrop
-//     ("backgrounds/landscape/background-*"), which fills the canvas; the buttons at the right stand
-//     above it too.
+//     (kit::bannerBand), centred on the band of it the figures stand in, in front of the stage's
+//     landscape backdrop ("backgrounds/landscape/background-*"), which fills the canvas; the buttons
+//     at the left stand above it too.
 //   - the menu bar (z 1000, priority 20): createShowMenu. Forward sets mapFromOtherScene and leaves
 //     for the map 1 s later; home asks first, then leaves for the home scene.
-//   - one column of buttons at the right (z 11, priority 1), from the bottom: the next stage
+//   - one column of buttons at the bottom left, under the menu bar (z 11, priority 1), clear of the
+//     figures (the boy's bag, in the hand beside the girl, shows whole), from the bottom: the next stage
 //     ("menu/16.png"), the boy toggle ("menu/5.png" while the boy is off, "menu/5a.png" while he is
 //     on) and the partner button ("menu/17.png"). The toggle is built after the partner button, so
 //     where they overlap it is drawn in front and takes the touch.
