@@ -42,12 +42,19 @@ DesignBench::DesignBench() {
 }
 
 void DesignBench::build() {
+    // In portrait the item row stands above the category strip; in landscape, where the height is
+    // short, the strip stands at the left and the row beside it on the same line, to the right.
+    const bool landscape = G::device.isOrientationLandscape;
+    const float width = G::device.canvasSize.width;
+    constexpr float kStripWidth = 420, kLine = 210, kGap = 10, kEdge = 20;
+
     // 1. The toolbar.
     toolbar = Layer::create();
     toolbar->touchThroughTransparent = true;
     toolbar->setPosition(0, 0);
     toolbar->layout({{.class_ = widget<SpriteLayer>,
-                      .image = "design/toolbar.png",
+                      .image = G::byOrientation(std::string("design/toolbar.png"),
+                                                std::string("design/landscape/toolbar.png")),
                       .x = 0,
                       .y = 0,
                       .z = 2,
@@ -58,12 +65,13 @@ void DesignBench::build() {
 
     // 2. The category strip.
     categoryStrip = ScrollLayer::create();
-    categoryStrip->setContentSize({700, 160});
+    categoryStrip->setContentSize({landscape ? kStripWidth : 700, 160});
     categoryStrip->direction = SCROLL_DIRECTION_HORIZONTAL;
     categoryStrip->paginated = false;
     categoryStrip->setupScroll();
     categoryStrip->scrollView->setBounceable(false);
-    categoryStrip->setPosition(G::phoneOrTablet(450.0f, 500.0f), 180);
+    categoryStrip->setPosition(landscape ? engine::Vec2{kEdge + kStripWidth / 2, kLine}
+                                         : engine::Vec2{G::phoneOrTablet(450.0f, 500.0f), 180});
     toolbar->addChild(categoryStrip, 11, kStripTag);
     toolbar->addToTouchResponders(categoryStrip);
 
@@ -85,10 +93,12 @@ void DesignBench::build() {
 
     // 4. The row of items.
     subItemArea = Layer::create();
-    subItemArea->setPosition(G::device.canvasSize.width / 2, 290);
+    const float rowLeft = kEdge + kStripWidth + kGap, rowWidth = width - rowLeft - kEdge;
+    subItemArea->setPosition(landscape ? engine::Vec2{rowLeft + rowWidth / 2, kLine}
+                                       : engine::Vec2{width / 2, 290});
     addChild(subItemArea, 10, kRowTag);
     subItemRow = ScrollLayer::create();
-    subItemRow->setContentSize({G::phoneOrTablet(500.0f, 600.0f), 200});
+    subItemRow->setContentSize({landscape ? rowWidth : G::phoneOrTablet(500.0f, 600.0f), 200});
     subItemRow->direction = SCROLL_DIRECTION_HORIZONTAL;
     subItemRow->paginated = false;
     subItemRow->setupScroll();

@@ -2,7 +2,9 @@
 // DesignBench: the design studio's toolbar (config_bench::createDesignBench). A plain layer holding
 // the toolbar "design/toolbar.png" with a strip of three category buttons (1 pens, 2 materials,
 // 3 colours; tags itemTagBase + k, button 1 selected at first) and, above it, the scrolling row of
-// the open category's items (tags 1000 + position; position 1 is the category's clear item).
+// the open category's items (tags 1000 + position; position 1 is the category's clear item). In
+// landscape the toolbar is "design/landscape/toolbar.png", the strip stands at its left and the row
+// to the right of it, on the same line, reaching to the canvas's right edge.
 //
 // The scene places the bench, sets its touch priority and sets the three callbacks:
 //
@@ -61,9 +63,9 @@ class DesignBench : public Layer {
     // --- parts ---
     Layer::Ptr toolbar;              // tag kToolbarTag, z 9
     ScrollLayer::Ptr categoryStrip;  // in the toolbar, tag kStripTag, z 11
-    Layer::Ptr subItemArea;          // at (canvas width / 2, 290), tag kRowTag, z 10
-    ScrollLayer::Ptr subItemRow;     // in the area, tag kRowTag, z 10
-    int rowCategory = 0;             // the category the row shows
+    Layer::Ptr subItemArea;  // at (canvas width / 2, 290) (landscape: right of the strip), tag kRowTag, z 10
+    ScrollLayer::Ptr subItemRow;  // in the area, tag kRowTag, z 10
+    int rowCategory = 0;          // the category the row shows
 
     // The category's button (k from 1 to 3), or null.
     ButtonLayer::Ptr categoryButton(int k) const;

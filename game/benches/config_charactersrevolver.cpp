@@ -34,12 +34,16 @@ float wrapAngle(float degrees) {
 Circle Circle::forDevice(float width) {
     Circle c;
     c.width = width;
-    c.spread = G::byDeviceClass(150.0f, 170.0f, 200.0f);
+    // The landscape frame is short: smaller boys, lower, spread wider. The backdrops' turntables
+    // (characters/*.png, characters/landscape/*.png) are drawn under these tracks.
+    c.spread =
+        G::byOrientation(G::byDeviceClass(150.0f, 170.0f, 200.0f), G::byDeviceClass(270.0f, 300.0f, 300.0f));
     c.radius = c.spread / sinDegrees(kStep);
-    c.frontScale = G::byDeviceClass(1.0f, 1.1f, 1.1f);
-    c.backScale = 0.74f;
-    c.frontY = G::byDeviceClass(410.0f, 490.0f, 470.0f);
-    c.backY = c.frontY + G::byDeviceClass(150.0f, 160.0f, 150.0f);
+    c.frontScale = G::byOrientation(G::byDeviceClass(1.0f, 1.1f, 1.1f), G::phoneOrTablet(0.8f, 0.95f));
+    c.backScale = G::byOrientation(0.74f, G::phoneOrTablet(0.58f, 0.68f));
+    c.frontY = G::byOrientation(G::byDeviceClass(410.0f, 490.0f, 470.0f), G::phoneOrTablet(290.0f, 350.0f));
+    c.backY = c.frontY +
+              G::byOrientation(G::byDeviceClass(150.0f, 160.0f, 150.0f), G::phoneOrTablet(100.0f, 130.0f));
     return c;
 }
 

@@ -337,7 +337,11 @@ void setDressVisible(SpriteLayer& girl, bool visible) {
 Placement girlPlacement(Variant scene) {
     const float scale = G::byDeviceClass(1.2f, 1.4f, 1.3f);
     if (scene == Variant::show)
-        return {{G::byDeviceClass(140.f, 130.f, 240.f), G::byDeviceClass(480.f, 685.f, 550.f)}, scale, 22};
+        // On the show's phone stages a little smaller, so that both stand clear of the buttons and
+        // the boy's bag, in his hand beside her, shows whole.
+        return {{G::byDeviceClass(190.f, 192.f, 240.f), G::byDeviceClass(480.f, 685.f, 550.f)},
+                G::byDeviceClass(1.1f, 1.15f, 1.3f),
+                22};
     const engine::Size window = engine::Director::shared().getWinSize();
     return {
         {window.width / 2 - G::byDeviceClass(80.f, 80.f, 0.f),
@@ -349,7 +353,9 @@ Placement girlPlacement(Variant scene) {
 Placement boyPlacement(Variant scene) {
     const float scale = G::byDeviceClass(1.2f, 1.4f, 1.3f);
     if (scene == Variant::show)
-        return {{G::byDeviceClass(400.f, 400.f, 560.f), G::byDeviceClass(480.f, 680.f, 550.f)}, scale, 21};
+        return {{G::byDeviceClass(445.f, 438.f, 560.f), G::byDeviceClass(480.f, 680.f, 550.f)},
+                G::byDeviceClass(1.1f, 1.15f, 1.3f),
+                21};
     return {
         {G::device.canvasOrigin.x + G::device.canvasSize.width / 2 - G::byDeviceClass(100.f, 100.f, 0.f),
          G::device.canvasOrigin.y + G::device.canvasSize.height / 2 + G::byDeviceClass(30.f, 120.f, 30.f)},

@@ -50,7 +50,11 @@ class CharactersLayer : public kit::Root<SpriteLayer>, public kit::Reporting, pu
 };
 
 void CharactersLayer::build() {
-    kit::showFitted(*this, G::byDeviceClass("characters/i4.png", "characters/i5.png", "characters/ip.png"));
+    kit::showFitted(
+        *this,
+        G::byOrientation(G::byDeviceClass("characters/i4.png", "characters/i5.png", "characters/ip.png"),
+                         G::byDeviceClass("characters/landscape/i4.png", "characters/landscape/i5.png",
+                                          "characters/landscape/ip.png")));
     // The top-left corner of the visible area, in this layer.
     const engine::Vec2 topLeft = convertToNodeSpace(
         {G::device.visibleOrigin.x, G::device.visibleOrigin.y + G::device.visibleSize.height});

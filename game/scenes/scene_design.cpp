@@ -1,5 +1,6 @@
 #include "game/scenes/scene_design.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -80,23 +81,80 @@ constexpr std::array<engine::Color3B, 12> kPens = {{{19, 20, 19},
                                                     {255, 255, 255},
                                                     {136, 12, 244}}};
 
-// Where things are on the running device class: the device name of the board's art
-// ("design/bg/<device>.png", "<device>_z.png"), the device frame, the cloth's lower-left corner on
-// the board, the board's scale about its centre and its move up on entering, and how much lower the
-// bench and its toolbar stand than above a banner (they are drawn to reach down behind one): the
-// banner's height less the band the kit keeps free for it.
+// Where things are on the running device class and orientation: the names of the board's art (the
+// backdrop "design/bg/<device>.png", or "design/bg/landscape/<device>.png", and the device frame), the
+// cloth's rectangle on the screen and its scale (the board's, about its centre, on entering), and how
+// much lower the bench and its toolbar stand than above a banner (they are drawn to reach down behind
+// one): the banner's height less the band the kit keeps free for it.
+//
+// The cloth, with the pillow's frame around it, takes the room the bench leaves (in portrait the
+// buttons stand between them; in landscape beside it), clear of the menu bar's corner (the menu and
+// More Games buttons, 130 x 260 points in portrait, 260 x 130 in landscape) and the forward button's
+// (130 x 130): in portrait beside the menu bar's column or below it, whichever shows it larger.
 struct Places {
     const char* device;
     const char* frame;
-    Vec2 cloth;
-    float boardScale, boardShift;
-    float benchDrop = AdsPopupManager::bannerHeight() - kit::bannerBand();
+    engine::Rect cloth;  // on the screen, scaled
+    float scale;
+    float benchDrop;
+    bool landscape;
 };
 
+constexpr float kClothW = 480, kClothH = 420;
+// Around the cloth: the pillow's frame ("design/bg/<device>_z.png" stands that far out on each side),
+// and the part of it that must stay clear of other things.
+constexpr float kFrameMargin = 20, kFramePad = 12;
+// Never larger than drawn: a scaled board makes a whole 2048 x 1536 frame 1.5 to 1.75 times as dear.
+constexpr float kMaxScale = 1.0f;
+// The top of the bench's items in landscape, where the category strip and the item row stand on one
+// line (bench coordinates, like kRowTop).
+constexpr float kLandscapeRowTop = 290;
+// The buttons: their side, the gap around them, the menu bar's corner and the forward button's.
+constexpr float kButtonSide = 110, kButtonMargin = 10;
+constexpr engine::Size kMenuCornerPortrait{130, 260}, kMenuCornerLandscape{260, 130};
+constexpr float kForwardCorner = 130;
+
 Places places() {
-    return G::byDeviceClass(Places{"i4", "design/iPhone.png", {78, 476}, 1.0f, 20.0f},
-                            Places{"i5", "design/iPhone.png", {78, 572}, 1.1f, -20.0f},
-                            Places{"ip", "design/iPad.png", {150, 522}, 1.0f, 0.0f});
+    const engine::Size canvas = G::device.canvasSize;
+    const bool landscape = G::device.isOrientationLandscape;
+    const float drop = AdsPopupManager::bannerHeight() - kit::bannerBand();
+    const float rowTop = (landscape ? kLandscapeRowTop : kRowTop) - drop;
+    const float bottom = rowTop + (landscape ? 15 : kButtonSide + 2 * kButtonMargin) + kFramePad;
+
+    struct Room {
+        float left, right, top;
+    };
+    std::vector<Room> rooms;
+    if (landscape) {
+        // Right of the menu bar's corner, left of the next button's column.
+        rooms.push_back({kMenuCornerLandscape.width + kFramePad,
+                         canvas.width - kButtonSide - 2 * kButtonMargin - kFramePad,
+                         canvas.height - 8 - kFramePad});
+    } else {
+        const float right = canvas.width - 14 - kFramePad;  // inside the device frame's border
+        // Beside the menu bar's column, below the forward button; or below the column.
+        rooms.push_back(
+            {kMenuCornerPortrait.width + kFramePad, right, canvas.height - kForwardCorner - kFramePad});
+        rooms.push_back({14 + kFramePad, right, canvas.height - kMenuCornerPortrait.height - kFramePad});
+    }
+    float scale = 0;
+    engine::Rect cloth;
+    for (const Room& r : rooms) {
+        const float s = std::min({kMaxScale, (r.right - r.left) / kClothW, (r.top - bottom) / kClothH});
+        if (s <= scale) continue;
+        scale = s;
+        const engine::Size size{kClothW * s, kClothH * s};
+        cloth = {{(r.left + r.right - size.width) / 2, (bottom + r.top - size.height) / 2}, size};
+    }
+    const char* device = G::byDeviceClass("i4", "i5", "ip");
+    return {device,
+            G::byOrientation(G::phoneOrTablet("design/iPhone.png", "design/iPad.png"),
+                             G::byDeviceClass("design/landscape/i4.png", "design/landscape/i5.png",
+                                              "design/landscape/ip.png")),
+            cloth,
+            scale,
+            drop,
+            landscape};
 }
 
 // The sprite by its lower-left corner.
@@ -132,10 +190,16 @@ void DesignLayer::buildBoard() {
     addChild(board_, kBoardZ, kBoardTag);
     addToTouchResponders(board_, kBoardPriority);
 
+    // The board is scaled about its centre on entering: the cloth's corner on the board is where that
+    // puts it on its place, and the backdrop, scaled back, still covers the canvas.
     const Places p = places();
-    const Vec2 at = p.cloth;
+    const Vec2 centre{board_->getContentSize().width / 2, board_->getContentSize().height / 2};
+    const Vec2 at = centre + (p.cloth.origin - centre) * (1 / p.scale);
     auto backdrop =
-        cornered(engine::Sprite::createOrPlaceholder(std::string("design/bg/") + p.device + ".png"), {0, 0});
+        cornered(engine::Sprite::createOrPlaceholder(std::string("design/bg/") +
+                                                     (p.landscape ? "landscape/" : "") + p.device + ".png"),
+                 centre - centre * (1 / p.scale));
+    backdrop->setScale(1 / p.scale);
     board_->addChild(backdrop, 1);
     clothSprite_ = cornered(engine::Sprite::createOrPlaceholder(kClothImage), at);
     cloth_ = clothSprite_->getContentSize();
@@ -169,7 +233,7 @@ void DesignLayer::buildBoard() {
     buildPaintLayer(at);
     board_->addChild(
         cornered(engine::Sprite::createOrPlaceholder(std::string("design/bg/") + p.device + "_z.png"),
-                 {0, 0}),
+                 at - Vec2{kFrameMargin, kFrameMargin}),
         150);
 
     brush_ = engine::Sprite::createOrPlaceholder(kBrushImage);
@@ -221,12 +285,12 @@ void DesignLayer::buildPaintLayer(Vec2 at) {
 }
 
 void DesignLayer::buildButtons() {
-    // The buttons stand between the bench's item row and the cloth as it is shown after entry.
+    // In portrait the buttons stand between the bench's item row and the cloth; in landscape, beside
+    // the bench's top, the back and map buttons at the left, the next button at the right.
     const Places p = places();
-    const float middle = board_->getContentSize().height / 2;
-    const float clothBottom = middle + (p.cloth.y - middle) * p.boardScale + p.boardShift;
-    const float y = (kRowTop - p.benchDrop + clothBottom) / 2;
-    const float margin = 10;
+    const float margin = kButtonMargin;
+    const float y = p.landscape ? (kLandscapeRowTop - p.benchDrop) + kButtonMargin + kButtonSide / 2
+                                : (kRowTop - p.benchDrop + p.cloth.minY() - kFramePad) / 2;
 
     auto button = [&](const char* image, int tag) {
         ButtonLayer::Ptr b = ButtonLayer::create(std::string(image));
@@ -258,7 +322,8 @@ void DesignLayer::buildButtons() {
     auto frame = engine::Sprite::createOrPlaceholder(p.frame);
     frame->setPosition(G::device.canvasSize.width / 2, G::device.canvasSize.height / 2);
     addChild(frame, 2);
-    auto toolbar = engine::Sprite::createOrPlaceholder("design/bg.png");
+    auto toolbar =
+        engine::Sprite::createOrPlaceholder(p.landscape ? "design/landscape/bg.png" : "design/bg.png");
     toolbar->setAnchorPoint({0, 0});
     toolbar->setPosition(0, -p.benchDrop);
     addChild(toolbar, 2);
@@ -295,9 +360,7 @@ void DesignLayer::enter() {
             engine::ScaleTo::create(0.5, 1.2f), engine::ScaleTo::create(0.5, 1.0f))));
     engine::AudioEngine::shared().playEffect(kGreeting, false);
     // The board.
-    const Places p = places();
-    board_->setScale(p.boardScale);
-    board_->setPosition(board_->getPosition() + Vec2{0, p.boardShift});
+    board_->setScale(places().scale);
 }
 
 // --- the bench ---

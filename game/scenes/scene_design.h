@@ -10,8 +10,10 @@
 // faint shadow (opacity 10), the paint layer with its canvas (the cloth's size, clipped only to the
 // cloth's rectangle) and the cloth frame. The colour (priority 201) and material (200) layers are
 // responders of the root, hit only where a fill or the material is: an empty layer never swallows
-// a pen stroke. On entry the board is scaled to 1 / 1.1 / 1 and moved 20 up / 20 down / not at all
-// (iPhone 4-class / iPhone 5-class / iPad-class).
+// a pen stroke. On entry the board is scaled about its centre so that the cloth, in the pillow's
+// frame, takes the room the bench and the buttons leave, clear of the menu bar's and the forward
+// button's corners (never larger than its own size); in landscape the bench's strip and row stand on one
+// line at the bottom and the back, map and next buttons beside the cloth.
 //
 // Drawing modes: 0 none (at start), 1 pen, 2 material, 3 colour. A category of the bench sets the
 // mode to 0 and decides which layers take touches (pens: the paint layer; materials: the material

@@ -25,21 +25,28 @@ using CharacterFigures::Variant;
 
 // The three stages in the order the next-stage button walks them.
 struct Stage {
-    const char* backdrop[3];  // iPhone 4-class, iPhone 5-class, iPad-class
+    const char* backdrop[3];   // iPhone 4-class, iPhone 5-class, iPad-class
+    const char* landscape[3];  // the same stage drawn for the landscape frame
     const char* music;
     const char* announcement;
     int sceneId;
 };
 constexpr Stage kStages[] = {
     {{"backgrounds/background-5-3.png", "backgrounds/background-5-2.png", "backgrounds/background-5-1.png"},
+     {"backgrounds/landscape/background-5-3.png", "backgrounds/landscape/background-5-2.png",
+      "backgrounds/landscape/background-5-1.png"},
      "sfx/bgs/scene-2.mp3",
      "sfx/show/1 - Scene1.mp3",
      1},
     {{"backgrounds/background-6-3.png", "backgrounds/background-6-2.png", "backgrounds/background-6-1.png"},
+     {"backgrounds/landscape/background-6-3.png", "backgrounds/landscape/background-6-2.png",
+      "backgrounds/landscape/background-6-1.png"},
      "sfx/bgs/scene-1.mp3",
      "sfx/show/1 - Scene2.mp3",
      2},
     {{"backgrounds/background-7-3.png", "backgrounds/background-7-2.png", "backgrounds/background-7-1.png"},
+     {"backgrounds/landscape/background-7-3.png", "backgrounds/landscape/background-7-2.png",
+      "backgrounds/landscape/background-7-1.png"},
      "sfx/bgs/scene-1.mp3",
      "sfx/show/1 - Scene3.mp3",
      0},
@@ -58,6 +65,7 @@ constexpr kit::Entry kEntry{
 constexpr int kStageZ = -1000, kStagePriority = 0;
 constexpr int kButtonZ = 11, kButtonPriority = 1;
 constexpr float kMargin = 14;
+constexpr const char* kPutAwayKey = "put away";
 
 class ShowLayer : public kit::Root<>, public kit::Reporting {
   public:
@@ -94,26 +102,37 @@ void ShowLayer::build() {
     OutfitState::showBoyFallback();
     stage_ = Layer::create();
     stage_->touchThroughTransparent = true;
-    // The stage and its figures are laid out for the portrait screen; a landscape canvas shows all of
-    // it, smaller, centred above the banner's band.
+    // The figures stand where they stand on the portrait screen; a landscape canvas shows that stage
+    // smaller (the figures as tall as the frame allows), centred above the banner's band, in front of
+    // a backdrop drawn for the whole canvas.
     engine::Vec2 backdropAt = G::device.canvasCenter;
+    float backdropScale = 1;
     if (G::device.isOrientationLandscape) {
         const engine::Size design = G::designResolution();
         const engine::Size portrait{design.height, design.width};
         const float banner = kit::bannerBand();
         const engine::Size room{G::device.canvasSize.width, G::device.canvasSize.height - banner};
-        const float fit = std::min(room.width / portrait.width, room.height / portrait.height);
+        // The band of the portrait stage the figures stand in, hair (and headwear) to shoes with a
+        // margin: the whole stage on iPad-class, less of the phones' taller stages.
+        const float band = G::byDeviceClass(860.f, 920.f, portrait.height);
+        const float bandMiddle = G::byDeviceClass(512.f, 615.f, portrait.height / 2);
+        const float fit = std::min(room.width / portrait.width, room.height / band);
         stage_->setContentSize(portrait);
         stage_->setAnchorPoint({0, 0});
         stage_->setScale(fit);
         stage_->setPosition(G::device.canvasOrigin +
-                            engine::Vec2{(room.width - portrait.width * fit) / 2, banner});
-        backdropAt = {portrait.width / 2, portrait.height / 2};
+                            engine::Vec2{(room.width - portrait.width * fit) / 2,
+                                         banner + room.height / 2 - bandMiddle * fit});
+        backdropAt = (G::device.canvasCenter - stage_->getPosition()) * (1 / fit);
+        backdropScale = 1 / fit;
     }
     for (int k = 0; k < 3; ++k) {
         const Stage& s = kStages[k];
-        auto backdrop = SpriteLayer::create(G::byDeviceClass(s.backdrop[0], s.backdrop[1], s.backdrop[2]));
+        auto backdrop = SpriteLayer::create(
+            G::byOrientation(G::byDeviceClass(s.backdrop[0], s.backdrop[1], s.backdrop[2]),
+                             G::byDeviceClass(s.landscape[0], s.landscape[1], s.landscape[2])));
         backdrop->setPosition(backdropAt);
+        backdrop->setScale(backdropScale);
         backdrop->setVisible(k == kThirdStage);
         stage_->addChild(backdrop, 0, kBackdropTag + k);
     }
@@ -129,11 +148,11 @@ void ShowLayer::build() {
     counter_ = G::session.sceneId;
     if (counter_ < 0 || counter_ > 2) counter_ = 0;  // the third stage is what shows
 
-    // One column at the right, above the banner's band: next stage, then the toggle, then the partner
+    // One column at the left, above the banner's band: next stage, then the toggle, then the partner
     // button one gap higher, which is where it goes out to.
     const float gap = G::phoneOrTablet(104.f, 109.f);
     const engine::Size button = SpriteLayer::create(kNextStageImage)->getContentSize();
-    const float x = G::device.canvasOrigin.x + G::device.canvasSize.width - kMargin - button.width / 2;
+    const float x = G::device.canvasOrigin.x + kMargin + button.width / 2;
     const float lowest = G::device.canvasOrigin.y + kit::bannerBand() + 20 + button.height / 2;
     const engine::Vec2 toggleAt{x, lowest + gap};
     partnerBehind_ = toggleAt;
@@ -178,8 +197,17 @@ void ShowLayer::showBackdrop(int stage) {
 void ShowLayer::putBoyOnStage(bool on) {
     boy_->setVisible(on);
     toggle_->setStateSprite(on ? kBoyOnImage : kBoyOffImage, "normal");
-    kit::slideTo(*partner_, on ? partnerOut_ : partnerBehind_, kSlideTime);
     G::session.isShowGroom = on;
+    // Put away behind the toggle, the partner button is hidden and takes no touches: it shows as it
+    // slides out, and goes once it has slid back.
+    partner_->unschedule(kPutAwayKey);
+    if (on) partner_->setVisible(true);
+    const bool slides = kit::slideTo(*partner_, on ? partnerOut_ : partnerBehind_, kSlideTime);
+    if (on) return;
+    if (!slides)
+        partner_->setVisible(false);
+    else
+        partner_->scheduleOnce([this] { partner_->setVisible(false); }, kSlideTime, kPutAwayKey);
 }
 
 void ShowLayer::rest(std::initializer_list<ButtonLayer*> buttons) {
@@ -204,7 +232,6 @@ void ShowLayer::nextStage() {
     counter_ = G::session.sceneId = s.sceneId;
 
     girl_->setVisible(true);
-    partner_->setVisible(true);
     toggle_->setVisible(true);
     putBoyOnStage(G::session.isShowGroom);
 }
@@ -236,7 +263,6 @@ void ShowLayer::enter() {
     boy_->setScale(CharacterFigures::boyPlacement(Variant::show).scale);
     CharacterFigures::attachHead(*girl_);
 
-    partner_->setVisible(true);
     toggle_->setVisible(true);
     const int stage = stageOf(G::session.sceneId);
     showBackdrop(stage);

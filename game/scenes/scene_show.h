@@ -12,10 +12,13 @@
 //     the girl is drawn in front. It is what the menu bar's camera photographs: the backdrop and the
 //     figures, none of the buttons.
 //     On a landscape screen the stage, laid out for portrait, is fitted above the banner's band
-//     (kit::bannerBand), centred; the buttons at the right stand above it too.
+//     (kit::bannerBand), centred on the band of it the figures stand in, in front of the stage's
+//     landscape backdrop ("backgrounds/landscape/background-*"), which fills the canvas; the buttons
+//     at the left stand above it too.
 //   - the menu bar (the kit's z and priority): createShowMenu. Forward sets mapFromOtherScene and leaves
 //     for the map 1 s later; home asks first, then leaves for the home scene.
-//   - one column of buttons at the right (z 11, priority 1), from the bottom: the next stage
+//   - one column of buttons at the bottom left, under the menu bar (z 11, priority 1), clear of the
+//     figures (the boy's bag, in the hand beside the girl, shows whole), from the bottom: the next stage
 //     ("menu/16.png"), the boy toggle ("menu/5.png" while the boy is off, "menu/5a.png" while he is
 //     on) and the partner button ("menu/17.png"). The toggle is built after the partner button, so
 //     where they overlap it is drawn in front and takes the touch.
@@ -28,7 +31,8 @@
 //
 // The boy on stage: the boy figure shows, the toggle shows "menu/5a.png", the partner button slides
 // out above the toggle (0.3 s) and isShowGroom becomes true. Off stage: the boy hides, the toggle
-// shows "menu/5.png", the partner button slides back behind it and isShowGroom becomes false.
+// shows "menu/5.png", the partner button slides back behind it and isShowGroom becomes false; put
+// away there, the partner button is hidden (and so takes no touches) until it slides out again.
 // The slides go to absolute places and a new one stops the one running, so the partner button is
 // never walked off or left behind the toggle with the boy on. The toggle flips the boy; the
 // partner button leaves for the partner selection (isShowGroom as shown, characterSceneFromMap false

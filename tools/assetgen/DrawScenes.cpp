@@ -293,12 +293,14 @@ void addSceneDrawers(DrawerTable& t) {
         }
         // The turntable under the carousel: its dashed track runs under the boys' feet wherever the
         // carousel turns (the feet of a boy stand 16 points above the foot of his 560-point image; the
-        // carousel is 20 points lower on iPad-class). iPhone 4, iPhone 5, iPad: spread, front y, back y,
-        // front scale, lowering.
-        const double tracks[3][5] = {
-            {150, 410, 560, 1.0, 0}, {170, 490, 650, 1.1, 0}, {200, 470, 620, 1.1, 20}};
-        const double* t = tracks[a.deviceClass()];
-        const double front = t[1] - (280 - 16) * t[3] - t[4], back = t[2] - (280 - 16) * 0.74 - t[4];
+        // carousel is 20 points lower on iPad-class). iPhone 4, iPhone 5, iPad, portrait and landscape:
+        // spread, front y, back y, front scale, lowering, back scale.
+        const double tracks[2][3][6] = {
+            {{150, 410, 560, 1.0, 0, 0.74}, {170, 490, 650, 1.1, 0, 0.74}, {200, 470, 620, 1.1, 20, 0.74}},
+            {{270, 290, 390, 0.8, 0, 0.58}, {300, 290, 390, 0.8, 0, 0.58}, {300, 350, 480, 0.95, 20, 0.68}}};
+        const bool landscape = a.opt("orient") == "landscape";
+        const double* t = tracks[landscape][a.deviceClass()];
+        const double front = t[1] - (280 - 16) * t[3] - t[4], back = t[2] - (280 - 16) * t[5] - t[4];
         const double cy = h - (front + back) / 2, ry = (back - front) / 2, rx = t[0];
         Rgb stroke = hex(0xd080c0);
         ellipse(cr, w / 2, cy, w * 0.48, ry + 80);
@@ -317,7 +319,8 @@ void addSceneDrawers(DrawerTable& t) {
         st.color = pal::white;
         st.outline = 8;
         st.outlineColor = pal::violet;
-        text(cr, "Choose your partner!", w / 2, h * 0.15, st);
+        // Above the back boy's head, also in the short landscape frame.
+        text(cr, "Choose your partner!", w / 2, h * (landscape ? 0.08 : 0.15), st);
     };
     t["bg.boutique"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;
@@ -389,12 +392,14 @@ void addSceneDrawers(DrawerTable& t) {
             cloud(cr, w * 0.25, h * 0.12, 44);
             cloud(cr, w * 0.8, h * 0.1, 36);
             hills(cr, w, h, h * 0.55, hex(0xa8e8a0));
-            cairo_arc(cr, w / 2, h * 0.62, w * 0.36, M_PI, 2 * M_PI);
+            // The flower arch: as wide as a portrait stage, also on a wide one.
+            const double arch = std::min(w, h) * 0.36;
+            cairo_arc(cr, w / 2, h * 0.62, arch, M_PI, 2 * M_PI);
             line(cr, 26, hex(0xffffff));
             Rng rng(a.path);
             for (int i = 0; i < 26; ++i) {
                 double ang = M_PI + i * M_PI / 25;
-                flower(cr, w / 2 + std::cos(ang) * w * 0.36, h * 0.62 + std::sin(ang) * w * 0.36, 14);
+                flower(cr, w / 2 + std::cos(ang) * arch, h * 0.62 + std::sin(ang) * arch, 14);
                 setColor(cr, itemColor(i, 28));
                 cairo_fill(cr);
             }
@@ -462,10 +467,8 @@ void addSceneDrawers(DrawerTable& t) {
         cairo_restore(cr);
     };
     t["design.frame"] = [](cairo_t* cr, const Asset& a) {
-        static const double corner[3][2] = {{78, 476}, {78, 572}, {150, 522}};
-        int dev = a.deviceClass();
-        double x = corner[dev][0], yUp = corner[dev][1];
-        double w = 480, h = 420, y = a.height - yUp - h;  // the cloth's box in image coordinates
+        // Around the cloth, which the game places 20 points in from the image's corner.
+        double w = 480, h = 420, x = (a.width - w) / 2, y = (a.height - h) / 2;
         pillow(cr, x - 8, y - 8, w + 16, h + 16);
         const double dash[] = {14, 10};
         cairo_set_dash(cr, dash, 2, 0);

@@ -75,6 +75,26 @@ class DesignScene : public scenetest::SceneTest {
         host->tap(item->getParent()->convertToWorldSpace(item->getPosition()));
         host->advance(0.25);
     }
+    // Drags the item row as a finger would until the item at that position stands wholly in the
+    // row's window, then taps its centre. False when no drag brings it there.
+    bool reachAndTap(int position) {
+        const ScrollLayer::Ptr& row = root().bench()->subItemRow;
+        engine::NodePtr item = row->container->getChildByTag(DesignBench::kSubItemTagBase + position);
+        if (!item) return false;
+        const engine::Rect window = row->worldRect();
+        for (int drags = 0; drags < 20; ++drags) {
+            const engine::Rect r = item->worldRect();
+            if (r.minX() >= window.minX() - 1 && r.maxX() <= window.maxX() + 1) {
+                host->tap({r.midX(), r.midY()});
+                host->advance(0.25);
+                return true;
+            }
+            const Vec2 from{window.midX(), window.midY()};
+            host->drag(from, from + Vec2{r.midX() > window.midX() ? -150.0f : 150.0f, 0}, 10);
+            host->advance(0.5);
+        }
+        return false;
+    }
     void tapButton(int tag) {
         engine::NodePtr b = root().getChildByTag(tag);
         host->tap(root().convertToWorldSpace(b->getPosition()));
@@ -131,7 +151,8 @@ TEST_F(DesignScene, EnteringGreetsStartsTheMusicAndShowsTheBanner) {
     EXPECT_EQ(count("playMusic sfx/bgs/scene-2.mp3 loop=1"), 1);
     EXPECT_EQ(count("playEffect sfx/design/1 - Help me to design the unique pillow.mp3 loop=0"), 1);
     EXPECT_NE(std::find(ads->calls.begin(), ads->calls.end(), "showBannerAd"), ads->calls.end());
-    EXPECT_FLOAT_EQ(root().board()->getScale(), 1.1f) << "iPhone 5-class";
+    // iPhone 5-class above a banner: the cloth as wide as the room beside the menu bar's column.
+    EXPECT_NEAR(root().board()->getScale(), (640 - 14 - 130 - 2 * 12) / 480.0f, 1e-4);
     EXPECT_EQ(state(),
               (nlohmann::ordered_json{{"drawingMode", 0}, {"pen", 1}, {"material", 0}, {"fills", 0}}));
 }
@@ -255,6 +276,29 @@ TEST_F(DesignScene, ASecondMaterialReplacesTheFirstAndFillsStackInFront) {
     tapCategory(3);
     EXPECT_EQ(count("playEffect sfx/design/3 - So many different material to choose.mp3"), 1)
         << "first time only";
+}
+
+TEST_F(DesignScene, EveryItemOfEachRowFirstToLastIsReachedByScrollingAndDoesItsWork) {
+    enter();
+    host->advance(0.5);
+    // What each row's items set: the pen, the material lying there, the number of fills.
+    const char* const shows[] = {"pen", "material", "fills"};
+    for (int category = 1; category <= 3; ++category) {
+        SCOPED_TRACE("category " + std::to_string(category));
+        const char* key = shows[category - 1];
+        tapCategory(category);
+        for (int item = 1; item <= 12; ++item) {
+            ASSERT_TRUE(reachAndTap(item + 1)) << "item " << item << " out of reach";
+            EXPECT_EQ(state()[key], item);
+        }
+        stroke({0.2f, 0.2f}, {0.8f, 0.8f});
+        const bool pens = category == 1;
+        ASSERT_EQ(painted() > 0, pens);
+        // Back to the row's start: the clear item.
+        ASSERT_TRUE(reachAndTap(1)) << "the clear item out of reach";
+        EXPECT_EQ(painted(), 0);
+        EXPECT_EQ(state()[key], pens ? 12 : 0) << "a clear item leaves the pen as it is";
+    }
 }
 
 TEST_F(DesignScene, TheClearItemsAndTheResetEmptyWhatTheySay) {

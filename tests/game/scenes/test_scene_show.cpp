@@ -237,9 +237,9 @@ TEST_F(ShowScene, NoBoyChosenGivesBoyOneInHisDefaultsOffStage) {
     EXPECT_TRUE(shows(BoyPart::body, "dress-ladybro/body/1/1.png"));
     EXPECT_TRUE(shows(BoyPart::shirt, "dress-ladybro/shirt/8.png"));
     EXPECT_TRUE(shows(BoyPart::trousers, "dress-ladybro/pants/10.png"));
-    // The figures are scaled for the device on entry.
-    EXPECT_FLOAT_EQ(girl().getScale(), 1.4f);
-    EXPECT_FLOAT_EQ(boy().getScale(), 1.4f);
+    // The figures are scaled for the device on entry (the show's iPhone 5-class size).
+    EXPECT_FLOAT_EQ(girl().getScale(), 1.15f);
+    EXPECT_FLOAT_EQ(boy().getScale(), 1.15f);
 }
 
 // The girl follows the finger with her head and pillow; the boy is picked up where both figures are
