@@ -13,6 +13,7 @@
 #include "engine/nodes/ScrollView.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/TextureCache.h"
+#include "game/menus/MenuLayer.h"
 #include "game/widgets/Layer.h"
 #include "game/widgets/Popup.h"
 #include "game/widgets/ScrollLayer.h"
@@ -201,9 +202,7 @@ std::optional<engine::Vec2> benchSwipeStart(engine::Scene& scene, const engine::
     const std::vector<TouchTarget> targets = touchTargets(scene, frame);
     std::optional<engine::Rect> widest;
     for (const TouchTarget& t : targets)
-        if (t.window && t.window->size.width >= t.window->size.height &&
-            (!widest || t.window->size.width > widest->size.width))
-            widest = t.window;
+        if (t.window && (!widest || t.window->size.width > widest->size.width)) widest = t.window;
     if (!widest) return std::nullopt;
     const float x0 = std::max(widest->minX(), frame.minX()), x1 = std::min(widest->maxX(), frame.maxX());
     const float y0 = std::max(widest->minY(), frame.minY()), y1 = std::min(widest->maxY(), frame.maxY());
@@ -220,6 +219,14 @@ std::optional<engine::Vec2> benchSwipeStart(engine::Scene& scene, const engine::
     return std::nullopt;
 }
 
+// Whether the node is a button of a menu bar that is open: it stands over the scene while the child
+// uses it, and what it covers is back within reach once it closes.
+bool inOpenMenu(const engine::Node* node) {
+    for (; node; node = node->getParent())
+        if (auto* menu = dynamic_cast<const MenuLayer*>(node)) return menu->isExpanded;
+    return false;
+}
+
 std::vector<std::string> auditTouchTargets(engine::Scene& scene, const engine::Rect& frame, float minSide) {
     std::vector<std::string> findings;
     for (const TouchTarget& t : touchTargets(scene, frame)) {
@@ -231,7 +238,7 @@ std::vector<std::string> auditTouchTargets(engine::Scene& scene, const engine::R
             findings.push_back(what + ": a quarter of it or more lies outside the frame " + describe(frame));
         const engine::Node* takenBy = nullptr;
         const std::vector<const Layer*> reached = tapAt(scene, centreOf(t.touch), takenBy);
-        if (std::find(reached.begin(), reached.end(), t.widget) == reached.end())
+        if (std::find(reached.begin(), reached.end(), t.widget) == reached.end() && !inOpenMenu(takenBy))
             findings.push_back(what + ": a tap at its centre goes to " +
                                (takenBy ? reportName(*takenBy) : std::string("nothing")));
     }

@@ -9,7 +9,9 @@
 // surfaces: a background, a scratch area, the show's stage). It is on show when the centre of its
 // touch rectangle lies in the frame and, for an item of a scrolling list or bench, in the list's
 // window; the rest of a list is reached by scrolling and is not checked. While a dialog is up
-// (G::showPopup), only its controls and those above it are on show.
+// (G::showPopup), only its controls and those above it are on show. An open menu bar may stand over
+// controls (a bench column in a landscape frame): they are back within reach once it closes, so a tap
+// taken by an open menu's button is no finding.
 //
 // Whether a tap reaches a control follows the delivery the game uses: the scene's nodes that take
 // touches, topmost drawn first; in a layer, its responders in priority order, each hit one taking
@@ -51,8 +53,9 @@ std::vector<TouchTarget> touchTargets(engine::Scene& scene, const engine::Rect& 
 // instead). Empty when all is well.
 std::vector<std::string> auditTouchTargets(engine::Scene& scene, const engine::Rect& frame, float minSide);
 
-// Where a drag of dx design units across the widest bench or strip on show (a scrolling list laid
-// out along the width: the window its items show in) begins so that the bench itself takes it: a
+// Where a drag of dx design units across the widest bench or strip on show (the window a scrolling
+// list's items show in; a bench column of a landscape frame pages sideways too) begins so that the
+// bench itself takes it: a
 // point of its window inside the frame that no control on show covers, as near the side the drag
 // leaves from (the right one for dx < 0) as there is one. Absent when no such list is on show.
 std::optional<engine::Vec2> benchSwipeStart(engine::Scene& scene, const engine::Rect& frame, float dx);
