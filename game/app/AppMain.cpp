@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
@@ -153,7 +155,7 @@ void boundHeadlessRequests() {
 }
 
 // What a run sets up before start-up: the folders, the seed, the gate, the error handler, the view,
-// audio and the bridges.
+// audio (headless) and the bridges.
 void prepareProcess(const Options& o, const std::string& root) {
     engine::FileUtils& files = engine::FileUtils::shared();
     if (!root.empty()) files.setResourceRoot(root);
@@ -163,7 +165,8 @@ void prepareProcess(const Options& o, const std::string& root) {
     G::host.parentalGateOn = o.parentalGate;
     G::installErrorHandler();
     setUpView(o);
-    installAudio(o);
+    // A window's sound opens once its window has (runWindow).
+    if (o.headless) installAudio(o);
     installBridges(o);
 }
 
@@ -244,6 +247,24 @@ void settleAudioEveryFrame() {
     });
 }
 
+// Opens the window before any thread of the game's starts (the sound's, the HTTP worker's), without
+// the locale's compose table: SDL's X11 video opens an X input method, whose local form parses the
+// whole table (5672 sequences for en_US.UTF-8, two thirds of SDL's start under Xvfb), and the game takes no
+// text, only touches and a few keys. XCOMPOSEFILE, which libX11 reads for that table, names an empty
+// file only while SDL starts, so nothing the game launches later inherits it; no thread that reads
+// the environment runs yet (the render pool's do not), so changing it races with no reader.
+bool openWindowAlone(engine::WindowHost& window) {
+    const char* own = std::getenv("XCOMPOSEFILE");
+    const std::optional<std::string> before = own ? std::optional<std::string>(own) : std::nullopt;
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const bool opened = window.open();
+    if (before)
+        setenv("XCOMPOSEFILE", before->c_str(), 1);
+    else
+        unsetenv("XCOMPOSEFILE");
+    return opened;
+}
+
 int runWindow(const Options& o) {
     engine::GameLoopOptions loopOptions;
     loopOptions.window.zoom = o.zoom;
@@ -268,11 +289,12 @@ int runWindow(const Options& o) {
         }
     };
     engine::GameLoop loop(loopOptions);
-    if (!loop.window().open()) {
+    if (!openWindowAlone(loop.window())) {
         std::fprintf(stderr, "tarvennet: cannot open a window: %s (try --headless)\n",
                      loop.window().error().c_str());
         return 1;
     }
+    installAudio(o);
     // Pictures decode while the frames go on: only in the time the processor would idle.
     engine::TexturePreloader::shared().setPriority(engine::TexturePreloader::Priority::idle);
     applyMemoryBudgets(o, &loop.renderer());
