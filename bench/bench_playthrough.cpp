@@ -48,6 +48,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_user_folders.h"
 #include "engine/core/Director.h"
 #include "engine/core/FrameStats.h"
 #include "engine/core/Log.h"
@@ -291,6 +292,7 @@ int playDevice(const std::string& device, const std::string& orientation, const 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::useScratchUserFolders();
     const std::string script = argValue(argc, argv, "--script", TV_SOURCE_DIR "/bench/playthrough.txt");
     const bool realtime = hasFlag(argc, argv, "--realtime");
     const std::string device = argValue(argc, argv, "--device", "");

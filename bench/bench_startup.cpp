@@ -31,6 +31,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "bench_user_folders.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlAudioEngine.h"
 #include "engine/core/Director.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], "--child") == 0)
         return std::strcmp(argv[2], "game") == 0 ? gameChild()
                                                  : child(std::strcmp(argv[2], "background") == 0);
+    bench::useScratchUserFolders();
     const int starts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--display") == 0) setenv("TV_BENCH_DISPLAY", "1", 1);

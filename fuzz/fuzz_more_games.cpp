@@ -184,6 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     }();
     (void)setUp;
     engine::FileUtils::shared().setWritablePath(folder);
+    engine::FileUtils::shared().setCachePath(folder);
     Utils::install(std::make_shared<FuzzUtils>());
     split(std::string_view(reinterpret_cast<const char*>(input), size));
 

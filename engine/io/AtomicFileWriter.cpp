@@ -8,6 +8,19 @@
 
 namespace engine {
 
+namespace {
+
+// One result on its way to the main loop, counted while it lives.
+struct Unreported {
+    explicit Unreported(std::shared_ptr<std::atomic<int>> c) : count(std::move(c)) { ++*count; }
+    ~Unreported() { --*count; }
+    Unreported(const Unreported&) = delete;
+    Unreported& operator=(const Unreported&) = delete;
+    std::shared_ptr<std::atomic<int>> count;
+};
+
+}  // namespace
+
 AtomicFileWriter& AtomicFileWriter::shared() {
     // The main queue the writer posts to outlives it.
     MainQueue::shared();
@@ -56,7 +69,10 @@ void AtomicFileWriter::work() {
             lines = capture.take();
         }
         if (!lines.empty() || job.done) {
-            MainQueue::shared().post([lines = std::move(lines), done = std::move(job.done), ok] {
+            // Counted until the task has run, or was dropped with the queue (the count outlives the
+            // writer: the queue does).
+            auto reported = std::make_shared<Unreported>(unreported_);
+            MainQueue::shared().post([reported, lines = std::move(lines), done = std::move(job.done), ok] {
                 for (const std::string& line : lines) logLine("%s", line.c_str());
                 if (done) done(ok);
             });
@@ -78,6 +94,11 @@ bool AtomicFileWriter::busyWith(const std::string& path) const {
 bool AtomicFileWriter::idle() {
     std::lock_guard lock(mutex_);
     return jobs_.empty() && !writing_;
+}
+
+bool AtomicFileWriter::settled() {
+    std::lock_guard lock(mutex_);
+    return jobs_.empty() && !writing_ && *unreported_ == 0;
 }
 
 void AtomicFileWriter::waitIdle() {

@@ -9,9 +9,11 @@
 // A reader of a file that may still be on its way waits for it with waitFor(path); headless hosts
 // wait for every queued write before each frame (waitIdle), as they do for decodes, so a run does
 // not depend on the disk's speed. Queued jobs are finished at exit.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -32,6 +34,10 @@ class AtomicFileWriter {
 
     // Whether nothing is queued or being written.
     bool idle();
+    // Whether every job queued so far is written and its `done` has run on the main loop: what a
+    // reader of the results that the `done`s hand on waits for (the loading scene, before it builds
+    // the scene that reads them).
+    bool settled();
     // Waits until every job queued so far is done (their `done`s are posted, not run).
     void waitIdle();
     // Waits until no job for `path` is queued or being written.
@@ -54,6 +60,8 @@ class AtomicFileWriter {
     std::deque<Job> jobs_;
     std::string running_;  // the path of the job being written
     bool writing_ = false;
+    // The results posted to the main queue whose tasks have not run (or been dropped) yet.
+    std::shared_ptr<std::atomic<int>> unreported_ = std::make_shared<std::atomic<int>>(0);
     bool stop_ = false;
     std::thread thread_;
 };

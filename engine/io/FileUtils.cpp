@@ -105,8 +105,8 @@ FileUtils::FileUtils() {
 void FileUtils::reset() {
     root_ = currentFolder();
     searchPaths_.clear();
-    writable_ = defaultWritablePath();
-    writableReady_ = false;
+    writable_ = {defaultWritablePath(), "writable", false};
+    cache_ = {defaultCachePath(), "cache", false};
 }
 
 void FileUtils::setResourceRoot(std::string root) {
@@ -219,33 +219,90 @@ FileContents FileUtils::readFile(const std::string& path, std::size_t maxBytes) 
     return result;
 }
 
-std::string FileUtils::defaultWritablePath() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base = (xdg && isAbsolute(xdg)) ? std::string(xdg) : homeFolder() + "/.local/share";
+namespace {
+
+// The game's folder under an XDG base folder: $VARIABLE/tarvennet/, or ~/FALLBACK/tarvennet/ when the
+// variable is unset, empty or relative.
+std::string xdgFolder(const char* variable, const char* fallback) {
+    const char* xdg = std::getenv(variable);
+    std::string base = (xdg && isAbsolute(xdg)) ? std::string(xdg) : homeFolder() + "/" + fallback;
     return withSlash(std::move(base)) + "tarvennet/";
 }
 
-const std::string& FileUtils::writablePath() {
-    if (!writableReady_) {
-        writableReady_ = true;
+}  // namespace
+
+std::string FileUtils::defaultWritablePath() {
+    return xdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::string FileUtils::defaultCachePath() {
+    return xdgFolder("XDG_CACHE_HOME", ".cache");
+}
+
+std::string FileUtils::configFolder() {
+    return xdgFolder("XDG_CONFIG_HOME", ".config");
+}
+
+const std::string& FileUtils::OwnFolder::get() {
+    if (!ready) {
+        ready = true;
         std::error_code ec;
-        fs::create_directories(writable_, ec);
-        if (ec)
-            logLine("file: cannot create the writable folder %s: %s", writable_.c_str(),
-                    ec.message().c_str());
+        fs::create_directories(path, ec);
+        if (ec) logLine("file: cannot create the %s folder %s: %s", what, path.c_str(), ec.message().c_str());
     }
-    return writable_;
+    return path;
+}
+
+void FileUtils::OwnFolder::set(std::string to, std::string fallback) {
+    if (to.empty()) {
+        path = std::move(fallback);
+    } else if (isAbsolute(to)) {
+        path = withSlash(std::move(to));
+    } else {
+        path = currentFolder() + withSlash(std::move(to));
+    }
+    ready = false;
+}
+
+std::optional<std::string> FileUtils::OwnFolder::subfolder(std::string_view name) {
+    if (!isPlainFileName(name)) {
+        logLine("file: refused folder name \"%.*s\"", int(name.size()), name.data());
+        return std::nullopt;
+    }
+    std::string sub = get();
+    sub.append(name);
+    std::error_code ec;
+    fs::file_status status = fs::symlink_status(sub, ec);
+    if (!fs::exists(status)) {
+        fs::create_directory(sub, ec);
+        if (!ec) status = fs::symlink_status(sub, ec);
+    }
+    if (ec || !fs::is_directory(status)) {
+        logLine("file: cannot use %s as a folder: %s", sub.c_str(),
+                ec ? ec.message().c_str() : "something else has that name");
+        return std::nullopt;
+    }
+    return withSlash(std::move(sub));
+}
+
+const std::string& FileUtils::writablePath() {
+    return writable_.get();
 }
 
 void FileUtils::setWritablePath(std::string path) {
-    if (path.empty()) {
-        writable_ = defaultWritablePath();
-    } else if (isAbsolute(path)) {
-        writable_ = withSlash(std::move(path));
-    } else {
-        writable_ = currentFolder() + withSlash(std::move(path));
-    }
-    writableReady_ = false;
+    writable_.set(std::move(path), defaultWritablePath());
+}
+
+const std::string& FileUtils::cachePath() {
+    return cache_.get();
+}
+
+void FileUtils::setCachePath(std::string path) {
+    cache_.set(std::move(path), defaultCachePath());
+}
+
+std::optional<std::string> FileUtils::cacheSubfolder(std::string_view name) {
+    return cache_.subfolder(name);
 }
 
 bool FileUtils::isPlainFileName(std::string_view name) {
@@ -265,24 +322,7 @@ std::optional<std::string> FileUtils::writableFile(std::string_view name) {
 }
 
 std::optional<std::string> FileUtils::writableSubfolder(std::string_view name) {
-    if (!isPlainFileName(name)) {
-        logLine("file: refused folder name \"%.*s\"", int(name.size()), name.data());
-        return std::nullopt;
-    }
-    std::string path = writablePath();
-    path.append(name);
-    std::error_code ec;
-    fs::file_status status = fs::symlink_status(path, ec);
-    if (!fs::exists(status)) {
-        fs::create_directory(path, ec);
-        if (!ec) status = fs::symlink_status(path, ec);
-    }
-    if (ec || !fs::is_directory(status)) {
-        logLine("file: cannot use %s as a folder: %s", path.c_str(),
-                ec ? ec.message().c_str() : "something else has that name");
-        return std::nullopt;
-    }
-    return withSlash(std::move(path));
+    return writable_.subfolder(name);
 }
 
 }  // namespace engine

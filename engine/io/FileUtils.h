@@ -7,7 +7,10 @@
 //
 // The writable folder: $XDG_DATA_HOME/tarvennet/ ($HOME/.local/share/tarvennet/ when
 // XDG_DATA_HOME is unset, empty or relative), or whatever setWritablePath() chose. It always ends
-// with '/', and it is created the first time it is asked for.
+// with '/', and it is created the first time it is asked for. The cache folder, for what may be lost
+// and fetched again (downloads), is the same under XDG_CACHE_HOME ($HOME/.cache), or what
+// setCachePath() chose. The settings a user writes are read from configFolder(), under
+// XDG_CONFIG_HOME ($HOME/.config); it is never created.
 //
 // Local files are read whole only through readFile (readBytes and readText use it): a regular file
 // within a size bound, opened so that a FIFO or a device in its place cannot block or stream for ever.
@@ -124,11 +127,34 @@ class FileUtils {
     // The default writable folder computed from the environment (XDG_DATA_HOME, HOME).
     static std::string defaultWritablePath();
 
+    // --- the cache folder ---
+    // As the writable folder (created on first use, ending with '/'), and a folder of its own in it
+    // by the rules of writableSubfolder.
+    const std::string& cachePath();
+    void setCachePath(std::string path);
+    std::optional<std::string> cacheSubfolder(std::string_view name);
+    // The default cache folder computed from the environment (XDG_CACHE_HOME, HOME).
+    static std::string defaultCachePath();
+
+    // The user's settings folder computed from the environment (XDG_CONFIG_HOME, HOME), ending with
+    // '/'. Not created: the game only reads there.
+    static std::string configFolder();
+
   private:
+    // A folder of the game's own: created when first asked for, subfolders checked.
+    struct OwnFolder {
+        std::string path;
+        const char* what = "";  // for the log line of a folder that cannot be created
+        bool ready = false;
+        const std::string& get();
+        // An empty path goes back to the fallback; a relative one is taken against the current folder.
+        void set(std::string to, std::string fallback);
+        std::optional<std::string> subfolder(std::string_view name);
+    };
+
     std::string root_;
     std::vector<std::string> searchPaths_;
-    std::string writable_;
-    bool writableReady_ = false;
+    OwnFolder writable_, cache_;
 };
 
 }  // namespace engine

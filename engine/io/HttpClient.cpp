@@ -413,11 +413,14 @@ void HttpClient::get(std::string url, HttpCallback done) {
 void HttpClient::download(std::string url, std::string fileName, HttpCallback done, DownloadOptions options) {
     std::optional<std::string> target;
     if (FileUtils::isPlainFileName(fileName)) {
-        if (options.folder.empty()) {
-            target = FileUtils::shared().writableFile(fileName);
-        } else if (auto folder = FileUtils::shared().writableSubfolder(options.folder)) {
-            target = *folder + fileName;
-        }
+        FileUtils& files = FileUtils::shared();
+        std::optional<std::string> folder;
+        if (options.folder.empty())
+            folder = options.cache ? files.cachePath() : files.writablePath();
+        else
+            folder = options.cache ? files.cacheSubfolder(options.folder)
+                                   : files.writableSubfolder(options.folder);
+        if (folder) target = *folder + fileName;
     }
     if (!target) {
         std::string shown = options.folder.empty() ? fileName : options.folder + "/" + fileName;

@@ -84,13 +84,15 @@ using DownloadValidator = std::function<std::string(const std::string& tempPath)
 
 struct DownloadOptions {
     // A subfolder of the writable folder to save into (FileUtils::writableSubfolder: a plain name,
-    // created when missing); empty: the writable folder itself.
+    // created when missing); empty: the writable folder itself. With `cache`, of the cache folder.
     std::string folder;
     // Optional. Without it a body of unknown length is refused (it may have been cut short).
     DownloadValidator validate;
     // The most this download may bring, when less than the client's maxBodyBytes (0: that): a larger
     // body is refused as soon as it shows (its Content-Length, or its bytes as they arrive).
     std::size_t maxBytes = 0;
+    // `folder` is in the cache folder (FileUtils::cacheSubfolder; empty: the cache folder itself).
+    bool cache = false;
 };
 
 class HttpClient {

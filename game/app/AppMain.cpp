@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "engine/render/TexturePreloader.h"
 #include "game/app/BackKey.h"
 #include "game/app/Monkey.h"
+#include "game/app/SettingsFile.h"
 #include "game/app/TracingAudioEngine.h"
 #include "game/base/common.h"
 #include "game/bridges/ads/AdEventRouter.h"
@@ -134,6 +136,8 @@ void installBridges(const Options& o) {
             return false;
         };
     if (o.trace.bridge) settings.trace = [](const std::string& line) { engine::logLine("%s", line.c_str()); };
+    // The desktop says in the game when a link does not open; the emulated phones stay as they are.
+    settings.sayWhenNotOpened = o.platform == G::TargetPlatform::desktop;
     Utils::install(std::make_shared<DesktopUtils>(std::move(settings)));
 
     if (o.platform != G::TargetPlatform::desktop) {
@@ -161,7 +165,7 @@ void prepareProcess(const Options& o, const std::string& root) {
     if (!root.empty()) files.setResourceRoot(root);
     if (o.dataDir) files.setWritablePath(*o.dataDir);
 
-    setGameSeed(o.seed);
+    setGameSeed(*o.seed);
     G::host.parentalGateOn = o.parentalGate;
     G::installErrorHandler();
     setUpView(o);
@@ -337,8 +341,11 @@ int runGame(std::span<const std::string> args) {
 }
 
 int runGame(std::span<const std::string> args, const ScriptHostFactory& headlessHost) {
-    ParseResult parsed = parseOptions(args);
+    // The command line over the parent's settings.
+    const SettingsRead settings = readSettings(settingsFilePath());
+    ParseResult parsed = parseOptions(args, settings.options);
     if (!parsed.ok()) return usageError(parsed.error);
+    if (!parsed.options.seed) parsed.options.seed = parsed.options.headless ? 0 : std::random_device{}();
     const Options& o = parsed.options;
     if (o.help) {
         std::fputs(usageText().c_str(), stdout);
@@ -372,6 +379,7 @@ int runGame(std::span<const std::string> args, const ScriptHostFactory& headless
         std::fprintf(stderr, "tarvennet: no asset pack found beside the program; pass --assets DIR\n");
     }
 
+    for (const std::string& note : settings.notes) engine::logLine("%s", note.c_str());
     prepareProcess(o, root);
     int status = 0;
     if (o.monkeySeconds) {
@@ -382,7 +390,7 @@ int runGame(std::span<const std::string> args, const ScriptHostFactory& headless
             first = false;
             startHeadless(o, nullptr);
         };
-        MonkeyReport report = runMonkey({*o.monkeySeconds, o.seed}, launch);
+        MonkeyReport report = runMonkey({*o.monkeySeconds, *o.seed}, launch);
         engine::Director::reset();
         status = report.errorBlocks > 0 ? 1 : 0;
     } else {

@@ -28,20 +28,22 @@ bool backKey() {
     if (utils->isAlertOpen()) return utils->pressAlert(false);
     if (utils->isMessageBoxOpen()) return utils->closeMessageBox();
     if (G::leaveOpenParentalGate()) return true;
+    if (kit::answerOpenConfirmation(false)) return true;
     if (G::closeFrontPopup()) return true;
 
     engine::Scene* scene = runningContentScene();
     if (!scene || engine::Director::shared().isInTransition()) return false;
+    kit::BackAction* action = nullptr;
+    for (const engine::NodePtr& child : scene->getChildren())
+        if ((action = dynamic_cast<kit::BackAction*>(child.get()))) break;
+    if (action && action->closeOpen()) return true;
     if (MenuLayer* menu = findMenu(*scene); menu && menu->getButton(MenuLayer::typeHome)) {
         menu->press(MenuLayer::typeHome);
         return true;
     }
-    for (const engine::NodePtr& child : scene->getChildren())
-        if (auto* action = dynamic_cast<kit::BackAction*>(child.get())) {
-            action->onBack();
-            return true;
-        }
-    return false;
+    if (!action) return false;
+    action->onBack();
+    return true;
 }
 
 }  // namespace app

@@ -246,8 +246,9 @@ class Monkey {
     // Open dialogs and gates are answered now and then, as a child presses what it sees.
     void answerWhatIsOpen() {
         Utils* utils = Utils::sharedUtils();
-        if (utils->isAlertOpen() && chance(0.5)) {
-            utils->pressAlert(chance(0.5));
+        if ((utils->isAlertOpen() || kit::isConfirmationOpen()) && chance(0.5)) {
+            const bool yes = chance(0.5);
+            if (!kit::answerOpenConfirmation(yes)) utils->pressAlert(yes);
             ++report_.answers;
         }
         if (utils->isMessageBoxOpen() && chance(0.5)) {

@@ -7,7 +7,8 @@
 // Each step is one of: a tap on a picture the scene shows (pictures not yet tapped in that scene come
 // first, and a tap is often repeated at once, as a child taps twice), a tap anywhere, a drag from a
 // picture to somewhere else, a long hold, a pause, going to the background and coming back; open
-// alerts and message boxes are answered and open grown-ups' gates passed or left, each at random.
+// alerts, confirmations and message boxes are answered and open grown-ups' gates passed or left,
+// each at random.
 // Scenes are reached only through the game itself (tapping the girls, the map's buildings, the menu
 // bar). When a scene offers nothing to touch for kDeadEndSeconds, or has run for kStuckSeconds, the
 // game is closed and started again, as a child would do (the process state is reset and start-up

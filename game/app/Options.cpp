@@ -99,7 +99,7 @@ std::string apply(Options& o, std::string_view name, const std::string& value) {
         o.catalogueUrl = value;
     } else if (name == "--ads") {
         std::optional<AdMode> mode = AdMode::parse(value);
-        if (!mode) return bad("none or show=S[,dismiss=T]");
+        if (!mode) return bad("none, preview or show=S[,dismiss=T]");
         o.ads = *mode;
     } else if (name == "--seed") {
         std::optional<uint64_t> seed = toCount(value);
@@ -138,8 +138,8 @@ std::string apply(Options& o, std::string_view name, const std::string& value) {
 
 }  // namespace
 
-ParseResult parseOptions(std::span<const std::string> args) {
-    ParseResult result;
+ParseResult parseOptions(std::span<const std::string> args, Options base) {
+    ParseResult result{std::move(base), {}};
     Options& o = result.options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -150,14 +150,15 @@ ParseResult parseOptions(std::span<const std::string> args) {
             value = arg.substr(eq + 1);
             inlineValue = true;
         }
-        if (name == "--headless" || name == "--fullscreen" || name == "--help" || name == "-h" ||
-            name == "--version" || name == "--frame-stats") {
+        if (name == "--headless" || name == "--fullscreen" || name == "--mute" || name == "--help" ||
+            name == "-h" || name == "--version" || name == "--frame-stats") {
             if (inlineValue) {
                 result.error = name + " takes no value";
                 return result;
             }
             if (name == "--headless") o.headless = true;
             if (name == "--fullscreen") o.fullscreen = true;
+            if (name == "--mute") o.mute = true;
             if (name == "--frame-stats") o.frameStats = true;
             if (name == "--help" || name == "-h") o.help = true;
             if (name == "--version") o.version = true;
@@ -182,15 +183,11 @@ ParseResult parseOptions(std::span<const std::string> args) {
     }
     if (o.script && !o.headless && !o.help && !o.version) result.error = "--script needs --headless";
     if (o.monkeySeconds && o.script) result.error = "--monkey plays without a script";
+    if (o.ads.preview && o.platform != G::TargetPlatform::desktop)
+        result.error = "--ads preview is for the desktop platform";
     // The monkey plays on the virtual clock.
     if (o.monkeySeconds) o.headless = true;
     return result;
-}
-
-ParseResult parseOptions(int argc, char** argv) {
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    return parseOptions(args);
 }
 
 std::string usageText() {
@@ -206,8 +203,10 @@ Runs the game in a window, or without one (--headless), playing a driver script.
   --pictures-dir DIR         where saved pictures go (default: the XDG pictures folder/Tarvennet)
   --assets DIR               the resource folder holding assets/iPhone (default: the build's res/)
   --catalogue-url URL        the More Games catalogue address (or $TARVENNET_CATALOGUE_URL)
-  --ads MODE                 simulated ads on ios/android: none (default) or show=S[,dismiss=T]
-  --seed N                   seed for the game's random choices (default 0), and the monkey's
+  --ads MODE                 simulated ads on ios/android: none (default) or show=S[,dismiss=T];
+                             on the desktop (no ads): preview shows the banner's placeholder
+  --seed N                   seed for the game's random choices (default 0 headless, a new one for
+                             each window run), and the monkey's
   --monkey S                 headless: random touches over every scene for S seconds of game time
                              (taps, drags, holds, background and foreground, dialog and gate
                              answers), then a report of the scenes reached, error blocks and memory
@@ -215,6 +214,7 @@ Runs the game in a window, or without one (--headless), playing a driver script.
   --parental-gate on|off     the grown-ups' gate before links and the store (default on)
   --zoom Z                   window points per frame pixel (default: fit the screen)
   --fullscreen               start fullscreen (F11 toggles)
+  --mute                     start with the sound off (the sound button turns it on)
   --frame-stats              measure every frame; report the count, median, 99th percentile, the
                              frames over 16.7 ms (60 Hz) and over 8.3 ms (120 Hz) and the slowest
                              frames with their scenes at the end (and to frame-stats)
@@ -227,6 +227,11 @@ Script commands, one per line ('#' starts a comment; names with spaces go in dou
   ad EVENT | gate pass|leave | back | wheel X Y DY | background | foreground | screenshot FILE | state
   expect-scene NAME | expect-targets | expect-inside NAME | frames N | frame-stats | quit
 Points are world points in design units, y up.
+
+Settings kept for every run: $XDG_CONFIG_HOME/tarvennet/settings.conf (default ~/.config), a key
+file with the group [Settings] and the keys mute, fullscreen (true|false), orientation
+(portrait|landscape), parental-gate (on|off) and pictures-folder (a folder); the options above
+override it.
 
 Exit status: 0 when the script ran through, 1 when an expectation failed, 2 for a usage error
 or a bad script line. The monkey: 0, or 1 when the game logged an error block.

@@ -4,9 +4,11 @@
 //   tarvennet [--headless [--script FILE|-]] [--platform desktop|ios|android]
 //             [--device iphone4|iphone5|ipad] [--orientation portrait|landscape]
 //             [--data-dir DIR] [--pictures-dir DIR] [--assets DIR] [--catalogue-url URL]
-//             [--ads none|show=S[,dismiss=T]] [--seed N] [--trace audio,ads,bridge]
-//             [--parental-gate on|off] [--monkey SECONDS] [--zoom Z] [--fullscreen] [--frame-stats]
-//             [--help] [--version]
+//             [--ads none|preview|show=S[,dismiss=T]] [--seed N] [--trace audio,ads,bridge]
+//             [--parental-gate on|off] [--monkey SECONDS] [--zoom Z] [--fullscreen] [--mute]
+//             [--frame-stats] [--help] [--version]
+//
+// The options are applied over what the settings file says (SettingsFile.h).
 //
 // Every option with a value takes it as the next argument or after '=' ("--device=ipad"). An
 // option given twice keeps the last value (--trace adds up). Anything else (an unknown option, a
@@ -46,14 +48,18 @@ struct Options {
     std::optional<std::string> picturesDir;
     std::optional<std::string> assetsDir;
     std::optional<std::string> catalogueUrl;
-    AdMode ads;  // the simulated ad service's behaviour: by default nothing ever shows
-    uint64_t seed = 0;
+    AdMode ads;  // the simulated ad service's behaviour (by default nothing ever shows), or the desktop's
+                 // preview
+    // The game's random choices (the gate's tasks, the voices) and the monkey's. Absent: 0 headless, so
+    // that a script repeats exactly; a new one for each window run, so that the gate asks other tasks.
+    std::optional<uint64_t> seed;
     Trace trace;
     bool parentalGate = true;  // the grown-ups' gate before every way out of the game
     // The monkey (Monkey.h): random touches for this many seconds of game time; implies --headless.
     std::optional<double> monkeySeconds;
     double zoom = 0;  // 0: the window fits the screen
     bool fullscreen = false;
+    bool mute = false;        // start with the sound off
     bool frameStats = false;  // keep every frame's cost, report them (at the end, and to the driver)
     bool help = false;
     bool version = false;
@@ -65,9 +71,8 @@ struct ParseResult {
     bool ok() const { return error.empty(); }
 };
 
-// Parses the arguments after the program name.
-ParseResult parseOptions(std::span<const std::string> args);
-ParseResult parseOptions(int argc, char** argv);
+// Parses the arguments after the program name, applying them over `base` (the settings file's).
+ParseResult parseOptions(std::span<const std::string> args, Options base = {});
 
 // The help text (--help) and the version line (--version).
 std::string usageText();

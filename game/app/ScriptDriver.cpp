@@ -63,8 +63,8 @@ nlohmann::ordered_json stateReport() {
     if (engine::Scene* scene = runningContentScene())
         if (std::optional<nlohmann::ordered_json> state = kit::sceneStateOf(*scene))
             report["sceneState"] = *state;
-    // Where downloaded icons are kept: a folder of their own inside the writable folder.
-    report["moreGamesIcons"] = engine::FileUtils::shared().writablePath() + MoreGamesData::kIconFolder + "/";
+    // Where downloaded icons are kept: a folder of their own inside the cache folder.
+    report["moreGamesIcons"] = engine::FileUtils::shared().cachePath() + MoreGamesData::kIconFolder + "/";
     return report;
 }
 

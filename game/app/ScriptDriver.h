@@ -10,7 +10,8 @@
 //   tap-image NAME [DX DY]    tap the centre (plus the offset) of the front-most visible node drawing NAME
 //   drag-image NAME X Y [S]   drag from that centre to (X, Y)
 //   where NAME                prints "where NAME X Y W H" (world bounding box) or "where NAME absent"
-//   alert yes|no              presses the first or the second button of the open alert
+//   alert yes|no              answers the open confirmation (its tick or its cross) or alert (its first
+//                             or second button)
 //   messagebox ok             closes the open message box
 //   ad EVENT                  delivers that ad event now
 //   gate pass|leave           passes the open grown-ups' gate as a grown-up would, or leaves it

@@ -63,6 +63,8 @@ void defineLifecycleHooks(const Options& o) {
             return;
         }
         if (G::ads.ADLoadingCall && G::ads.ADLoadingCallFunc) G::ads.ADLoadingCallFunc();
+        // The cover is there while an ad is asked for: none where no ad can come (the desktop).
+        if (!AdsPopupManager::sharedManager()->canShowFullScreenAds()) return;
         config_popup::createResumeLoading(scene_loading::FULLAD);
     };
 }
@@ -71,7 +73,9 @@ void defineLifecycleHooks(const Options& o) {
 
 DriverServices gameDriverServices() {
     DriverServices services;
-    services.pressAlert = [](bool first) { return Utils::sharedUtils()->pressAlert(first); };
+    services.pressAlert = [](bool first) {
+        return kit::answerOpenConfirmation(first) || Utils::sharedUtils()->pressAlert(first);
+    };
     services.closeMessageBox = [] { return Utils::sharedUtils()->closeMessageBox(); };
     services.sendAdEvent = [](const std::string& event) {
         AdsPopupManager::sharedManager()->deliver(event);
@@ -95,9 +99,14 @@ DriverServices gameDriverServices() {
 void runStartup(const Options& o) {
     const bool ios = o.platform == G::TargetPlatform::ios;
     const bool android = o.platform == G::TargetPlatform::android;
-    // First, what writers killed before their rename left in the writable folder (and its icon
-    // folder): stale temporaries of saves and downloads.
-    engine::guarded([] { engine::sweepStaleTemporaries(engine::FileUtils::shared().writablePath()); });
+    // First, what writers killed before their rename left in the writable folder and in the cache
+    // folder (and its icon folder): stale temporaries of saves and downloads; and the icon cache of
+    // earlier versions, in the writable folder.
+    engine::guarded([] {
+        MoreGamesData::dropOldIconFolder();
+        engine::sweepStaleTemporaries(engine::FileUtils::shared().writablePath());
+        engine::sweepStaleTemporaries(engine::FileUtils::shared().cachePath());
+    });
     // And those of saved pictures in the pictures folder: only the names the game gives them there
     // ("tarvennet-NNNN.jpg", UtilsDesktop.h), nothing else of the user's.
     engine::guarded([&] {
@@ -119,19 +128,23 @@ void runStartup(const Options& o) {
         else
             files.addSearchPath(Utils::isFileExist("assets.pak") ? "iPhone" : "assets/iPhone");
 
-        // 4: the store id from the settings, on iOS. A malformed line is reported and left out: the
-        // game starts with the values the file could give.
+        // 4: the store id from the settings, on iOS; on the desktop the page where a parent rates the
+        // game. A malformed line is reported and left out: the game starts with the values the file
+        // could give.
         if (ios) {
             appSettings() = ConfigCSV::createTolerant("app.csv");
             G::host.AppStoreID = appSettings()->string("appstore id").value_or("");
+        } else if (!android) {
+            appSettings() = ConfigCSV::createTolerant("app.csv");
+            G::host.reviewPage = appSettings()->string("review page").value_or("");
         }
 
-        // 5-6: preloading and sound on.
+        // 5-6: preloading and sound on (off with --mute or the settings' mute).
         G::loadResources(config_preload::global.images, config_preload::global.sounds,
                          config_preload::global.musics);
         G::loadResources(config_preload::home.images, config_preload::home.sounds,
                          config_preload::home.musics);
-        G::soundMute(false);
+        G::soundMute(o.mute);
 
         // 7: the native host's hooks.
         defineLifecycleHooks(o);
@@ -157,7 +170,7 @@ void runStartup(const Options& o) {
 
         // 12: the ad service.
         if (o.platform == G::TargetPlatform::desktop) {
-            AdsPopupManager::install(std::make_shared<DesktopAdsPlaceholder>());
+            AdsPopupManager::install(std::make_shared<DesktopAdsPlaceholder>(o.ads.preview));
             return;
         }
         AdsPopupManager* ads = AdsPopupManager::sharedManager();

@@ -6,14 +6,15 @@
 //   before step 1   the sweep of stale temporaries, the More Games catalogue and its first refresh
 //   1-2             the canvas for the class and orientation, and the profile's log lines
 //   3               the search path
-//   4               the settings (app.csv) and the store id, on iOS
+//   4               the settings (app.csv): the store id on iOS, the review page on the desktop
 //   5-6             preloading, sound on
 //   7               the lifecycle hooks
 //   8               the brand's loading scene
 //   9               the utility bridge's shared instance
 //   10              the scene kit's destinations
 //   11              the first scene (the home scene), without a transition
-//   12              the ad service, and its event router on the devices
+//   12              the ad service (the desktop: none, or the banner's preview), and its event router on
+//                   the devices
 //
 // Start-up sits on top of every other part of the game and wires them directly.
 #include "game/app/Options.h"

@@ -55,7 +55,8 @@ struct DeviceProfile {
     bool isIPAD = false;
     bool isIPHONE = false;
     bool isIPHONE5 = false;
-    // The desktop preview build: the target platform is a desktop system, not a phone or tablet.
+    // The desktop platform (the product): the target platform is a desktop system, not a phone or
+    // tablet.
     bool isDesktopPreview = false;
 
     // The canvas, computed by setDesignResolutionSize.

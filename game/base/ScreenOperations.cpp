@@ -4,8 +4,11 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/core/MainQueue.h"
+#include "engine/io/AtomicFileWriter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/RenderTexture.h"
+#include "engine/render/Image.h"
 #include "game/base/DeviceProfile.h"
 
 namespace game {
@@ -40,15 +43,18 @@ class PlacementGuard {
 
 }  // namespace
 
-std::optional<std::string> saveImageFile(engine::Node& node, const std::string& fileName) {
+void saveImageFile(engine::Node& node, const std::string& fileName, SavedImage done) {
+    auto failed = [&done] {
+        if (done) engine::MainQueue::shared().post([done] { done(std::nullopt); });
+    };
     auto target = engine::FileUtils::shared().writableFile(fileName);
     if (!target) {
         engine::logLine("saveImageFile: refused file name \"%s\"", fileName.c_str());
-        return std::nullopt;
+        return failed();
     }
     if (!(device.canvasScaleFactor > 0)) {
         engine::logLine("saveImageFile: no canvas yet");
-        return std::nullopt;
+        return failed();
     }
     int width = static_cast<int>(std::lround(device.canvasSize.width / device.canvasScaleFactor));
     int height = static_cast<int>(std::lround(device.canvasSize.height / device.canvasScaleFactor));
@@ -58,7 +64,7 @@ std::optional<std::string> saveImageFile(engine::Node& node, const std::string& 
         picture = engine::RenderTexture::create(width, height);
     } catch (const std::exception& e) {
         engine::logLine("saveImageFile: cannot make a %d x %d picture: %s", width, height, e.what());
-        return std::nullopt;
+        return failed();
     }
     {
         PlacementGuard guard(node);
@@ -68,8 +74,15 @@ std::optional<std::string> saveImageFile(engine::Node& node, const std::string& 
         picture->drawNode(node);
         picture->end();
     }
-    if (!picture->saveToFile(fileName, engine::ImageFormat::Jpeg)) return std::nullopt;
-    return engine::FileUtils::shared().writablePath() + fileName;
+    const std::string path = *target;
+    engine::AtomicFileWriter::shared().queue(
+        path,
+        [image = std::make_shared<const engine::Image>(picture->newImage()), path] {
+            return engine::saveImage(*image, path, engine::ImageFormat::Jpeg);
+        },
+        [path, done = std::move(done)](bool ok) {
+            if (done) done(ok ? std::optional<std::string>(path) : std::nullopt);
+        });
 }
 
 }  // namespace G

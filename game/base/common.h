@@ -30,6 +30,8 @@ struct Host {
     bool isBackground = false;
     // The store id; on iOS the app.csv value "appstore id". Read by the rating dialog.
     std::string AppStoreID;
+    // The page where a parent rates the game on the desktop; the app.csv value "review page" there.
+    std::string reviewPage;
     // The grown-ups' gate stands before every way out of the game (--parental-gate off: none).
     bool parentalGateOn = true;
     // The native host's lifecycle hooks: absent until start-up defines them.

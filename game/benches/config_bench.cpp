@@ -23,12 +23,11 @@ float at(float iphone, float ipad) {
     return G::phoneOrTablet(iphone, ipad);
 }
 
-// The spa and the makeup scene show the banner along the bottom of the screen (100 high on
-// iPhone-class, 90 on iPad-class screens): their tools stand above it, all but `except`.
-void standAboveBanner(std::vector<BenchToolRecord>& records, std::string_view except = {}) {
-    const float banner = G::phoneOrTablet(100.0f, 90.0f);
+// The tools stand above the band the banner keeps free along the bottom of the screen, all but
+// `except`.
+void standAboveBand(std::vector<BenchToolRecord>& records, float band, std::string_view except = {}) {
     for (BenchToolRecord& record : records)
-        if (record.image != except) record.y += banner;
+        if (record.image != except) record.y += band;
 }
 
 std::string spaSound(const char* name) {
@@ -143,7 +142,7 @@ BenchLayer::Ptr createBench(const std::vector<BenchToolRecord>& records, int pag
     return bench;
 }
 
-std::vector<BenchToolRecord> spaBenchRecords() {
+std::vector<BenchToolRecord> spaBenchRecords(float band) {
     std::vector<BenchToolRecord> records = {
         // Page 1: the cleansing foam.
         record("spa/tools/2.png", 11, 1, at(70, 110), 40, fixedItem()),
@@ -178,11 +177,11 @@ std::vector<BenchToolRecord> spaBenchRecords() {
         nextButton(63, 5),
     };
     // The shower's hose runs off the bottom anyway, and its head stays beside the eyes.
-    standAboveBanner(records, kShower);
+    standAboveBand(records, band, kShower);
     return records;
 }
 
-std::vector<BenchToolRecord> makeupBenchRecords() {
+std::vector<BenchToolRecord> makeupBenchRecords(float band) {
     std::vector<BenchToolRecord> records = {
         // Page 1: hair and pupils.
         as<ItemListTool>(makeupItem("makeup/hair/0.png", 1, 1, at(120, 160), 60)),
@@ -220,16 +219,16 @@ std::vector<BenchToolRecord> makeupBenchRecords() {
         as<ItemListTool>(makeupItem("makeup/headwear/0.png", 82, 6, at(120, 160), 60)),
         nextButton(83, 6),
     };
-    standAboveBanner(records);
+    standAboveBand(records, band);
     return records;
 }
 
-BenchLayer::Ptr createSpaBench() {
-    return createBench(spaBenchRecords(), 5);
+BenchLayer::Ptr createSpaBench(float band) {
+    return createBench(spaBenchRecords(band), 5);
 }
 
-BenchLayer::Ptr createMakeupBench() {
-    return createBench(makeupBenchRecords(), 6);
+BenchLayer::Ptr createMakeupBench(float band) {
+    return createBench(makeupBenchRecords(band), 6);
 }
 
 WardrobeStrip::Ptr createDressBench(float width, float height) {

@@ -14,7 +14,7 @@
 // puts the class value back afterwards, also when a record's image is missing (the build then
 // throws a GameError). Tools narrower or lower than 5 % of the canvas width get a hit box that size.
 //
-// Spa bench, createSpaBench() (5 pages). static: cannot be picked up; pick-up: scale while held,
+// Spa bench, createSpaBench(band) (5 pages). static: cannot be picked up; pick-up: scale while held,
 // turn while held, working point (the image centre when none). "click": the bench click; "-": silent.
 //   page slot tag image              kind and pick-up           touch sound                       z
 //   1    1    11  spa/tools/2.png    static                     click                             1
@@ -46,7 +46,7 @@
 // (0, -900, 740, 1776) on iPhone-class and (0, -2033, 768, 2900) on iPad-class screens; there its
 // working point reaches the top of the face mask.
 //
-// Makeup bench, createMakeupBench() (6 pages); every item has the bench click but the cotton pads
+// Makeup bench, createMakeupBench(band) (6 pages); every item has the bench click but the cotton pads
 // (silent). cleanser: "makeup/cleanser.png", static; cotton: "makeup/cotton-1.png", pickable.
 //   page slot tag image                                         kind and pick-up      z
 //   1    1    1   makeup/hair/0.png                             static                1
@@ -85,8 +85,8 @@
 // Where the tools stand (per device class): in slot order from left to right, each holder right
 // beside the tool it makes hop, the next-activity button at the right end of its page, nothing
 // overlapping, every tool inside the canvas width; the spa's tools (not the shower) and the makeup
-// bench's stand above the banner (100 high on iPhone-class, 90 on iPad-class screens), which both
-// scenes show along the bottom. One exception: on makeup page 2 the eyeshadow palette (slot 6)
+// bench's stand above the band that the banner keeps free along the bottom (the ys above are
+// measured from its top; no band on the desktop). One exception: on makeup page 2 the eyeshadow palette (slot 6)
 // stands right of the eyeshadow brush (slot 2) that it makes hop.
 //
 // ---- Wardrobe strips (dress-up, boy dress-up): WardrobeStrip.h ----
@@ -109,6 +109,7 @@
 #include "game/benches/BenchTools.h"
 #include "game/benches/DesignBench.h"
 #include "game/benches/WardrobeStrip.h"
+#include "game/bridges/ads/AdsPopupManager.h"
 #include "game/widgets/BenchLayer.h"
 #include "game/widgets/ToolLayer.h"
 
@@ -185,13 +186,15 @@ struct BenchToolRecord {
 // A bench of canvas width x 350 with `pages` pages holding the records' tools, in list order.
 BenchLayer::Ptr createBench(const std::vector<BenchToolRecord>& records, int pages = 6);
 
-// The record lists, for the running device class.
-std::vector<BenchToolRecord> spaBenchRecords();
-std::vector<BenchToolRecord> makeupBenchRecords();
+// The record lists, for the running device class, the tools standing above the band that the
+// banner keeps free along the bottom of the screen (`band` high: the scenes pass the scene kit's
+// bannerBand(); by default the banner's whole height).
+std::vector<BenchToolRecord> spaBenchRecords(float band = AdsPopupManager::bannerHeight());
+std::vector<BenchToolRecord> makeupBenchRecords(float band = AdsPopupManager::bannerHeight());
 
-// New benches of the spa (5 pages) and the makeup scene (6 pages).
-BenchLayer::Ptr createSpaBench();
-BenchLayer::Ptr createMakeupBench();
+// New benches of the spa (5 pages) and the makeup scene (6 pages), above a band that high.
+BenchLayer::Ptr createSpaBench(float band = AdsPopupManager::bannerHeight());
+BenchLayer::Ptr createMakeupBench(float band = AdsPopupManager::bannerHeight());
 
 // The wardrobe strips of the dress-up (tiles "menu/19.png" to "menu/24.png") and of the boy
 // dress-up ("menu/secondMod/4.png" to "menu/secondMod/9.png"), width x height (the scenes pass the

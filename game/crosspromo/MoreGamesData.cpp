@@ -296,12 +296,12 @@ std::string MoreGamesData::cacheName(std::string_view iconURL) {
 }
 
 engine::DownloadOptions MoreGamesData::iconDownloadOptions() {
-    // Kept only when whole and within the icon budget.
+    // In the cache folder, kept only when whole and within the icon budget.
     return {kIconFolder,
             [](const std::string& tmp) -> std::string {
                 return engine::loadImage(tmp, kIconLimits) ? "" : "not an icon";
             },
-            kMaxIconBytes};
+            kMaxIconBytes, true};
 }
 
 bool MoreGamesData::iconFits(const std::string& iconURL) {
@@ -349,7 +349,22 @@ bool MoreGamesData::iconFits(const std::string& iconURL) {
 }
 
 std::optional<std::string> MoreGamesData::iconFolder() {
-    return engine::FileUtils::shared().writableSubfolder(kIconFolder);
+    return engine::FileUtils::shared().cacheSubfolder(kIconFolder);
+}
+
+void MoreGamesData::dropOldIconFolder() {
+    namespace fs = std::filesystem;
+    const fs::path old = engine::FileUtils::shared().writablePath() + kIconFolder;
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(old, ec))) return;
+    size_t dropped = 0;
+    for (fs::directory_iterator it(old, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code gone;
+        if (fs::is_regular_file(it->symlink_status(gone)) && fs::remove(it->path(), gone)) ++dropped;
+    }
+    fs::remove(old, ec);  // only when nothing else was in it
+    G::log("More Games: the old icon cache %s dropped (%zu files); icons are kept in %s", old.c_str(),
+           dropped, engine::FileUtils::shared().cachePath().c_str());
 }
 
 void MoreGamesData::downloadToCache(const std::string& iconURL, DownloadDone done) {

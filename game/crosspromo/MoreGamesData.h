@@ -1,7 +1,7 @@
 #pragma once
 // The More Games catalogue: the maker's other games, fetched as a JSON document over HTTP through
-// the utility bridge, with each game's icon downloaded into the writable folder, where it stays as
-// a file cache.
+// the utility bridge, with each game's icon downloaded into the cache folder, where it stays as a
+// file cache.
 //
 // Flags and states (isRefreshing / isReady / hasError):
 //   new            false false false    MoreGamesData::new_
@@ -23,7 +23,7 @@
 // - a body is never logged whole: the ready line shows a capped one-line summary of the document
 //   (engine::cappedSummary), and the JSON reader refuses documents nested deeper than
 //   engine::kJsonMaxDepth before building anything ("JSON data parse error.");
-// - icons live in a folder of their own, "icons" inside the writable folder (iconFolder()), under a
+// - icons live in a folder of their own, "icons" inside the cache folder (iconFolder()), under a
 //   name made from a hash of the whole address plus its image extension (cacheName), so no address
 //   can name one of the game's own files, leave the folder, or share a file with another address;
 // - an icon is kept only when it arrived whole, within kMaxIconBytes, and decodes within kIconLimits
@@ -105,7 +105,7 @@ class MoreGamesData : public std::enable_shared_from_this<MoreGamesData> {
     // up to the longest, in seconds of the director's time.
     static constexpr double kFirstRetry = 3;
     static constexpr double kLongestRetry = 300;
-    // The icon cache's folder inside the writable folder.
+    // The icon cache's folder inside the cache folder.
     static constexpr const char* kIconFolder = "icons";
     // What the list and the button show of a document: its first kMaxEntries entries, and of each
     // name its first kMaxNameLength characters (three lines of a row hold far fewer). The rest is
@@ -166,9 +166,13 @@ class MoreGamesData : public std::enable_shared_from_this<MoreGamesData> {
     // then ".png", ".jpg" or ".jpeg" when its path ends with one (any letter case); always a plain
     // file name.
     static std::string cacheName(std::string_view iconURL);
-    // The icon cache's folder (writable folder + "icons/"), created when missing; absent (with a log
+    // The icon cache's folder (cache folder + "icons/"), created when missing; absent (with a log
     // line) when it cannot be had.
     static std::optional<std::string> iconFolder();
+    // The icon cache of earlier versions, "icons" in the writable folder, is dropped (its regular
+    // files, then the folder when nothing else is left in it), with one log line; nothing when it is
+    // not there (a symbolic link of that name is left alone).
+    static void dropOldIconFolder();
     // How an icon is downloaded: into the icon folder, at most kMaxIconBytes, kept only when it
     // decodes within kIconLimits.
     static engine::DownloadOptions iconDownloadOptions();

@@ -5,6 +5,7 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/ErrorBoundary.h"
+#include "engine/io/AtomicFileWriter.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Renderer.h"
 #include "engine/nodes/Sprite.h"
@@ -24,9 +25,26 @@ namespace {
 
 constexpr int kBarZOrder = 10;
 constexpr double kAdRequestDelay = 1.5;
-constexpr double kPreloadDelay = 0.3;
-constexpr double kBarFillTime = 0.5;
-constexpr double kClosingTime = 0.5;
+
+// The timeline's lengths: from the end of the entering transition to the texture purge and the
+// preload, the bar's fill, and the closing fade after finishing began.
+struct Timing {
+    double preloadDelay, barFill, closing;
+};
+// The phones, which may wait for an ad.
+constexpr Timing kPhoneTiming{.preloadDelay = 0.3, .barFill = 0.5, .closing = 0.5};
+// The desktop, where no ad can come and nothing waits for one: the preload at once, and the next
+// scene as soon as the loading has ended, once the bar has filled in a short minimum so that it is
+// seen; no fade.
+constexpr Timing kDesktopTiming{.preloadDelay = 0, .barFill = 0.18, .closing = 0};
+
+const Timing& timing() {
+    return G::device.isDesktopPreview ? kDesktopTiming : kPhoneTiming;
+}
+
+// The longest the next scene's build waits for the files being written to be written and reported
+// (the design studio hands the show its saved pillow only then).
+constexpr double kSavesWait = 2;
 
 // The brands, their bar frames (424 x 52) centred across the picture, between the "Loading..." line
 // and the studio's name.
@@ -73,12 +91,16 @@ struct Loading : Layer {
 
     bool loaded = false;
     bool finishing = false;
+    bool barFull = false;
+    bool closed = false;
     AdWait wait;
     engine::TimerId tick = 0;
+    engine::TimerId waitForSaves = 0;
+    double savesWaited = 0;
     // The next scene, built when finishing begins; its pictures decode while the bar fades.
     std::shared_ptr<engine::Scene> next;
     std::shared_ptr<engine::DeferredDecodes> decodes;
-    engine::TimerId waitForPictures = 0;
+    engine::TimerId waitUntilReady = 0;
     engine::TimerId preparing = 0;
 
     SpriteLayer* background = nullptr;
@@ -103,8 +125,15 @@ struct Loading : Layer {
                 G::loadResources(listOf(request.images), listOf(request.sounds), listOf(request.musics));
                 loaded = true;
             },
-            kPreloadDelay);
-        scheduleNextFrame([this] { bar->runAction(engine::ProgressTo::create(kBarFillTime, 100)); });
+            timing().preloadDelay);
+        scheduleNextFrame([this] {
+            bar->runAction(engine::Sequence::create(engine::ProgressTo::create(timing().barFill, 100),
+                                                    engine::CallFunc::create([this] {
+                                                        // Drawn full once before the next scene comes.
+                                                        barFull = true;
+                                                        scheduleNextFrame([this] { showNextWhenReady(); });
+                                                    })));
+        });
     }
 
     void onTick() {
@@ -117,13 +146,36 @@ struct Loading : Layer {
         if (finishing) return;
         finishing = true;
         unschedule(tick);
+        if (engine::AtomicFileWriter::shared().settled()) {
+            close();
+            return;
+        }
+        waitForSaves = schedule([this](float dt) {
+            savesWaited += dt;
+            const bool settled = engine::AtomicFileWriter::shared().settled();
+            if (!settled && savesWaited < kSavesWait) return;
+            if (!settled)
+                G::log("scene_loading: the next scene is built while files are still being written");
+            unschedule(waitForSaves);
+            close();
+        });
+    }
+
+    // Builds the next scene and closes: the bar fades (on the phones), and the next scene comes at the
+    // end of the closing, once the bar is full and its pictures are in.
+    void close() {
         buildNext();
         if (next) preparing = schedule([this](float) { prepareNext(); });
+        const double closing = timing().closing;
         background->getSprite()->runAction(
-            engine::Sequence::create(engine::DelayTime::create(kClosingTime),
-                                     engine::CallFunc::create([this] { showNextOnceDecoded(); })));
-        barFrame->getSprite()->runAction(engine::FadeOut::create(kClosingTime));
-        bar->runAction(engine::FadeOut::create(kClosingTime));
+            engine::Sequence::create(engine::DelayTime::create(closing), engine::CallFunc::create([this] {
+                                         closed = true;
+                                         showNextWhenReady();
+                                     })));
+        if (closing > 0) {
+            barFrame->getSprite()->runAction(engine::FadeOut::create(closing));
+            bar->runAction(engine::FadeOut::create(closing));
+        }
     }
 
     // Builds the next scene with its pictures' decoding deferred: the build reads only their
@@ -146,15 +198,16 @@ struct Loading : Layer {
         if (done) unschedule(preparing), preparing = 0;
     }
 
-    // The next scene runs once its pictures are in: at the end of the closing when the decoding was
-    // quicker (always, headless), else on the first frame after it is done.
-    void showNextOnceDecoded() {
-        if (!next) return;
+    // The next scene runs once the closing has ended, the bar is full and its pictures are in: at
+    // the end of the closing on the phones (headless, the pictures are always in by then), when the
+    // bar is full on the desktop, or on the first frame after its pictures are in.
+    void showNextWhenReady() {
+        if (!next || !closed || !barFull) return;
         if (!decodes->finished()) {
-            if (!waitForPictures) waitForPictures = schedule([this](float) { showNextOnceDecoded(); });
+            if (!waitUntilReady) waitUntilReady = schedule([this](float) { showNextWhenReady(); });
             return;
         }
-        if (waitForPictures) unschedule(waitForPictures);
+        if (waitUntilReady) unschedule(waitUntilReady);
         if (preparing) unschedule(preparing);
         decodes->settle();
         engine::Director::shared().replaceScene(std::move(next));

@@ -11,25 +11,31 @@
 // "768x1024.png" for the background (iPhone 4-class, iPhone 5-class, iPad-class), "1.png" the bar
 // fill and "2.png" the bar frame.
 //
-// Timeline:
+// Timeline (the phones; the desktop's lengths below):
 //   entering:        hides the banner; with an ad mode, the request 1.5 s later (a delayed call of
 //                    the root). A variant may first log the mode's name.
 //   transition done: a tick every 0.1 s; after 0.3 s the texture purge and G::loadResources, then
 //                    the scene counts as loaded; on the next frame the bar fills to 100 % in 0.5 s.
 //   tick:            nothing until loaded; then it finishes when no ad was asked for or once the
 //                    ad has shown, and otherwise ticks the wait, finishing when it runs out.
-//   finish:          the tick stops and the next scene is built, its pictures' decoding deferred
-//                    (engine/render/DeferredDecodes.h: the build reads their headers only, worker
-//                    threads decode them); the bar frame's sprite and the bar fade out in 0.5 s, and
-//                    after 0.5 s (on the background's sprite), or once its pictures are decoded if
-//                    that takes longer, the next scene replaces this one, without a transition. So a
-//                    scene's build costs no decoding in a frame, and it never shows before its
-//                    pictures are in; headless, they always are by the end of the fade.
+//   finish:          the tick stops; once every file write queued so far has landed and reported
+//                    (engine::AtomicFileWriter::settled: the design studio hands the show its saved
+//                    pillow in a write's done), or after 2 s with one log line, the next scene is
+//                    built, its pictures' decoding deferred (engine/render/DeferredDecodes.h: the
+//                    build reads their headers only, worker threads decode them); the bar frame's
+//                    sprite and the bar fade out in 0.5 s, and after 0.5 s (on the background's
+//                    sprite), once the bar has been drawn full and its pictures are decoded, the next
+//                    scene replaces this one, without a transition. So a scene's build costs no
+//                    decoding in a frame, and it never shows before its pictures are in; headless,
+//                    they always are by the end of the fade.
+// The desktop has no ads (its ad service shows none, so AdWait asks for none) and waits for none:
+// the purge and preload at once, the bar filled in 0.18 s, no fade; the next scene comes on the
+// frame after the bar was drawn full, about 0.23 s after entering.
 // The scene's AD_EVENT_HANDER marks the ad shown on "interstitialDidShow"; once finishing, nothing
 // changes it any more.
 //
-// Brands: one table row each, chosen by start-up's step 8 with load(): "DOV" (iOS and the desktop
-// preview; it logs the mode's name on entering) and "TAZ" (Android). The row names the art folder and
+// Brands: one table row each, chosen by start-up's step 8 with load(): "DOV" (iOS and the desktop;
+// it logs the mode's name on entering) and "TAZ" (Android). The row names the art folder and
 // places the bar frame.
 //
 // The scenes reach it only through the scene kit's way out (kit::leave), which makes it the running

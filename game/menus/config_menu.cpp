@@ -1,5 +1,7 @@
 #include "game/menus/config_menu.h"
 
+#include "game/menus/config_popup_dialogs.h"
+
 namespace game {
 
 namespace config_menu {
@@ -28,6 +30,7 @@ MenuLayer::Ptr build(std::initializer_list<Item> items, bool needHideBannerAdOnP
                                  true, false);
                 break;
             case Item::rateUs:
+                if (!config_popup::isRatingOffered()) break;
                 menu->addVButton(MenuLayer::typeRateUs, "menu/12.png", std::nullopt, std::nullopt, true,
                                  false);
                 break;

@@ -8,6 +8,9 @@
 //   show:               sound, camera, rate us, More Games, home
 //   design, no banner:  sound, reset, rate us, More Games, home (the popups leave the banner alone)
 //
+// Rate us only where the rating is offered (config_popup::isRatingOffered: a page for it is named);
+// without it the column is one button shorter.
+//
 // The menus take MenuLayer's class values as they stand (corner insets 9, 11 and 4, 14; the press
 // sound "sfx/common/menu-item-click.mp3").
 #include "game/menus/MenuLayer.h"

@@ -37,8 +37,18 @@ ButtonLayer::Ptr dialogButton(const std::string& image, const char* sound, float
 
 }  // namespace
 
-std::string reviewPageURL() {
+std::optional<std::string> reviewPageURL() {
+    if (G::device.isAndroid) return std::nullopt;
+    if (G::device.isDesktopPreview) {
+        if (!Utils::isWebAddress(G::host.reviewPage)) return std::nullopt;
+        return G::host.reviewPage;
+    }
+    if (G::host.AppStoreID.empty()) return std::nullopt;
     return "https://apps.apple.com/app/id" + G::host.AppStoreID + "?action=write-review";
+}
+
+bool isRatingOffered() {
+    return G::device.isAndroid || reviewPageURL().has_value();
 }
 
 Layer::Ptr createRateUs(G::PopupClose close) {
@@ -78,8 +88,10 @@ Layer::Ptr createRateUs(G::PopupClose close) {
                 [] {
                     if (G::device.isAndroid)
                         Utils::rateUsGP();
+                    else if (std::optional<std::string> page = reviewPageURL())
+                        Utils::sharedUtils()->openURL(*page);
                     else
-                        Utils::sharedUtils()->openURL(reviewPageURL());
+                        G::log("rate us: no review page is set for this platform");
                 },
                 kRateDelay);
         });
@@ -111,9 +123,10 @@ SpriteLayer::Ptr composed(engine::RenderTexture::Ptr picture, engine::Size canva
     return composition;
 }
 
-// The save button writes the composition and copies it into the album; once the album has it, the
-// message box, then the dialog closes. One save at a time: a second press while the album copy or
-// the message box is under way does nothing.
+// The save button writes the composition and copies it into the album, both off the main loop;
+// once the album has it, the message box, then the dialog closes. On the desktop the message names
+// the folder, and a save that failed is said too (the dialog stays). One save at a time: a second
+// press while the save or its message box is under way does nothing.
 void saveOnClick(ButtonLayer& save, const SpriteLayer::Ptr& backdrop, const SpriteLayer::Ptr& composition,
                  G::PopupClose close) {
     struct SaveState {
@@ -122,27 +135,41 @@ void saveOnClick(ButtonLayer& save, const SpriteLayer::Ptr& backdrop, const Spri
     auto state = std::make_shared<SaveState>();
     std::weak_ptr<SpriteLayer> weakRoot = backdrop;
     std::weak_ptr<SpriteLayer> weakComposition = composition;
-    save.clickHandler = [state, weakRoot, weakComposition, close](ButtonLayer&) {
+    // The end of a save: the message, and on success the dialog closed 0.2 s after it.
+    auto saved = [state, weakRoot, close](bool ok) {
+        Utils& utils = *Utils::sharedUtils();
+        const bool desktop = G::device.isDesktopPreview;
+        if (!ok) {
+            state->busy = false;
+            if (desktop)
+                utils.messageBox("Picture Not Saved",
+                                 "The picture could not be saved in " + utils.photosAlbumName() +
+                                     ". Is the disk full, or the folder read-only?",
+                                 "OK", nullptr);
+            return;
+        }
+        utils.messageBox(desktop ? "Picture Saved!" : "Photo Saved!",
+                         desktop ? "Your picture is in the folder " + utils.photosAlbumName() + "."
+                                 : std::string("Your image was saved to your Camera Roll!"),
+                         desktop ? "OK" : "Ok", [weakRoot, close](const std::string&) {
+                             auto root = weakRoot.lock();
+                             if (!root) return;
+                             root->scheduleOnce(
+                                 [close] {
+                                     if (close) close();
+                                 },
+                                 kCloseAfterMessage);
+                         });
+    };
+    save.clickHandler = [state, weakComposition, saved](ButtonLayer&) {
         auto comp = weakComposition.lock();
         if (!comp || state->busy) return;
-        std::optional<std::string> path = G::saveImageFile(*comp, "screenshot.jpg");
-        if (!path) return;
         state->busy = true;
-        Utils::sharedUtils()->saveToPhotosAlbum(*path, [state, weakRoot, close](const std::string& result) {
-            if (result != Utils::kSaveToPhotosAlbumSuccess) {
-                state->busy = false;
-                return;
-            }
-            Utils::sharedUtils()->messageBox("Photo Saved!", "Your image was saved to your Camera Roll!",
-                                             "Ok", [weakRoot, close](const std::string&) {
-                                                 auto root = weakRoot.lock();
-                                                 if (!root) return;
-                                                 root->scheduleOnce(
-                                                     [close] {
-                                                         if (close) close();
-                                                     },
-                                                     kCloseAfterMessage);
-                                             });
+        G::saveImageFile(*comp, "screenshot.jpg", [saved](const std::optional<std::string>& path) {
+            if (!path) return saved(false);
+            Utils::sharedUtils()->saveToPhotosAlbum(*path, [saved](const std::string& result) {
+                saved(result == Utils::kSaveToPhotosAlbumSuccess);
+            });
         });
     };
 }

@@ -26,6 +26,7 @@
 #include "game/benches/DesignBench.h"
 #include "game/benches/config_bench.h"
 #include "game/benches/config_tools.h"
+#include "game/bridges/ads/AdsPopupManager.h"
 #include "game/loadings/scene_loading.h"
 #include "game/menus/MenuLayer.h"
 #include "game/menus/config_menu.h"
@@ -82,12 +83,15 @@ constexpr std::array<engine::Color3B, 12> kPens = {{{19, 20, 19},
 
 // Where things are on the running device class: the device name of the board's art
 // ("design/bg/<device>.png", "<device>_z.png"), the device frame, the cloth's lower-left corner on
-// the board, and the board's scale about its centre and its move up on entering.
+// the board, the board's scale about its centre and its move up on entering, and how much lower the
+// bench and its toolbar stand than above a banner (they are drawn to reach down behind one): the
+// banner's height less the band the kit keeps free for it.
 struct Places {
     const char* device;
     const char* frame;
     Vec2 cloth;
     float boardScale, boardShift;
+    float benchDrop = AdsPopupManager::bannerHeight() - kit::bannerBand();
 };
 
 Places places() {
@@ -222,7 +226,7 @@ void DesignLayer::buildButtons() {
     const Places p = places();
     const float middle = board_->getContentSize().height / 2;
     const float clothBottom = middle + (p.cloth.y - middle) * p.boardScale + p.boardShift;
-    const float y = (kRowTop + clothBottom) / 2;
+    const float y = (kRowTop - p.benchDrop + clothBottom) / 2;
     const float margin = 10;
 
     auto button = [&](const char* image, int tag) {
@@ -257,12 +261,13 @@ void DesignLayer::buildButtons() {
     addChild(frame, 2);
     auto toolbar = engine::Sprite::createOrPlaceholder("design/bg.png");
     toolbar->setAnchorPoint({0, 0});
+    toolbar->setPosition(0, -p.benchDrop);
     addChild(toolbar, 2);
 }
 
 void DesignLayer::buildBenchAndMenu() {
     bench_ = config_bench::createDesignBench();
-    bench_->setPosition(0, 0);
+    bench_->setPosition(0, -places().benchDrop);
     addChild(bench_, kBenchZ, kBenchTag);
     addToTouchResponders(bench_, kBenchPriority);
     bench_->itemCallBack = [this](int category) { chooseCategory(category); };

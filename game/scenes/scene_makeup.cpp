@@ -9,6 +9,7 @@
 #include "game/base/OutfitState.h"
 #include "game/base/common.h"
 #include "game/benches/config_bench.h"
+#include "game/bridges/ads/AdsPopupManager.h"
 #include "game/figures/FaceTags.h"
 #include "game/menus/MenuLayer.h"
 #include "game/menus/config_menu.h"
@@ -82,6 +83,10 @@ struct Places {
     engine::Vec2 panel;    // the list panel's lower-left corner
     engine::Vec2 closeUp;  // the model layer's move into the close-up
     float screenshotDrop;  // the girl lower in the camera's picture
+    // The banner's band that the bench's tools stand on; the backdrop reaches down behind a banner,
+    // so without one it stands that much lower.
+    float band = kit::bannerBand();
+    float backdropDrop = AdsPopupManager::bannerHeight() - band;
 };
 
 Places places() {
@@ -99,11 +104,17 @@ void placeCorner(engine::Node& node, engine::Vec2 corner) {
 }
 
 // The scene root: everything of the scene and what its handlers share.
-class MakeupRoot : public kit::Root<>, public kit::Reporting {
+class MakeupRoot : public kit::Root<>, public kit::Reporting, public kit::BackAction {
   public:
     using Root::Root;
     void build() override;
     nlohmann::ordered_json sceneState() const override;
+    // Escape: the open list slides away.
+    bool closeOpen() override {
+        if (!sidebarAskedIn_) return false;
+        slideSidebar(false, true);
+        return true;
+    }
 
   protected:
     void enter() override;
@@ -131,7 +142,8 @@ class MakeupRoot : public kit::Root<>, public kit::Reporting {
     BenchLayer::Ptr bench_;
     Sidebar::Ptr sidebar_;
     SpriteLayer::Ptr panel_;
-    float sidebarFromPanel_ = 0;  // the list's centre right of the panel's
+    float sidebarFromPanel_ = 0;   // the list's centre right of the panel's
+    bool sidebarAskedIn_ = false;  // the last slide asked for the list in
     engine::Vec2 modelBuiltAt_;
     engine::Sprite::Ptr mediumBrush_, smallBrush_;
     std::unique_ptr<makeup_tools::MakeupTools> tools_;
@@ -142,7 +154,7 @@ void MakeupRoot::build() {
     buildSceneLayer();
 
     // The bench at the bottom of the canvas, the list.
-    bench_ = config_bench::createMakeupBench();
+    bench_ = config_bench::createMakeupBench(places_.band);
     const engine::Size b = bench_->getContentSize();
     bench_->setPosition(G::device.canvasOrigin.x + b.width / 2, G::device.canvasOrigin.y + b.height / 2);
     bench_->onPagingDone = [this](ScrollLayer&, int, int) { slideSidebar(false, true); };
@@ -151,7 +163,7 @@ void MakeupRoot::build() {
 
     // The root, back to front.
     auto backdrop = SpriteLayer::create(places_.backdrop);
-    placeCorner(*backdrop, G::device.canvasOrigin);
+    placeCorner(*backdrop, G::device.canvasOrigin - engine::Vec2{0, places_.backdropDrop});
     addChild(backdrop, 1, kBackdropTag);
     panel_ = SpriteLayer::create("menu/1.png");
     placeCorner(*panel_, places_.panel);
@@ -284,6 +296,7 @@ void MakeupRoot::slideSidebar(bool show, bool animated) {
     const float half = panel_->getContentSize().width * panel_->getScaleX() / 2;
     const float x = show ? right - half : right + half;
     const double time = animated ? kSlideTime : 0;
+    sidebarAskedIn_ = show;
     kit::slideTo(*panel_, {x, panel_->getPositionY()}, time);
     kit::slideTo(*sidebar_, {x + sidebarFromPanel_, sidebar_->getPositionY()}, time);
 }

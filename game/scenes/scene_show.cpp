@@ -59,11 +59,6 @@ constexpr int kStageZ = -1000, kStagePriority = 0;
 constexpr int kButtonZ = 11, kButtonPriority = 1;
 constexpr float kMargin = 14;
 
-// The band at the bottom of the canvas that the banner covers.
-float bannerHeight() {
-    return G::phoneOrTablet(100.f, 90.f);
-}
-
 class ShowLayer : public kit::Root<>, public kit::Reporting {
   public:
     using Root::Root;
@@ -100,12 +95,12 @@ void ShowLayer::build() {
     stage_ = Layer::create();
     stage_->touchThroughTransparent = true;
     // The stage and its figures are laid out for the portrait screen; a landscape canvas shows all of
-    // it, smaller, centred above the banner.
+    // it, smaller, centred above the banner's band.
     engine::Vec2 backdropAt = G::device.canvasCenter;
     if (G::device.isOrientationLandscape) {
         const engine::Size design = G::designResolution();
         const engine::Size portrait{design.height, design.width};
-        const float banner = bannerHeight();
+        const float banner = kit::bannerBand();
         const engine::Size room{G::device.canvasSize.width, G::device.canvasSize.height - banner};
         const float fit = std::min(room.width / portrait.width, room.height / portrait.height);
         stage_->setContentSize(portrait);
@@ -134,12 +129,12 @@ void ShowLayer::build() {
     counter_ = G::session.sceneId;
     if (counter_ < 0 || counter_ > 2) counter_ = 0;  // the third stage is what shows
 
-    // One column at the right, above the banner: next stage, then the toggle, then the partner
+    // One column at the right, above the banner's band: next stage, then the toggle, then the partner
     // button one gap higher, which is where it goes out to.
     const float gap = G::phoneOrTablet(104.f, 109.f);
     const engine::Size button = SpriteLayer::create(kNextStageImage)->getContentSize();
     const float x = G::device.canvasOrigin.x + G::device.canvasSize.width - kMargin - button.width / 2;
-    const float lowest = G::device.canvasOrigin.y + bannerHeight() + 20 + button.height / 2;
+    const float lowest = G::device.canvasOrigin.y + kit::bannerBand() + 20 + button.height / 2;
     const engine::Vec2 toggleAt{x, lowest + gap};
     partnerBehind_ = toggleAt;
     partnerOut_ = toggleAt + engine::Vec2{0, gap};

@@ -11,7 +11,8 @@
 //     after the girl with the same priority, so where both are opaque the boy is picked up although
 //     the girl is drawn in front. It is what the menu bar's camera photographs: the backdrop and the
 //     figures, none of the buttons.
-//     On a landscape screen the stage, laid out for portrait, is fitted above the banner, centred.
+//     On a landscape screen the stage, laid out for portrait, is fitted above the banner's band
+//     (kit::bannerBand), centred; the buttons at the right stand above it too.
 //   - the menu bar (z 1000, priority 20): createShowMenu. Forward sets mapFromOtherScene and leaves
 //     for the map 1 s later; home asks first, then leaves for the home scene.
 //   - one column of buttons at the right (z 11, priority 1), from the bottom: the next stage

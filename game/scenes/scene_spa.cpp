@@ -12,6 +12,7 @@
 #include "game/base/OutfitState.h"
 #include "game/base/common.h"
 #include "game/benches/config_bench.h"
+#include "game/bridges/ads/AdsPopupManager.h"
 #include "game/menus/MenuLayer.h"
 #include "game/menus/config_menu.h"
 #include "game/scenes/kit/MenuBar.h"
@@ -42,14 +43,17 @@ constexpr int kBlinkTag = 0x626c6e6b;
 constexpr int kNextButtonTag = 63;
 
 // Where things are on the running device class: the pictures, the cream step's hints (lower-left
-// corners above the canvas origin), the model layer's place from the canvas origin, and how much
-// lower the girl is in the camera's picture.
+// corners above the canvas origin), the model layer's place from the canvas origin, how much lower
+// the girl is in the camera's picture, and the banner's band that the bench's tools stand on (the
+// backdrop behind them reaches down behind a banner: without one it stands that much lower).
 struct Places {
     const char* background;
     const char* backdrop;
     Vec2 dab, rubHint, fingerHint;
     Vec2 model;
     float screenshotDrop;
+    float band = kit::bannerBand();
+    float backdropDrop = AdsPopupManager::bannerHeight() - band;
 };
 
 Places places() {
@@ -130,7 +134,7 @@ void SpaLayer::build() {
 
     auto backdrop = SpriteLayer::create(places_.backdrop);
     const engine::Size b = backdrop->getContentSize();
-    backdrop->setPosition(G::device.canvasOrigin + Vec2{b.width / 2, b.height / 2});
+    backdrop->setPosition(G::device.canvasOrigin + Vec2{b.width / 2, b.height / 2 - places_.backdropDrop});
     addChild(backdrop, kBackdropZ, kBackdropTag);
 
     addChild(sceneLayer_, kSceneLayerZ, kSceneLayerTag);
@@ -218,7 +222,7 @@ void SpaLayer::buildMenu() {
 }
 
 void SpaLayer::buildBench() {
-    bench_ = config_bench::createSpaBench();
+    bench_ = config_bench::createSpaBench(places_.band);
     // The decoration of page 4 reacts to nothing.
     if (ToolLayer::Ptr decoration = bench_->getTool(spa_slots::decoration))
         bench_->container->removeFromTouchResponders(decoration);

@@ -133,12 +133,18 @@ bool ScrollLayer::onTouch(engine::TouchPhase phase, float x, float y) {
     return true;
 }
 
+float ScrollLayer::wheelStep() const {
+    const auto items = std::count_if(container->touchResponders.begin(), container->touchResponders.end(),
+                                     [](const std::weak_ptr<Layer>& item) { return !item.expired(); });
+    return items > 0 ? containerLength() / float(items) : kWheelStep;
+}
+
 bool ScrollLayer::onWheel(float x, float y, float dy) {
     if (paginated || !scrollView || dy == 0) return Layer::onWheel(x, y, dy);
     const float L = pageLength();
     const float low = std::min(0.0f, L - containerLength());
     const engine::Vec2 offset = scrollView->getContentOffset();
-    const float along = std::clamp(alongOf(offset) - dy * kWheelStep, low, 0.0f);
+    const float along = std::clamp(alongOf(offset) - dy * wheelStep(), low, 0.0f);
     scrollView->setContentOffset(withAlong(offset, along));
     return true;
 }

@@ -112,10 +112,12 @@ class ScrollLayer : public Layer {
     void onTouchEnded(float x, float y) override;
     // See the top of this file; always true.
     bool onTouch(engine::TouchPhase phase, float x, float y) override;
-    // A free list scrolls kWheelStep points along its axis per notch (up shows what lies above),
-    // kept within its ends; a paginated one leaves the wheel to others.
-    static constexpr float kWheelStep = 60;
+    // A free list scrolls about one item along its axis per notch (wheelStep(); up shows what lies
+    // above), kept within its ends; a paginated one leaves the wheel to others.
     bool onWheel(float x, float y, float dy) override;
+    // One notch: the container's length over its touchable items, or kWheelStep when it has none.
+    static constexpr float kWheelStep = 60;
+    float wheelStep() const;
 
   private:
     bool horizontal() const { return direction == SCROLL_DIRECTION_HORIZONTAL; }

@@ -3,11 +3,13 @@
 #
 # The game runs as "PROGRAM --headless --script SCRIPT --data-dir WORK/data" in the folder WORK
 # (emptied first), plus the arguments of a script line "# args: ..." (and "--device DEVICE",
-# "--orientation ORIENTATION"). The test passes when the exit status is the one of a line "# exit: N"
-# (0 without one) and every non-empty line of NAME.expect, if there is one, is a whole line of the
-# output, in the order given (other lines may come between); a line "!TEXT" of NAME.expect instead
-# says that no line of the output is TEXT. A script line "# forbid: TEXT" says that no line of the
-# output (stdout or stderr) holds TEXT anywhere. The path of WORK reads as <WORK> in the output.
+# "--orientation ORIENTATION"), with XDG_CONFIG_HOME=WORK/config and XDG_CACHE_HOME=WORK/cache; the
+# lines "# settings: TEXT" of the script, in order, are its settings file
+# (WORK/config/tarvennet/settings.conf). The test passes when the exit status is the one of a line
+# "# exit: N" (0 without one) and every non-empty line of NAME.expect, if there is one, is a whole line
+# of the output, in the order given (other lines may come between); a line "!TEXT" of NAME.expect
+# instead says that no line of the output is TEXT. A script line "# forbid: TEXT" says that no line of
+# the output (stdout or stderr) holds TEXT anywhere. The path of WORK reads as <WORK> in the output.
 foreach(var PROGRAM SCRIPT WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_e2e.cmake: ${var} is not set")
@@ -32,7 +34,17 @@ endif()
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${PROGRAM} --headless --script ${SCRIPT} --data-dir ${WORK}/data ${extra_args}
+string(REGEX MATCHALL "(^|\n)# settings: [^\n]*" settings_lines "${script_text}")
+if(settings_lines)
+  set(settings "")
+  foreach(line IN LISTS settings_lines)
+    string(REGEX REPLACE "^\n?# settings: " "" line "${line}")
+    string(APPEND settings "${line}\n")
+  endforeach()
+  file(WRITE ${WORK}/config/tarvennet/settings.conf "${settings}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${WORK}/config XDG_CACHE_HOME=${WORK}/cache
+                        ${PROGRAM} --headless --script ${SCRIPT} --data-dir ${WORK}/data ${extra_args}
                 WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 file(WRITE ${WORK}/stdout.txt "${out}")
 file(WRITE ${WORK}/stderr.txt "${err}")

@@ -102,7 +102,8 @@ gzip -dc "$root/usr/share/doc/tarvennet/changelog.gz" | head -1 | grep -q "^tarv
 step "unpacked: the installed program plays"
 mkdir -p "$work/play"
 status=0
-(cd "$work/play" && "$program" --headless --script "$source/data/screenshots/screenshots.txt" \
+(cd "$work/play" && XDG_CONFIG_HOME="$work/play/config" XDG_CACHE_HOME="$work/play/cache" \
+  "$program" --headless --script "$source/data/screenshots/screenshots.txt" \
   --device iphone5 --data-dir "$work/play/data" --pictures-dir "$work/play/pictures") \
   >"$work/play.log" 2>&1 || status=$?
 [[ $status -eq 0 ]] || { tail -n 40 "$work/play.log"; fail "the installed program ended with $status"; }

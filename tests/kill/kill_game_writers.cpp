@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/core/MainQueue.h"
+#include "engine/io/AtomicFileWriter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/Json.h"
@@ -77,6 +78,7 @@ bool wholeJpeg(const fs::path& file, int width, int height) {
 void childWorld(const fs::path& dir) {
     static std::unique_ptr<engine::HeadlessHost> host;
     engine::FileUtils::shared().setWritablePath(dir.string());
+    engine::FileUtils::shared().setCachePath(dir.string());
     if (host) return;
     G::DeviceReport r;
     r.frameSize = {float(kWidth), float(kHeight)};
@@ -155,7 +157,8 @@ std::vector<Writer> writers(const IconSite& site) {
                         auto texture = engine::TextureCache::shared().addImage("shot", picture(v, 320, 568));
                         auto node = engine::Sprite::createWithTexture(texture);
                         node->setScale(2);
-                        G::saveImageFile(*node, "screenshot.jpg");
+                        G::saveImageFile(*node, "screenshot.jpg", nullptr);
+                        engine::AtomicFileWriter::shared().finish();
                     },
                     [](const fs::path& dir) -> std::string {
                         if (!wholeJpeg(dir / "screenshot.jpg", kWidth, kHeight))
@@ -180,7 +183,7 @@ std::vector<Writer> writers(const IconSite& site) {
                      source, std::string_view(reinterpret_cast<const char*>(jpeg->data()), jpeg->size()));
              }
              utils->saveToPhotosAlbum(source, nullptr);
-             engine::MainQueue::shared().drain();
+             engine::AtomicFileWriter::shared().finish();
          },
          kill_harness::newFilesCheck(
              "album", [](const fs::path& file) { return wholeJpeg(file, kWidth / 2, kHeight / 2); })});

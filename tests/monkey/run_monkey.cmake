@@ -2,7 +2,8 @@
 #                        -DSCENES=<module;module;...> -P run_monkey.cmake
 #
 # For each seed the game plays "PROGRAM --monkey SECONDS --seed SEED --data-dir WORK/SEED/data
-# --pictures-dir WORK/SEED/pictures" in WORK/SEED (emptied first). Every run must end with exit
+# --pictures-dir WORK/SEED/pictures" in WORK/SEED (emptied first), its XDG settings and cache folders
+# there too. Every run must end with exit
 # status 0 (no error block; under the asan preset also no sanitizer finding, which would end the
 # run), and the runs together must reach every module of SCENES: one random run may miss a scene as
 # the scenes change what a tap leads to, several seldom miss the same one.
@@ -18,7 +19,8 @@ foreach(seed IN LISTS SEEDS)
   set(work ${WORK}/${seed})
   file(REMOVE_RECURSE ${work})
   file(MAKE_DIRECTORY ${work})
-  execute_process(COMMAND ${PROGRAM} --monkey ${SECONDS} --seed ${seed} --data-dir ${work}/data
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${work}/config XDG_CACHE_HOME=${work}/cache
+                          ${PROGRAM} --monkey ${SECONDS} --seed ${seed} --data-dir ${work}/data
                           --pictures-dir ${work}/pictures
                   WORKING_DIRECTORY ${work} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
   file(WRITE ${work}/stdout.txt "${out}")

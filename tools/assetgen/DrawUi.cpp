@@ -280,6 +280,32 @@ void addUiDrawers(DrawerTable& t) {
     t["btn.next"] = [](cairo_t* cr, const Asset& a) {
         discButton(cr, a, a.flag("check") ? "check" : "next");
     };
+    // The confirmations' pictures: the tick and the cross to answer with, and what is asked (ask=1):
+    // the button the child pressed, larger, with a question mark beside it.
+    t["ui.confirm"] = [](cairo_t* cr, const Asset& a) {
+        const std::string name = a.opt("glyph");
+        if (!a.flag("ask")) {
+            discButton(cr, a, name);
+            return;
+        }
+        const double w = a.width, h = a.height;
+        const double r = w * 0.38, cx = w * 0.44, cy = h * 0.54;
+        buttonDisc(cr, cx, cy, r, buttonColor(name, a));
+        glyph(cr, name, a, cx, cy, r * 1.25);
+        const double br = w * 0.15, bx = w - br - 4, by = br + 6;
+        buttonDisc(cr, bx, by, br, pal::gold);
+        TextStyle st;
+        st.size = br * 1.5;
+        st.outline = br * 0.2;
+        st.outlineColor = pal::gold.darker(0.3);
+        text(cr, "?", bx, by - 2, st);
+    };
+    // The soft dark band under a confirmation's text, so that it reads over any scene.
+    t["ui.confirmband"] = [](cairo_t* cr, const Asset& a) {
+        roundRect(cr, 2, 2, a.width - 4, a.height - 4, 28);
+        setColor(cr, pal::ink.darker(0.3).withAlpha(0.72));
+        cairo_fill(cr);
+    };
     t["btn.rate"] = [](cairo_t* cr, const Asset& a) {
         if (a.flag("round")) {
             discButton(cr, a, "rate");
@@ -383,59 +409,37 @@ void addUiDrawers(DrawerTable& t) {
         setColor(cr, pal::white);
         cairo_fill(cr);
     };
-    // The grown-ups' gate: a calm panel that says what to do in one line, a round button with a hand,
-    // and a bar that fills while the button is held.
+    // The grown-ups' gate: a calm panel with its title (the game writes the task under it), the
+    // answer's boxes and the number keys, each digit large in the round font.
     t["ui.gatepanel"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;
         panel(cr, 0, 0, w, h, 40, hex(0xf2f6ff), pal::blue);
         TextStyle st;
-        st.size = 44;
+        st.size = 40;
         st.color = pal::blue.darker(0.25);
-        text(cr, "For grown-ups", w / 2, 62, st);
-        st.size = 26;
-        st.color = pal::ink;
-        st.maxWidth = w - 60;
-        text(cr, "Press and hold the button", w / 2, 122, st);
-        text(cr, "for three seconds", w / 2, 156, st);
+        text(cr, "For grown-ups", w / 2, 52, st);
     };
-    t["btn.hold"] = [](cairo_t* cr, const Asset& a) {
-        double r = std::min(a.width, a.height) / 2.0 - 3;
-        double cx = a.width / 2.0, cy = a.height / 2.0 - 2;
-        buttonDisc(cr, cx, cy, r, pal::blue);
-        // An open hand, palm forward.
-        const double s = r * 0.9;
-        roundRect(cr, cx - s * 0.42, cy - s * 0.05, s * 0.84, s * 0.62, s * 0.22);
-        setColor(cr, pal::white);
-        cairo_fill(cr);
-        for (int i = 0; i < 4; ++i) {
-            const double fx = cx - s * 0.36 + i * s * 0.24;
-            const double len = i == 0 || i == 3 ? s * 0.42 : s * 0.52;
-            roundRect(cr, fx - s * 0.09, cy - s * 0.05 - len, s * 0.18, len + s * 0.1, s * 0.09);
-            cairo_fill(cr);
-        }
-        cairo_save(cr);
-        cairo_translate(cr, cx - s * 0.46, cy + s * 0.12);
-        cairo_rotate(cr, -0.7);
-        roundRect(cr, -s * 0.09, -s * 0.36, s * 0.18, s * 0.4, s * 0.09);
-        cairo_fill(cr);
-        cairo_restore(cr);
-    };
-    t["ui.gatebar"] = [](cairo_t* cr, const Asset& a) {
+    t["ui.gatebox"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;
-        if (a.opt("part") == "fill") {
-            roundRect(cr, 0, 0, w, h, h / 2);
-            fillVGradient(cr, 0, pal::leaf.lighter(0.3), h, pal::leaf.darker(0.1));
-            roundRect(cr, 6, 3, w - 12, h * 0.35, h * 0.18);
-            setColor(cr, {1, 1, 1, 0.4});
-            cairo_fill(cr);
-            return;
-        }
-        roundRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
+        roundRect(cr, 3, 3, w - 6, h - 6, 16);
+        Rgb border = pal::blue.lighter(0.35);
+        fillStroke(cr, pal::white, 4, &border);
+    };
+    t["btn.gatekey"] = [](cairo_t* cr, const Asset& a) {
+        double w = a.width, h = a.height;
+        roundRect(cr, 4, 7, w - 8, h - 9, 22);
+        setColor(cr, {0.3, 0.15, 0.35, 0.25});
+        cairo_fill(cr);
+        roundRect(cr, 4, 3, w - 8, h - 9, 22);
         setColor(cr, pal::white);
         cairo_fill(cr);
-        roundRect(cr, 8, 8, w - 16, h - 16, (h - 16) / 2);
-        setColor(cr, pal::blue.lighter(0.7));
-        cairo_fill(cr);
+        roundRect(cr, 9, 8, w - 18, h - 19, 18);
+        fillVGradient(cr, 8, pal::blue.lighter(0.3), h - 11, pal::blue);
+        TextStyle st;
+        st.size = h * 0.52;
+        st.outline = h * 0.07;
+        st.outlineColor = pal::blue.darker(0.3);
+        text(cr, std::to_string(a.number), w / 2, h / 2 - 3, st);
     };
     t["ui.ratepanel"] = [](cairo_t* cr, const Asset& a) {
         double w = a.width, h = a.height;

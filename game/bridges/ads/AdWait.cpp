@@ -5,6 +5,7 @@
 namespace game {
 
 AdWait::Request AdWait::requestFor(const std::optional<std::string>& mode) {
+    if (!AdsPopupManager::sharedManager()->canShowFullScreenAds()) return nullptr;
     if (mode == kFullAd) return [] { AdsPopupManager::sharedManager()->showInterstitial(); };
     if (mode == kCrossPromote)
         return [] { AdsPopupManager::sharedManager()->showInterstitialCrossPromote(); };

@@ -32,7 +32,8 @@ class AdWait {
 
     // The request a mode asks for: "FULLAD" the ad service's showInterstitial, "crossPromote" its
     // showInterstitialCrossPromote (of the service installed when the request is made); empty for
-    // any other mode and for none.
+    // any other mode and for none, and when the installed service can show no full-screen ad (the
+    // desktop): nothing waits for an ad that cannot come.
     static Request requestFor(const std::optional<std::string>& mode);
 
     AdWait() = default;

@@ -1,6 +1,7 @@
 #include "game/bridges/ads/AdsPopupManager.h"
 
 #include "engine/core/ErrorBoundary.h"
+#include "game/base/DeviceProfile.h"
 #include "game/bridges/ads/AdsPopupManagerDesktop.h"
 
 namespace game {
@@ -24,6 +25,10 @@ std::shared_ptr<AdsPopupManager> AdsPopupManager::install(std::shared_ptr<AdsPop
     std::shared_ptr<AdsPopupManager> old = std::move(installed());
     installed() = std::move(manager);
     return old;
+}
+
+float AdsPopupManager::bannerHeight() {
+    return G::phoneOrTablet(100.0f, 90.0f);
 }
 
 void AdsPopupManager::deliver(const std::string& event) {

@@ -44,6 +44,15 @@ class AdsPopupManager {
     virtual void showInterstitialCrossPromote() = 0;
     virtual void showNewsBlast() = 0;
 
+    // The banner's height along the bottom of the canvas: 100 on iPhone-class, 90 on iPad-class
+    // screens.
+    static float bannerHeight();
+    // Whether a banner can ever show, and whether a full-screen ad (an interstitial, a
+    // cross-promotion interstitial, the news blast) can: the scenes keep the banner's band free only
+    // for a banner that can come, and nothing waits for an ad that cannot.
+    virtual bool canShowBanner() const { return true; }
+    virtual bool canShowFullScreenAds() const { return true; }
+
     // Replaces the event callback (nullptr: none).
     virtual void registerScriptCallback(ScriptCallback callback) { callback_ = std::move(callback); }
     // Sends one event through the registered callback now (the driver's "ad EVENT"), through the

@@ -19,19 +19,20 @@ engine::Node* soleRoot() {
 }  // namespace
 
 void DesktopAdsPlaceholder::showBannerAd() {
+    if (!previewBanner_) return;
     engine::Node* root = soleRoot();
     if (!root) return;
     if (engine::NodePtr banner = root->getChildByTag(kBannerTag)) {
         banner->setVisible(true);
         return;
     }
-    auto banner = engine::ColorLayer::create({255, 0, 0, 255}, G::device.canvasSize.width,
-                                             G::phoneOrTablet(100.0f, 90.0f));
+    auto banner = engine::ColorLayer::create({255, 0, 0, 255}, G::device.canvasSize.width, bannerHeight());
     banner->setPosition(0, 0);
     root->addChild(banner, kBannerZOrder, kBannerTag);
 }
 
 void DesktopAdsPlaceholder::hideBannerAd() {
+    if (!previewBanner_) return;
     engine::Node* root = soleRoot();
     if (!root) return;
     if (engine::NodePtr banner = root->getChildByTag(kBannerTag)) banner->setVisible(false);

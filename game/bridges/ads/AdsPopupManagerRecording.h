@@ -1,6 +1,7 @@
 #pragma once
 // An ad manager for tests: records every call by name ("showBannerAd", "configNormalAds b i"), keeps
 // the banner state it is told, and never shows a full-screen ad; tests send events with deliver().
+// fullScreenAds false makes it a service that can show none, as the desktop's.
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ class RecordingAdsPopupManager : public AdsPopupManager {
     void showInterstitialCrossPromote() override { calls.push_back("showInterstitialCrossPromote"); }
     void showNewsBlast() override { calls.push_back("showNewsBlast"); }
     bool hasCallback() const { return bool(callback_); }
+    // What it tells the game it can show (the desktop's service shows no full-screen ad).
+    bool fullScreenAds = true;
+    bool canShowFullScreenAds() const override { return fullScreenAds; }
 };
 
 }  // namespace game

@@ -28,6 +28,7 @@ std::string idText(const std::optional<std::string>& id) {
 
 std::optional<AdMode> AdMode::parse(std::string_view text) {
     if (text == "none") return AdMode{};
+    if (text == "preview") return AdMode{.preview = true};
     AdMode m;
     m.shows = true;
     std::string_view rest = text;
@@ -48,6 +49,7 @@ std::optional<AdMode> AdMode::parse(std::string_view text) {
 }
 
 std::string AdMode::describe() const {
+    if (preview) return "preview";
     if (!shows) return "none";
     char buf[64];
     std::snprintf(buf, sizeof buf, "show=%g,dismiss=%g", show, dismiss);

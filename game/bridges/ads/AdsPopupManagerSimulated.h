@@ -28,13 +28,16 @@
 
 namespace game {
 
+// The ads of a run (--ads): what the simulated service shows, or on the desktop, which has no ads,
+// the banner's placeholder (AdsPopupManagerDesktop.h).
 struct AdMode {
     bool shows = false;
-    double show = 0;     // seconds from the request to the show event
-    double dismiss = 1;  // seconds from the show event to the dismiss event
+    double show = 0;       // seconds from the request to the show event
+    double dismiss = 1;    // seconds from the show event to the dismiss event
+    bool preview = false;  // the desktop: the banner's placeholder where the phones show the banner
 
-    // "none", or "show=S" / "show=S,dismiss=T" with S and T non-negative seconds. Absent when the
-    // text is anything else.
+    // "none", "preview", or "show=S" / "show=S,dismiss=T" with S and T non-negative seconds. Absent
+    // when the text is anything else.
     static std::optional<AdMode> parse(std::string_view text);
     std::string describe() const;
 };

@@ -97,6 +97,19 @@ std::string defaultFolder() {
     return xdgPicturesDir() + "/Tarvennet";
 }
 
+std::string shownName(const std::string& folder, const std::string& home) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path path = fs::absolute(folder, ec);
+    if (ec) path = folder;
+    path = path.lexically_normal();
+    const std::string shown = stripSlashes(path.string());
+    const std::string base = stripSlashes(fs::path(home).lexically_normal().string()) + "/";
+    if (base.size() > 1 && shown.size() > base.size() && shown.starts_with(base))
+        return shown.substr(base.size());
+    return shown;
+}
+
 std::optional<std::string> saveUnique(const std::string& folder, std::span<const unsigned char> bytes,
                                       std::string_view stem, std::string_view extension) {
     std::error_code ec;

@@ -26,6 +26,10 @@ std::string xdgPicturesDir();
 // The game's folder: xdgPicturesDir() + "/Tarvennet".
 std::string defaultFolder();
 
+// The folder as the player finds it, for the words after a save: below the home folder, the part
+// after it ("Pictures/Tarvennet"); elsewhere the whole path (made absolute, without "." and "..").
+std::string shownName(const std::string& folder, const std::string& home = homeFolder());
+
 // The highest number of a saved picture's name.
 inline constexpr int kMaxNumber = 99999;
 

@@ -95,6 +95,8 @@ class Utils {
     virtual void openURL(const std::string& url) = 0;
     // Copies a JPEG into the photo album; "saveToPhotosAlbumSuccess" or "saveToPhotosAlbumFailed".
     virtual void saveToPhotosAlbum(const std::string& path, Callback callback) = 0;
+    // The photo album as the player finds it ("Pictures/Tarvennet"), for the words after a save.
+    virtual std::string photosAlbumName() = 0;
 
     // --- what the script driver presses (native alerts have no other way in) ---
     virtual bool isAlertOpen() const = 0;

@@ -8,8 +8,8 @@
 #include <regex>
 
 #include "engine/core/Director.h"
-#include "engine/core/MainQueue.h"
 #include "engine/core/Node.h"
+#include "engine/io/AtomicFileWriter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
 #include "engine/nodes/Sprite.h"
@@ -35,8 +35,8 @@ std::string printable(std::string_view s) {
     return out;
 }
 
-bool isJpeg(const std::vector<std::uint8_t>& bytes) {
-    return bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff;
+bool isJpeg(std::string_view bytes) {
+    return bytes.size() >= 3 && bytes[0] == '\xff' && bytes[1] == '\xd8' && bytes[2] == '\xff';
 }
 
 // The client's words without what depends on the wall clock ("after 1 ms", "after 5001
@@ -159,31 +159,51 @@ void DesktopUtils::openURL(const std::string& url) {
     trace("openURL " + printable(url));
     if (!isWebAddress(url)) {
         G::log("openURL: refused \"%s\": only http and https addresses are opened", printable(url).c_str());
+        notOpened(url);
         return;
     }
-    if (settings_.launcher)
-        settings_.launcher(url);
-    else
-        openWithDesktop(url);
+    const bool opened = settings_.launcher ? settings_.launcher(url) : openWithDesktop(url);
+    if (!opened) notOpened(url);
+}
+
+void DesktopUtils::notOpened(const std::string& url) {
+    if (!settings_.sayWhenNotOpened) return;
+    messageBox("The page did not open", "No program on this computer could open " + printable(url) + ".",
+               "OK", nullptr);
+}
+
+std::string DesktopUtils::picturesFolder() const {
+    return settings_.picturesDir.empty() ? PicturesFolder::defaultFolder() : settings_.picturesDir;
+}
+
+std::string DesktopUtils::photosAlbumName() {
+    return PicturesFolder::shownName(picturesFolder());
 }
 
 void DesktopUtils::saveToPhotosAlbum(const std::string& path, Callback callback) {
     trace("saveToPhotosAlbum " + path);
     callback = traced("saveToPhotosAlbum", std::move(callback));
-    const char* result = kSaveToPhotosAlbumFailed;
-    std::optional<std::vector<std::uint8_t>> bytes = engine::FileUtils::shared().readBytes(path);
-    if (!bytes) {
-        G::log("saveToPhotosAlbum: cannot read %s", path.c_str());
-    } else if (!isJpeg(*bytes)) {
-        G::log("saveToPhotosAlbum: %s is no JPEG picture", path.c_str());
-    } else {
-        const std::string folder =
-            settings_.picturesDir.empty() ? PicturesFolder::defaultFolder() : settings_.picturesDir;
-        if (PicturesFolder::saveUnique(folder, *bytes, "tarvennet", ".jpg"))
-            result = kSaveToPhotosAlbumSuccess;
-    }
-    if (callback)
-        engine::MainQueue::shared().post([callback = std::move(callback), result] { callback(result); });
+    const std::string folder = picturesFolder();
+    // On the writer's thread, after the writes queued before: the picture a save queued is whole.
+    engine::AtomicFileWriter::shared().queue(
+        folder,
+        [path, folder] {
+            engine::FileContents file = engine::FileUtils::readFile(path, engine::FileUtils::kMaxReadBytes);
+            if (!file) {
+                G::log("saveToPhotosAlbum: cannot read %s", path.c_str());
+                return false;
+            }
+            if (!isJpeg(*file.bytes)) {
+                G::log("saveToPhotosAlbum: %s is no JPEG picture", path.c_str());
+                return false;
+            }
+            const auto* data = reinterpret_cast<const unsigned char*>(file.bytes->data());
+            return PicturesFolder::saveUnique(folder, {data, file.bytes->size()}, "tarvennet", ".jpg")
+                .has_value();
+        },
+        [callback = std::move(callback)](bool ok) {
+            if (callback) callback(ok ? kSaveToPhotosAlbumSuccess : kSaveToPhotosAlbumFailed);
+        });
 }
 
 bool DesktopUtils::doIsFileExist(const std::string& path) {

@@ -11,7 +11,11 @@
 // - rateUsGP opens settings().storeURL; moreGamesURL answers settings().moreGamesURL, with
 //   "?app=tarvennet" added when it has no query part.
 // - saveToPhotosAlbum copies a JPEG into settings().picturesDir (PicturesFolder::defaultFolder()
-//   when empty) as "tarvennet-NNNN.jpg", never overwriting; the answer is posted to the main loop.
+//   when empty) as "tarvennet-NNNN.jpg", never overwriting, on the file writer's thread (after the
+//   writes queued before it, so the picture a save just queued is whole); the answer comes on the
+//   main loop. photosAlbumName names that folder as the player finds it (PicturesFolder::shownName).
+// - openURL, when no address opens (refused, or no program takes it), says so with a message box
+//   where settings().sayWhenNotOpened holds (the desktop platform).
 // - setColorDim tints the node grey (153, 153, 153) and later gives it back the colour it had.
 // - transparentHitTest reads the alpha of the texel under the point in the widget's sprite (the
 //   node itself when it is a sprite, else its child of tag kSpriteTag, else its first sprite child);
@@ -50,6 +54,8 @@ class DesktopUtils : public Utils {
         std::string picturesDir;
         // Empty: openWithDesktop.
         Launcher launcher;
+        // An address that does not open is also said in the game, not only logged.
+        bool sayWhenNotOpened = false;
         // Gets one line per call and per answer ("bridge openURL https://...", "bridge alert ->
         // alertViewYes"): the driver's --trace bridge. Empty: no lines.
         std::function<void(const std::string& line)> trace;
@@ -76,6 +82,7 @@ class DesktopUtils : public Utils {
                     Callback callback) override;
     void openURL(const std::string& url) override;
     void saveToPhotosAlbum(const std::string& path, Callback callback) override;
+    std::string photosAlbumName() override;
 
     bool isAlertOpen() const override { return alerts_.isOpen(AlertStack::Kind::alert); }
     bool isMessageBoxOpen() const override { return alerts_.isOpen(AlertStack::Kind::messageBox); }
@@ -93,6 +100,8 @@ class DesktopUtils : public Utils {
     void doResumeGame() override;
 
   private:
+    std::string picturesFolder() const;
+    void notOpened(const std::string& url);
     void trace(const std::string& line) const {
         if (settings_.trace) settings_.trace("bridge " + line);
     }

@@ -33,6 +33,7 @@ class RecordingUtils : public Utils {
     std::map<std::string, HttpAnswer> httpAnswers;  // by address; others get status 0
     std::string moreGames = "http://127.0.0.1:9/moregames?app=tarvennet";
     std::string saveResult = kSaveToPhotosAlbumSuccess;
+    std::string albumName = "Pictures/Tarvennet";
     bool transparent = false;
     // State.
     std::vector<PendingDialog> dialogs;  // open, front-most last
@@ -46,6 +47,7 @@ class RecordingUtils : public Utils {
                     Callback callback) override;
     void openURL(const std::string& url) override;
     void saveToPhotosAlbum(const std::string& path, Callback callback) override;
+    std::string photosAlbumName() override { return albumName; }
 
     bool isAlertOpen() const override;
     bool isMessageBoxOpen() const override;

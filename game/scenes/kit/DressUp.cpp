@@ -71,9 +71,9 @@ void DressUp::build() {
     if (record_.designImage) {
         ButtonLayer::Ptr design = ButtonLayer::create(std::string(record_.designImage));
         const engine::Size d = design->getContentSize();
-        design->setPosition(
-            G::device.canvasOrigin.x + kDesignMargin + d.width / 2,
-            G::device.canvasOrigin.y + benchPanel_->getContentSize().height + kDesignMargin + d.height / 2);
+        design->setPosition(G::device.canvasOrigin.x + kDesignMargin + d.width / 2,
+                            G::device.canvasOrigin.y + benchPanel_->getContentSize().height -
+                                places_.benchDrop + kDesignMargin + d.height / 2);
         design->clickHandler = [this](ButtonLayer&) { leave(*this, {.to = Destination::design}); };
         addChild(design, kButtonZ, kDesignButtonTag);
         addToTouchResponders(design, kButtonPriority);
@@ -137,11 +137,11 @@ Vec2 DressUp::listPanelPlace(bool in) const {
 }
 
 Vec2 DressUp::benchPanelPlace(bool in) const {
-    return bottomEdgePlace(*benchPanel_, in);
+    return bottomEdgePlace(*benchPanel_, in, places_.benchDrop);
 }
 
 Vec2 DressUp::benchPlace(bool in) const {
-    return bottomEdgePlace(*bench_, in, kBenchDrop);
+    return bottomEdgePlace(*bench_, in, kBenchDrop + places_.benchDrop);
 }
 
 // The panel, the list and the close button go together, to absolute places.
@@ -215,6 +215,12 @@ void DressUp::closeList() {
     slideList(false, kSlideTime);
     slideBench(true);
     engine::AudioEngine::shared().playEffect(kCloseSound, false);
+}
+
+bool DressUp::closeOpen() {
+    if (!listAskedIn_) return false;
+    closeList();
+    return true;
 }
 
 void DressUp::reset() {

@@ -31,6 +31,7 @@
 
 #include "engine/core/Geometry.h"
 #include "game/benches/WardrobeStrip.h"
+#include "game/bridges/ads/AdsPopupManager.h"
 #include "game/menus/MenuLayer.h"
 #include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/kit/SceneRoot.h"
@@ -72,14 +73,17 @@ struct DressUpCategory {
     int items;
 };
 
-// A dress-up's places and art on the running device class: the bench's panel, and where the item
-// list stands: its panel's bottom above the canvas origin (none: centred on the canvas's height),
-// the list and the close button from the panel's centre (none: the close button at the panel's top,
-// 16 in, the list centred below it).
+// A dress-up's places and art on the running device class: the bench's panel, where the item list
+// stands: its panel's bottom above the canvas origin (none: centred on the canvas's height), the
+// list and the close button from the panel's centre (none: the close button at the panel's top, 16
+// in, the list centred below it), and how much lower the bench and its panel stand than above a
+// banner (the strip and its panel are drawn to reach down behind one): the banner's height less the
+// band the kit keeps free for it.
 struct DressUpPlaces {
     const char* benchPanel = nullptr;
     std::optional<float> listPanelBottom = std::nullopt;
     std::optional<engine::Vec2> listOnPanel = std::nullopt, closeOnPanel = std::nullopt;
+    float benchDrop = AdsPopupManager::bannerHeight() - bannerBand();
 };
 
 struct DressUpRecord {
@@ -115,11 +119,13 @@ class DressUpFigure {
     virtual nlohmann::ordered_json report(const DressUp& dressUp) const = 0;
 };
 
-class DressUp : public Root<>, public Reporting {
+class DressUp : public Root<>, public Reporting, public BackAction {
   public:
     DressUp(const Entry& entry, const DressUpRecord& record, std::unique_ptr<DressUpFigure> figure);
     void build() override;
     nlohmann::ordered_json sceneState() const override;
+    // Escape: the open list closes as its close button closes it.
+    bool closeOpen() override;
 
     // What the figures' reports read.
     std::optional<int> openCategory() const { return workingCategory_; }

@@ -11,6 +11,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "game/base/DeviceProfile.h"
+#include "game/bridges/ads/AdsPopupManager.h"
 #include "game/widgets/ScratchLayer.h"
 
 namespace game {
@@ -34,6 +35,10 @@ void texturesShownBy(const engine::Node& node, std::unordered_set<uint64_t>& ids
 }
 
 }  // namespace
+
+float bannerBand() {
+    return AdsPopupManager::sharedManager()->canShowBanner() ? AdsPopupManager::bannerHeight() : 0;
+}
 
 bool isAt(const engine::Node& node, engine::Vec2 place, float tolerance) {
     const engine::Vec2 p = node.getPosition();

@@ -6,10 +6,10 @@
 //   MenuBar.h     an activity's menu bar, wired to the ways out
 //   DressUp.h     the dress-up both dress-ups are
 //
-// and, here, the helpers several scenes use: slides to absolute places, the hubs' fitted picture,
-// the particles kept inside a picture, the next-activity button's attention hop, the texture purge that keeps
-// the made-up head, the Escape key's action, and the sceneState an activity scene reports to the script
-// driver.
+// and, here, the helpers several scenes use: the banner's band, slides to absolute places, the hubs' fitted
+// picture, the particles kept inside a picture, the next-activity button's attention hop, the texture purge
+// that keeps the made-up head, the Escape key's action, and the sceneState an activity scene reports to the
+// script driver.
 //
 // Main thread only. reset() forgets the destinations and the pending leave.
 #include <optional>
@@ -27,6 +27,13 @@
 namespace game {
 
 namespace kit {
+
+// The band along the bottom of the canvas that the ad banner keeps free: AdsPopupManager's
+// bannerHeight() where a banner can show (the phones; the desktop's --ads preview), 0 on the
+// desktop. Every activity scene's places() takes it from here and lays its benches and buttons out
+// above it; art drawn to reach down behind a banner (a bench's panel, its backdrop) goes lower by
+// the banner's height less the band, partly below the canvas.
+float bannerBand();
 
 // Slides the node to an absolute place in `duration` seconds, first stopping a slide of it still
 // running, so that slides never stack; a node already within `tolerance` of the place stays where it
@@ -51,13 +58,16 @@ void keepParticlesInside(engine::Node& picture);
 // as long as the button lives.
 void attentionHop(engine::Node& button, float height = 20, double period = 1);
 
-// What the Escape or Back key does on a scene whose root offers it (the map: home with its
-// confirmation; the partner selection: its back button). A scene with a menu bar gets its home button
-// instead; other scenes do nothing.
+// What the Escape or Back key does on a scene whose root offers it. First it closes what the scene
+// has open on top of it (the dress-ups' and the makeup's item lists); with nothing open, a scene with
+// a menu bar gets its home button, and one without it gets onBack (the map: home with its
+// confirmation; the partner selection: its back button). Other scenes do nothing.
 class BackAction {
   public:
     virtual ~BackAction() = default;
-    virtual void onBack() = 0;
+    // Closes what is open (an item list); false when nothing was.
+    virtual bool closeOpen() { return false; }
+    virtual void onBack() {}
 };
 
 // Leaving a scene that showed the made-up head: empties the texture cache, except the textures the

@@ -13,8 +13,13 @@
 // leave of it does nothing. Every scene change of the game goes through here, the menu bar's
 // included (MenuBar.h).
 //
-// Confirming. confirm() asks with the native alert, "Yes" / "Cancel"; on "Yes", after a delay (a
-// delayed call of the root, dropped when the root goes first), it acts; "Cancel" changes nothing.
+// Confirming. confirm() asks; on "Yes", after a delay (a delayed call of the root, dropped when the
+// root goes first), it acts; "Cancel" changes nothing. On the phones it asks with the native alert,
+// "Yes" / "Cancel". On the desktop it asks with the game's own dialog, which a child answers without
+// reading: on the dim backdrop the picture of what is asked (the house of the home button, the
+// circular arrow of the reset), the question's text under it for grown-ups, and two big picture
+// buttons, the tick ("Yes") and the cross ("Cancel"); it says its short line as it opens. A touch
+// anywhere else is claimed and does nothing; closing the dialog otherwise (Escape) is "Cancel".
 //
 // Main thread only. reset() forgets the table and the pending leave.
 #include <functional>
@@ -57,17 +62,36 @@ bool leave(Layer& root, const Leave& how);
 // Whether a leave of this root was asked for.
 bool isLeaving(const Layer& root);
 
-// A question of the native alert.
+// A question: the native alert's title and message, and the dialog's picture and spoken line.
 struct Question {
     const char* title;
     const char* message;
+    const char* picture;
+    const char* voice;
 };
-inline constexpr Question kResetQuestion{"Reset", "Are you sure you want to reset and start over?"};
+inline constexpr Question kResetQuestion{"Reset", "Are you sure you want to reset and start over?",
+                                         "menu/confirm/reset.png", "sfx/common/confirm reset.mp3"};
 inline constexpr Question kHomeQuestion{
-    "", "Are you sure you want to return to the main menu? Your current progress will be lost."};
+    "", "Are you sure you want to return to the main menu? Your current progress will be lost.",
+    "menu/confirm/home.png", "sfx/common/confirm home.mp3"};
+
+// The dialog's art and tags (children of its dim backdrop).
+namespace confirmation {
+inline constexpr const char* kYesImage = "menu/confirm/yes.png";
+inline constexpr const char* kNoImage = "menu/confirm/no.png";
+inline constexpr const char* kBandImage = "menu/confirm/band.png";  // under the text
+inline constexpr int kPictureTag = 1;
+inline constexpr int kTextTag = 2;
+inline constexpr int kYesTag = 3;
+inline constexpr int kNoTag = 4;
+}  // namespace confirmation
 
 // Asks the question; on "Yes", `delay` seconds later (at once for 0), the action.
 void confirm(Layer& root, const Question& question, double delay, std::function<void()> action);
+// The game's own dialog now open, if any: answer it as its tick (yes) or its cross would. False
+// when none is open.
+bool answerOpenConfirmation(bool yes);
+bool isConfirmationOpen();
 
 // The way home of every scene that has one (the menu bar's home button, the map's): the home
 // question, then 0.2 s after a "Yes" the root leaves for the home scene through the loading scene.

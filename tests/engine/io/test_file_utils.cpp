@@ -190,23 +190,28 @@ TEST(FileUtilsNames, PlainFileNamesOnly) {
     }
 }
 
-TEST(FileUtilsWritable, DefaultFolderFromTheEnvironment) {
+// The writable, cache and settings folders, each from its XDG variable.
+TEST(FileUtilsWritable, DefaultFoldersFromTheEnvironment) {
     ScopedEnv home("HOME", "/home/player");
+    struct Folder {
+        const char* variable;
+        std::string fallback;
+        std::string (*path)();
+    };
     struct Case {
         const char* xdg;  // nullptr: unset
-        const char* expected;
+        bool used;        // the variable's folder, else the fallback under the home folder
     };
-    const Case cases[] = {
-        {"/data/xdg", "/data/xdg/tarvennet/"},
-        {"/data/xdg/", "/data/xdg/tarvennet/"},
-        {nullptr, "/home/player/.local/share/tarvennet/"},
-        {"", "/home/player/.local/share/tarvennet/"},
-        {"relative/dir", "/home/player/.local/share/tarvennet/"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
-        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-        EXPECT_EQ(FileUtils::defaultWritablePath(), c.expected);
+    for (const Folder& f :
+         {Folder{"XDG_DATA_HOME", "/home/player/.local/share/tarvennet/", &FileUtils::defaultWritablePath},
+          Folder{"XDG_CACHE_HOME", "/home/player/.cache/tarvennet/", &FileUtils::defaultCachePath},
+          Folder{"XDG_CONFIG_HOME", "/home/player/.config/tarvennet/", &FileUtils::configFolder}}) {
+        for (const Case& c : {Case{"/data/xdg", true}, Case{"/data/xdg/", true}, Case{nullptr, false},
+                              Case{"", false}, Case{"relative/dir", false}}) {
+            SCOPED_TRACE(std::string(f.variable) + "=" + (c.xdg ? c.xdg : "(unset)"));
+            ScopedEnv xdg(f.variable, c.xdg);
+            EXPECT_EQ(f.path(), c.used ? "/data/xdg/tarvennet/" : f.fallback);
+        }
     }
 }
 
@@ -289,6 +294,16 @@ TEST(FileUtilsWritable, SubfoldersStayDirectlyInsideAndAreNeverAnotherKindOfFile
     engine::setLogSink(std::move(old));
     EXPECT_FALSE(std::filesystem::exists(tmp / "out"));
     EXPECT_EQ(testing_io::readAll(tmp / "w/store.json"), "{}");
+
+    // The cache folder's by the same rules, created on first use.
+    files.setCachePath(tmp / "c");
+    EXPECT_EQ(files.cacheSubfolder("icons"), tmp / "c/icons/");
+    EXPECT_TRUE(std::filesystem::is_directory(tmp / "c/icons"));
+    std::filesystem::create_directory_symlink(tmp / "elsewhere", tmp / "c/linked");
+    old = engine::setLogSink([](std::string_view) {});
+    EXPECT_EQ(files.cacheSubfolder("linked"), std::nullopt);
+    EXPECT_EQ(files.cacheSubfolder(".."), std::nullopt);
+    engine::setLogSink(std::move(old));
 }
 
 }  // namespace

@@ -324,7 +324,7 @@ TEST_F(DriverTest, StateReportsTheSceneTheOutfitStateTheSoundAndTheIconFolderInO
         "\"shirt\":-1,\"pants\":0,\"glasses\":0,\"coat\":0,\"watch\":0,\"headwear\":0,\"shoes\":0,"
         "\"bags\":0,\"dress\":null},\"sceneId\":1,\"isShowGroom\":false,\"saveImageName\":null,"
         "\"designToDress\":false,\"isSoundMute\":false,\"moreGamesIcons\":\"" +
-            engine::FileUtils::shared().writablePath() + "icons/\"}");
+            engine::FileUtils::shared().cachePath() + "icons/\"}");
 }
 
 TEST_F(DriverTest, ScreenshotShowsTheCurrentFrame) {

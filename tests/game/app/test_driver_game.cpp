@@ -51,7 +51,8 @@ TEST_F(GameRun, StartUpLogsTheProfile) {
     struct Case {
         std::vector<std::string> args;
         Lines lines;
-        bool ios = false;  // iOS reads app.csv and starts analytics
+        bool ios = false;      // iOS starts analytics
+        bool settings = true;  // app.csv read (not on Android)
     };
     const Case cases[] = {
         {{},
@@ -74,14 +75,18 @@ TEST_F(GameRun, StartUpLogsTheProfile) {
          {"", "------------------------------", "frame size: 1536.00, 2048.00",
           "visible size: 640.00, 853.33", "canvas origin: 0.00, 0.00", "canvas size: 640.00, 853.33",
           "canvas scale factor: 0.42", "------------------------------",
-          "Android device, using iphone5 size graphics", "is orientation landscape: false", ""}},
+          "Android device, using iphone5 size graphics", "is orientation landscape: false", ""},
+         false,
+         false},
         // An iPhone 4-size Android phone: the iPhone 5 design is taller than the screen, the canvas is the
         // visible height.
         {{"--device", "iphone4", "--platform", "android"},
          {"", "------------------------------", "frame size: 640.00, 960.00", "visible size: 640.00, 960.00",
           "canvas origin: 0.00, 0.00", "canvas size: 640.00, 960.00", "canvas scale factor: 1.00",
           "------------------------------", "Android device, using iphone5 size graphics",
-          "is orientation landscape: false", ""}},
+          "is orientation landscape: false", ""},
+         false,
+         false},
     };
     for (const Case& c : cases) {
         Outcome run = play("", c.args);
@@ -91,7 +96,8 @@ TEST_F(GameRun, StartUpLogsTheProfile) {
         ASSERT_GE(run.log.end() - block, std::ptrdiff_t(c.lines.size()));
         EXPECT_EQ(Lines(block, block + c.lines.size()), c.lines) << c.args.size();
         Lines after;
-        if (c.ios) after = {"total 7 CSV lines in file app.csv", "ConfigCSV: CSV parsed in 0.00 seconds"};
+        if (c.settings)
+            after = {"total 7 CSV lines in file app.csv", "ConfigCSV: CSV parsed in 0.00 seconds"};
         after.push_back("loaded 0 images, 0 sounds and 0 musics in 0.00 seconds");
         after.push_back("loaded 0 images, 0 sounds and 0 musics in 0.00 seconds");
         if (c.ios)
@@ -226,13 +232,33 @@ TEST_F(GameRun, ALostPictureOrAMalformedSettingsFileStillStartsTheGame) {
     EXPECT_EQ(countStartingWith(run.log, "ads configNormalAds B1 I1"), 1);
 }
 
+// The icon cache of earlier versions in the data folder goes once, at start-up (icons now live in the
+// cache folder); a symbolic link of its name is no folder of ours and stays.
+TEST_F(GameRun, StartUpDropsTheOldIconCache) {
+    namespace fs = std::filesystem;
+    const std::string icon = dir.write("data/icons/0123abcd.png", "an old icon");
+    Outcome run = play("wait 0.1\n");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_FALSE(fs::exists(dir / "data/icons"));
+    EXPECT_EQ(
+        std::count_if(run.log.begin(), run.log.end(),
+                      [](const std::string& l) { return l.starts_with("More Games: the old icon cache"); }),
+        1);
+
+    const std::string elsewhere = dir.write("elsewhere/keep.png", "not ours");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "data/icons");
+    run = play("wait 0.1\n");
+    EXPECT_TRUE(fs::exists(elsewhere));
+    EXPECT_TRUE(fs::is_symlink(dir / "data/icons"));
+}
+
 // Temporaries that killed writers left (a store flush, an icon download, a saved picture) go at
 // start-up once they are stale; everything else stays: in the pictures folder, whatever is not the
 // game's own picture temporary.
 TEST_F(GameRun, StartUpSweepsStaleTemporaries) {
     namespace fs = std::filesystem;
     const std::string stale[] = {dir.write("data/store.json.tmp-a1B2c3", "x"),
-                                 dir.write("data/icons/0123.png.tmp-ZZ9zz9", "y"),
+                                 xdgHome().write("cache/tarvennet/icons/0123.png.tmp-ZZ9zz9", "y"),
                                  dir.write("pics/tarvennet-0001.jpg.tmp-Qx7Lm2", "p")};
     const std::string kept[] = {dir.write("data/store.json.tmp-fresh1", "z"),
                                 dir.write("data/screenshot.jpg", "w"),
@@ -300,6 +326,48 @@ TEST_F(GameRun, FrameStatsReportTheFramesWithTheirScenes) {
     Outcome without = play("frame-stats\n");
     EXPECT_EQ(without.status, 1);
     EXPECT_NE(without.errors.find("frame-stats"), std::string::npos) << without.errors;
+}
+
+// The desktop has no ads: no red banner along the bottom of a scene that would show one, unless
+// --ads preview asks for the placeholder.
+TEST_F(GameRun, TheDesktopShowsTheBannersPlaceholderOnlyAsAPreview) {
+    const std::string shot = dir / "show.png";
+    const std::string script =
+        "wait 2.5\ntap-image home/character-1.png 0 -80\nwait 0.6\ntap-image home/character-1.png 0 -80\n"
+        "wait 2\ntap-image map/8.png\nwait 2\nexpect-scene scene_show\nscreenshot " +
+        shot + "\n";
+    const engine::Color4B red{255, 0, 0, 255};
+    for (bool preview : {false, true}) {
+        SCOPED_TRACE(preview);
+        Outcome run =
+            play(script, preview ? std::vector<std::string>{"--ads", "preview"} : std::vector<std::string>{});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        std::optional<engine::Image> frame = engine::loadImage(shot);
+        ASSERT_TRUE(frame);
+        for (int x : {5, frame->width() / 2, frame->width() - 5})
+            EXPECT_EQ(frame->pixel(x, frame->height() - 5) == red, preview) << x;
+    }
+}
+
+// With a page to rate named in the settings ("review page"), the desktop's menu offers the rating;
+// the page opens behind the grown-ups' gate, and when nothing can open it (a run without a window)
+// the game says so.
+TEST_F(GameRun, TheDesktopRatesOnThePageTheSettingsNameAndSaysWhenItDoesNotOpen) {
+    testing_io::TempFolder res;
+    packWithout(res, {"app.csv"});
+    res.write("assets/iPhone/app.csv", "key,a,b,c\nreview page,https://rate.example/tarvennet\n");
+    const std::string script =
+        "wait 2.5\ntap-image home/character-1.png 0 -80\nwait 0.6\ntap-image home/character-1.png 0 -80\n"
+        "wait 2\ntap-image map/8.png\nwait 2\nexpect-scene scene_show\ntap-image menu/11.png\nwait 0.7\n"
+        "tap-image menu/12.png\nwait 1\ntap-image menu/rateus/DOV/rate.png\nwait 1\ngate pass\nwait 1\n"
+        "messagebox ok\n";
+    Outcome run = play(script, {"--assets", res.path(), "--trace", "bridge"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(countStartingWith(run.log, "bridge openURL https://rate.example/tarvennet"), 1);
+    EXPECT_EQ(countStartingWith(run.log,
+                                "bridge messageBox The page did not open | No program on this "
+                                "computer could open https://rate.example/tarvennet. | OK"),
+              1);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The grown-ups' gate in a whole game under the driver, against the loopback catalogue server with
 // the pack's sample catalogue: a More Games entry's get button opens the gate and sends nothing; the
-// gate held for three seconds, or passed by the driver, then clicks the entry (its log line, its
-// click ping and its page); abandoned, it does nothing.
+// gate passed by the driver then clicks the entry (its log line, its click ping and its page);
+// abandoned, a key held or one key tapped over and over, it does nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,10 +77,13 @@ TEST_F(GateScripts, NothingIsSentBeforeTheGateIsPassed) {
         bool opens;
     };
     const Case cases[] = {
-        {"held", "down 320 523\nwait 3.1\nup 320 523\nwait 1\n", true},
         {"passed by the driver", "gate pass\nwait 1\n", true},
         {"abandoned", "gate leave\nwait 1\n", false},
-        {"lifted too soon", "down 320 523\nwait 2\nup 320 523\nwait 2\n", false},
+        {"a key held", "down 92 474\nwait 3.1\nup 92 474\nwait 1\n", false},
+        {"one key over and over",
+         "tap-image menu/gate/1.png\nwait 0.1\ntap-image menu/gate/1.png\nwait 0.1\n"
+         "tap-image menu/gate/1.png\nwait 0.1\ntap-image menu/gate/1.png\nwait 1\n",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,6 +24,8 @@ TEST(Options, DefaultsWithoutArguments) {
     EXPECT_FALSE(o.landscape);
     EXPECT_FALSE(o.ads.shows);
     EXPECT_EQ(o.zoom, 0);
+    EXPECT_FALSE(o.mute);
+    EXPECT_FALSE(o.seed) << "chosen by the run: 0 headless, a new one in a window";
 }
 
 TEST(Options, EveryOptionTakesItsValue) {
@@ -53,6 +55,7 @@ TEST(Options, EveryOptionTakesItsValue) {
                                                 "--zoom",
                                                 "0.5",
                                                 "--fullscreen",
+                                                "--mute",
                                                 "--frame-stats"});
     ASSERT_TRUE(r.ok()) << r.error;
     const app::Options& o = r.options;
@@ -73,6 +76,7 @@ TEST(Options, EveryOptionTakesItsValue) {
     EXPECT_DOUBLE_EQ(o.zoom, 0.5);
     EXPECT_TRUE(o.frameStats);
     EXPECT_TRUE(o.fullscreen);
+    EXPECT_TRUE(o.mute);
 }
 
 TEST(Options, TheMonkeyPlaysHeadless) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/io/AtomicFileWriter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/TempFolder.h"
 #include "engine/nodes/ColorLayer.h"
@@ -47,7 +48,15 @@ TEST_F(ScreenOperationsTest, SavesTheNodeAsACanvasSizedJpegAndRestoresIt) {
     node->setPosition({12, 34});
     node->setScale(0.75f);
 
-    auto path = G::saveImageFile(*node, "screenshot.jpg");
+    std::vector<std::optional<std::string>> saved;
+    G::saveImageFile(*node, "screenshot.jpg",
+                     [&](const std::optional<std::string>& p) { saved.push_back(p); });
+    // The placement is back at once; the file comes from the writer.
+    EXPECT_EQ(node->getPosition(), engine::Vec2(12, 34));
+    EXPECT_TRUE(saved.empty());
+    engine::AtomicFileWriter::shared().finish();
+    ASSERT_EQ(saved.size(), 1u);
+    const std::optional<std::string>& path = saved[0];
     ASSERT_TRUE(path.has_value());
     EXPECT_EQ(*path, engine::FileUtils::shared().writablePath() + "screenshot.jpg");
     EXPECT_EQ(node->getPosition(), engine::Vec2(12, 34));
@@ -83,9 +92,12 @@ TEST_F(ScreenOperationsTest, RefusedNameGivesAbsentAndWritesNothing) {
     G::setDesignResolutionSize(640, 1136);
     auto node = engine::ColorLayer::create({255, 0, 0, 255}, 10, 10);
     testing_app::LogCapture log;
-    for (const char* name : {"../escape.jpg", "", "a/b.jpg"}) {
-        EXPECT_FALSE(G::saveImageFile(*node, name).has_value()) << name;
-    }
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : {"../escape.jpg", "", "a/b.jpg"})
+        G::saveImageFile(*node, name, [&](const std::optional<std::string>& p) { saved.push_back(p); });
+    EXPECT_TRUE(saved.empty()) << "never inside the call";
+    engine::AtomicFileWriter::shared().finish();
+    EXPECT_EQ(saved, (std::vector<std::optional<std::string>>(3, std::nullopt)));
     EXPECT_EQ(log.lines.size(), 3u);
 }
 

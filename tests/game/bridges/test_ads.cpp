@@ -12,6 +12,7 @@
 #include "engine/platform/HeadlessHost.h"
 #include "game/base/AppTestSupport.h"
 #include "game/bridges/ads/AdEventRouter.h"
+#include "game/bridges/ads/AdWait.h"
 #include "game/bridges/ads/AdsPopupManagerDesktop.h"
 #include "game/bridges/ads/AdsPopupManagerSimulated.h"
 #include "game/bridges/utils/UtilsDesktop.h"
@@ -214,8 +215,32 @@ TEST_F(SimulatedAdsTest, ADroppedServiceSendsNothingMore) {
     EXPECT_TRUE(events.empty());
 }
 
-// The desktop placeholder's banner on the running scene's root layer.
+// The desktop placeholder's banner on the running scene's root layer (--ads preview).
 class DesktopBannerTest : public SimulatedAdsTest {};
+
+// The desktop has no ads: no banner unless previewed, no full-screen ad, so no ad wait asks for one.
+TEST_F(DesktopBannerTest, WithoutThePreviewThereIsNoBannerAndNoAdToWaitFor) {
+    auto s = engine::Scene::create();
+    auto root = engine::Layer::create();
+    s->addChild(root);
+    host->director().replaceScene(s);
+    host->step(1);
+    for (bool preview : {false, true}) {
+        SCOPED_TRACE(preview);
+        auto ads = std::make_shared<DesktopAdsPlaceholder>(preview);
+        AdsPopupManager::install(ads);
+        EXPECT_EQ(ads->canShowBanner(), preview);
+        EXPECT_FALSE(ads->canShowFullScreenAds());
+        ads->showBannerAd();
+        EXPECT_EQ(root->getChildByTag(DesktopAdsPlaceholder::kBannerTag) != nullptr, preview);
+        for (const char* mode : {AdWait::kFullAd, AdWait::kCrossPromote})
+            EXPECT_FALSE(AdWait::requestFor(std::string(mode))) << mode;
+    }
+    // The phones' services have both.
+    SimulatedAdService phone;
+    EXPECT_TRUE(phone.canShowBanner() && phone.canShowFullScreenAds());
+    AdsPopupManager::install(nullptr);
+}
 
 TEST_F(DesktopBannerTest, ShowAddsARedBannerToTheRootAndHideHidesIt) {
     for (auto d : {testing_app::Device::iphone5, testing_app::Device::ipad}) {
@@ -229,7 +254,7 @@ TEST_F(DesktopBannerTest, ShowAddsARedBannerToTheRootAndHideHidesIt) {
         host->director().replaceScene(s);
         host->step(1);
 
-        DesktopAdsPlaceholder ads;
+        DesktopAdsPlaceholder ads(true);
         EXPECT_FALSE(ads.bannerIsShowing());
         ads.showBannerAd();
         auto banner = std::dynamic_pointer_cast<engine::ColorLayer>(root->getChildByTag(99999));
@@ -258,7 +283,7 @@ TEST_F(DesktopBannerTest, ShowAddsARedBannerToTheRootAndHideHidesIt) {
 
 TEST_F(DesktopBannerTest, TheBannerIsDrawnAlongTheBottom) {
     G::device.canvasSize = {960, 640};
-    DesktopAdsPlaceholder ads;
+    DesktopAdsPlaceholder ads(true);
     ads.showBannerAd();
     host->step(1);
     const engine::Image& frame = host->lastFrame();

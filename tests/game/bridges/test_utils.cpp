@@ -11,6 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/MainQueue.h"
 #include "engine/core/Node.h"
+#include "engine/io/AtomicFileWriter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/TempFolder.h"
@@ -117,6 +118,51 @@ TEST_F(UtilsTest, AnAddressNothingCanOpenLogsOneLine) {
     EXPECT_TRUE(log.lines[0].starts_with("openURL: cannot open https://a.invalid/page: ")) << log.lines[0];
 }
 
+// On the desktop a link that does not open (refused, or nothing takes it) is said in the game, in a
+// message box naming it; an address that opens, or a bridge that does not say so, shows none.
+TEST_F(UtilsTest, ALinkThatDoesNotOpenIsSaidInTheGame) {
+    struct Case {
+        const char* url;
+        bool launcherOpens;
+        bool say;
+        bool box;
+    };
+    const Case cases[] = {
+        {"https://a.test/page", false, true, true}, {"file:///etc/passwd", true, true, true},
+        {"https://a.test/page", true, true, false}, {"https://a.test/page", false, false, false},
+        {"file:///etc/passwd", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.url) + (c.launcherOpens ? " opens" : " fails") + (c.say ? " said" : ""));
+        utils->settings().launcher = [&c](const std::string&) { return c.launcherOpens; };
+        utils->settings().sayWhenNotOpened = c.say;
+        utils->openURL(c.url);
+        EXPECT_EQ(utils->isMessageBoxOpen(), c.box);
+        if (c.box) {
+            EXPECT_TRUE(utils->closeMessageBox());
+        }
+    }
+}
+
+// The album's name after a save: below the home folder without it, elsewhere the whole path.
+TEST_F(UtilsTest, TheAlbumIsNamedAsThePlayerFindsIt) {
+    struct Case {
+        const char* folder;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"/home/ann/Pictures/Tarvennet", "Pictures/Tarvennet"},
+        {"/home/ann/Bilder/Tarvennet/", "Bilder/Tarvennet"},
+        {"/home/ann/./Pictures/../Fotos", "Fotos"},
+        {"/home/anna/Pictures", "/home/anna/Pictures"},
+        {"/home/ann", "/home/ann"},
+        {"/media/usb/pics", "/media/usb/pics"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PicturesFolder::shownName(c.folder, "/home/ann"), c.shown) << c.folder;
+    EXPECT_EQ(utils->photosAlbumName(), PicturesFolder::shownName(tmp / "album"));
+}
+
 TEST_F(UtilsTest, StoreAndCatalogueAddressesComeFromTheSettings) {
     Utils::rateUsGP();
     ASSERT_EQ(launched.size(), 1u);
@@ -214,7 +260,7 @@ TEST_F(UtilsTest, SaveToPhotosAlbumCopiesUnderANewNameAndAnswersOnTheMainLoop) {
     utils->saveToPhotosAlbum(source, record);
     utils->saveToPhotosAlbum(source, record);
     EXPECT_TRUE(results.empty());  // answered later, not from inside the call
-    engine::MainQueue::shared().drain();
+    engine::AtomicFileWriter::shared().finish();
     EXPECT_EQ(results, (Lines{"saveToPhotosAlbumSuccess", "saveToPhotosAlbumSuccess"}));
     EXPECT_EQ(testing_io::readAll(tmp / "album/tarvennet-0001.jpg"), kJpeg);
     EXPECT_EQ(testing_io::readAll(tmp / "album/tarvennet-0002.jpg"), "an older picture");
@@ -239,7 +285,7 @@ TEST_F(UtilsTest, SaveToPhotosAlbumFails) {
         Lines results;
         testing_app::LogCapture log;
         utils->saveToPhotosAlbum(c.source, [&](const std::string& r) { results.push_back(r); });
-        engine::MainQueue::shared().drain();
+        engine::AtomicFileWriter::shared().finish();
         EXPECT_EQ(results, Lines{"saveToPhotosAlbumFailed"});
         EXPECT_EQ(log.lines.size(), 1u);
     }
@@ -437,7 +483,7 @@ TEST_F(UtilsTest, TheTraceHasOneLinePerCallAndAnswer) {
     utils->startAlertView("T", "M", "Yes", "No", nullptr);
     utils->pressAlert(true);
     utils->saveToPhotosAlbum(tmp.write("a.jpg", kJpeg), nullptr);
-    engine::MainQueue::shared().drain();
+    engine::AtomicFileWriter::shared().finish();
     EXPECT_EQ(lines, (Lines{"bridge openURL file:///x", "bridge isFileExist nothing.txt -> false",
                             "bridge pauseGame", "bridge resumeGame", "bridge startAlertView T | M | Yes | No",
                             "bridge alert -> alertViewYes", "bridge saveToPhotosAlbum " + tmp / "a.jpg",

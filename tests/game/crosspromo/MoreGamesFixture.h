@@ -47,6 +47,7 @@ class MoreGamesTest : public testing_app::GameTest {
         std::filesystem::create_directories(tmp / "site");
         std::filesystem::create_directories(tmp / "data");
         engine::FileUtils::shared().setWritablePath(tmp / "data");
+        engine::FileUtils::shared().setCachePath(tmp / "cache");
         host = std::make_unique<engine::HeadlessHost>();
 
         catalogue_server::Options o;
@@ -91,7 +92,7 @@ class MoreGamesTest : public testing_app::GameTest {
     }
     // Where the icon served as icons/NAME is cached.
     std::string cacheFile(const std::string& name) const {
-        return tmp / ("data/icons/" + MoreGamesData::cacheName(served(iconURL(name))));
+        return tmp / ("cache/icons/" + MoreGamesData::cacheName(served(iconURL(name))));
     }
 
     // Steps frames until no request is in flight and the main queue is empty (each answer arrives

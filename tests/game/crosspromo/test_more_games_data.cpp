@@ -225,7 +225,7 @@ TEST_F(MoreGamesTest, ABadAnswerFailsTheFetch) {
         EXPECT_EQ(data->getData(), nullptr);
         EXPECT_TRUE(data->entries().empty());
         EXPECT_TRUE(logged(c.line));
-        EXPECT_TRUE(filesUnder(tmp / "data").empty());
+        EXPECT_TRUE(filesUnder(tmp / "cache").empty());
         EXPECT_EQ(server->requestCount("/icons/a.png"), 0);
     }
 }
@@ -242,7 +242,7 @@ TEST_F(MoreGamesTest, AFailedIconIsFetchedAgainAtTheNextCheckAndOnlyIt) {
     EXPECT_TRUE(logged("download failed for URL " + served(iconURL("2.png"))));
     EXPECT_EQ(log.lines.back(),
               "More Games data done with error, may initiate a refresh call to resolve the problem.");
-    EXPECT_EQ(filesUnder(tmp / "data/icons"),
+    EXPECT_EQ(filesUnder(tmp / "cache/icons"),
               (std::set<std::string>{MoreGamesData::cacheName(served(iconURL("1.png"))),
                                      MoreGamesData::cacheName(served(iconURL("3.png")))}));
 
@@ -303,7 +303,7 @@ TEST_F(MoreGamesTest, PermanentFailuresBackOffExponentially) {
         EXPECT_EQ(server->requestCount("/icons/1.png"), c.goodIconRequests);
         EXPECT_GT(data->retryTime(), host->time());
         cycle.onExit();
-        std::filesystem::remove_all(tmp / "data/icons");
+        std::filesystem::remove_all(tmp / "cache/icons");
         G::moreGamesData.reset();
     }
 
@@ -407,13 +407,13 @@ TEST_F(MoreGamesTest, HostileIconAddressesNeverReachTheGamesFiles) {
     EXPECT_TRUE(logged("refused to download javascript:alert(1): not an http or https address"));
     EXPECT_EQ(data->entry(7)->icon_file, cacheFile("good.png"));
 
-    std::set<std::string> want;
-    for (const char* f : {"store.json", "bqa460_design_dress001.png", "screenshot.jpg", "icons"})
-        want.insert(f);
+    EXPECT_EQ(filesUnder(tmp / "data"),
+              (std::set<std::string>{"store.json", "bqa460_design_dress001.png", "screenshot.jpg"}));
+    std::set<std::string> want{"icons"};
     for (const std::string& name : catalogue_server::kCollidingIconNames)
         want.insert("icons/" + std::filesystem::path(cacheFile(name)).filename().string());
     want.insert("icons/" + std::filesystem::path(cacheFile("good.png")).filename().string());
-    EXPECT_EQ(filesUnder(tmp / "data"), want);
+    EXPECT_EQ(filesUnder(tmp / "cache"), want);
 }
 
 // Icons that decode past the icon budget, bodies cut short without a length, and bodies that are
@@ -451,7 +451,7 @@ TEST_F(MoreGamesTest, OnlyWholeIconsWithinTheBudgetAreKept) {
         } else {
             EXPECT_TRUE(data->hasError());
             EXPECT_TRUE(logged("More Games HTTP error: " + c.error));
-            EXPECT_TRUE(filesUnder(tmp / "data/icons").empty());
+            EXPECT_TRUE(filesUnder(tmp / "cache/icons").empty());
         }
         G::moreGamesData.reset();
     }
@@ -509,7 +509,7 @@ TEST_F(MoreGamesTest, TheIconCacheKeepsWithinItsBound) {
     const auto now = fs::file_time_type::clock::now();
     std::vector<std::string> old;
     for (int i = 0; i < 20; ++i) {
-        old.push_back(tmp.write("data/icons/old" + std::to_string(i) + ".png", std::string(1 << 20, 'o')));
+        old.push_back(tmp.write("cache/icons/old" + std::to_string(i) + ".png", std::string(1 << 20, 'o')));
         fs::last_write_time(old.back(), now - std::chrono::hours(100 - i));
     }
     // Fifteen icons of a million bytes fit beside what room is left for one more; the sixteenth fills it.
@@ -529,7 +529,7 @@ TEST_F(MoreGamesTest, TheIconCacheKeepsWithinItsBound) {
     EXPECT_EQ(data->entry(17)->icon_file, std::nullopt);
     EXPECT_EQ(server->requestCount("/icons/big16.png"), 0);
     std::uintmax_t total = 0;
-    for (const auto& e : fs::directory_iterator(tmp / "data/icons")) total += e.file_size();
+    for (const auto& e : fs::directory_iterator(tmp / "cache/icons")) total += e.file_size();
     EXPECT_LE(total, MoreGamesData::kIconCacheBytes);
     for (int i = 0; i < 20; ++i)
         EXPECT_FALSE(fs::exists(old[size_t(i)])) << "old" << i;  // all of them, in time

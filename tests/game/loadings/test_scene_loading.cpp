@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 
+#include "engine/io/AtomicFileWriter.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/DecodeHold.h"
@@ -139,6 +141,60 @@ TEST_F(LoadingTest, WithoutAnAdTheNextSceneComesAfterAboutPointNineSeconds) {
         EXPECT_EQ(logged(c.modeLine), c.brand == Brand::DOV ? 1 : 0);
         EXPECT_EQ(ads->calls, std::vector<std::string>{"hideBannerAd"});
         EXPECT_TRUE(loading.expired()) << "the loading scene is gone once replaced";
+    }
+}
+
+// The desktop shows no ads, so nothing waits for one, whatever the mode: the preload at once, and
+// the next scene as soon as the bar has filled, in 0.18 s, with nothing asked of the ad service.
+TEST_F(LoadingTest, OnTheDesktopTheNextSceneComesOnceTheBarHasFilled) {
+    for (scene_loading::Mode mode : {scene_loading::Mode{}, scene_loading::Mode{scene_loading::FULLAD},
+                                     scene_loading::Mode{scene_loading::crossPromote}}) {
+        SCOPED_TRACE(mode.value_or("(none)"));
+        start({.platform = Platform::desktop});
+        enter(Brand::DOV, mode);
+        EXPECT_NEAR(timeToNextScene(), 0.18, 2.5 * kFrame);
+        EXPECT_EQ(barWhenShown, 100);
+        EXPECT_EQ(logged(kLoadedNothing), 1);
+        host->step(600);
+        EXPECT_EQ(ads->calls, std::vector<std::string>{"hideBannerAd"});
+    }
+}
+
+// The next scene may read what a write hands on when it is done (the design studio's saved pillow):
+// it is built only once every write queued before has landed and its done has run, and after at
+// most 2 s, with one line, when a write takes longer.
+TEST_F(LoadingTest, TheNextSceneIsBuiltOnceTheWritesInFlightAreReported) {
+    for (bool stalls : {false, true}) {
+        SCOPED_TRACE(stalls ? "a write that stalls" : "a write of 0.6 s");
+        start({.platform = Platform::desktop});
+        std::promise<void> gate;
+        std::shared_future<void> open = gate.get_future().share();
+        bool reported = false, reportedAtBuild = false;
+        build = [&] {
+            reportedAtBuild = reported;
+            return engine::Scene::create();
+        };
+        enter(Brand::DOV, std::nullopt);
+        engine::AtomicFileWriter::shared().queue(
+            "/nowhere/slow", [open] { return open.wait(), true; }, [&](bool) { reported = true; });
+        // Frames without the headless host's wait for the writer.
+        auto seconds = [&](double s) {
+            for (int i = 0; i < int(std::lround(s * 60)); ++i) host->director().step(kFrame);
+        };
+        seconds(stalls ? 1.9 : 0.6);
+        EXPECT_EQ(builds, 0) << "not while the write is on its way";
+        if (stalls) {
+            seconds(0.3);
+            EXPECT_EQ(builds, 1) << "built after 2 s all the same";
+            EXPECT_EQ(logged("scene_loading: the next scene is built while files are still being written"),
+                      1);
+        }
+        gate.set_value();
+        engine::AtomicFileWriter::shared().waitIdle();
+        seconds(0.5);
+        EXPECT_EQ(builds, 1);
+        EXPECT_EQ(reportedAtBuild, !stalls) << "its done ran before the build";
+        EXPECT_EQ(sceneName(), "scene_next");
     }
 }
 

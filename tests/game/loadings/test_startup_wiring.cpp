@@ -1,6 +1,6 @@
 // The program's wiring of this part, in this process: start-up's step 8 loads the brand's loading
 // scene, and the foreground hook opens the resume cover (removing one still up first, and none on
-// Android when the game comes back from an ad's own screen).
+// Android when the game comes back from an ad's own screen, and none on the desktop).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,6 +71,13 @@ TEST_F(StartupWiring, AForegroundWhileACoverIsUpReplacesIt) {
     EXPECT_EQ(count(log, "remove layer-------"), 2);
     EXPECT_EQ(count(log, "ads showInterstitial "), 2);
     EXPECT_EQ(count(log, "where menu/loadingbg/i5.png 0.00 0.00"), 1);
+}
+
+// The desktop has no ads: coming back to the foreground covers nothing.
+TEST_F(StartupWiring, TheDesktopOpensNoCover) {
+    Lines log = play("foreground\nwait 0.05\nwhere menu/loadingbg/i5.png\n", {"--platform", "desktop"});
+    EXPECT_EQ(count(log, "where menu/loadingbg/i5.png absent"), 1);
+    EXPECT_EQ(count(log, "remove layer-------"), 0);
 }
 
 // On Android, coming back from an ad's own screen (the ad still up) opens no cover; once the ad has

@@ -36,7 +36,7 @@ namespace adtest {
 
 using Lines = std::vector<std::string>;
 
-enum class Platform { ios, android };
+enum class Platform { ios, android, desktop };
 
 struct DeviceSetup {
     Platform platform = Platform::ios;
@@ -45,7 +45,9 @@ struct DeviceSetup {
 };
 
 inline std::string describe(const DeviceSetup& d) {
-    return std::string(d.platform == Platform::android ? "android" : app::deviceName(d.device)) +
+    return std::string(d.platform == Platform::android   ? "android"
+                       : d.platform == Platform::desktop ? "desktop"
+                                                         : app::deviceName(d.device)) +
            (d.landscape ? "_landscape" : "_portrait");
 }
 
@@ -75,13 +77,15 @@ class AdSceneTest : public testing_app::GameTest {
         G::setProcessorClock([] { return 0.0; });
 
         engine::Director& director = engine::Director::shared();
-        director.setTargetPlatform(d.platform == Platform::android ? engine::TargetPlatform::Android
-                                   : d.device == app::Device::ipad ? engine::TargetPlatform::IPad
-                                                                   : engine::TargetPlatform::IPhone);
+        director.setTargetPlatform(d.platform == Platform::android   ? engine::TargetPlatform::Android
+                                   : d.platform == Platform::desktop ? engine::TargetPlatform::Desktop
+                                   : d.device == app::Device::ipad   ? engine::TargetPlatform::IPad
+                                                                     : engine::TargetPlatform::IPhone);
         G::DeviceReport report;
         report.frameSize = app::frameSizeFor(d.device, d.landscape);
-        report.platform =
-            d.platform == Platform::android ? G::TargetPlatform::android : G::TargetPlatform::ios;
+        report.platform = d.platform == Platform::android   ? G::TargetPlatform::android
+                          : d.platform == Platform::desktop ? G::TargetPlatform::desktop
+                                                            : G::TargetPlatform::ios;
         if (d.platform == Platform::ios)
             report.deviceModel = d.device == app::Device::ipad ? "iPad3,4" : "iPhone5,2";
         testing_app::useView(report);
@@ -89,7 +93,9 @@ class AdSceneTest : public testing_app::GameTest {
         engine::FileUtils::shared().addSearchPath(TV_BINARY_DIR "/res/assets/iPhone");
         utils = std::make_shared<RecordingUtils>();
         Utils::install(utils);
+        // The desktop's ads (none) through the recording service: it then shows no full-screen ad.
         ads = std::make_shared<RecordingAdsPopupManager>();
+        ads->fullScreenAds = d.platform != Platform::desktop;
         AdsPopupManager::install(ads);
         ads->registerScriptCallback(
             [](const std::string& event, const std::string& value) { AdEventRouter::route(event, value); });

@@ -36,6 +36,8 @@ class MenuTest : public widgettest::WidgetTest {
         MenuLayer::classValues = {};
         scene_loading::load("DOV");
         G::moreGamesData = MoreGamesData::new_("http://127.0.0.1:9/apps?x=1");
+        // The store id as the settings give it on iOS, so that the menus offer the rating.
+        G::host.AppStoreID = "123456789";
         useScreen({});
     }
     void TearDown() override {

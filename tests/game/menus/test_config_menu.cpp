@@ -4,6 +4,7 @@
 
 #include "game/bridges/ads/AdsPopupManagerRecording.h"
 #include "game/menus/config_menu.h"
+#include "game/menus/config_popup_dialogs.h"
 #include "game/menus/menu_support.h"
 
 using namespace game;
@@ -34,6 +35,42 @@ const Variant kVariants[] = {
     {"Design", config_menu::createDesignMenu, {S, R, U, M}, false},
     {"NoBanner", config_menu::createNoBannerMenu, {S, R, U, M}, false},
 };
+
+// The rate button only where the settings name a page for the platform (Android: always, the
+// bridge's store page); without one the column is a button shorter, the others in their places.
+TEST_F(ConfigMenu, RateUsOnlyWhereThereIsAPageToRate) {
+    enum Platform { ios, android, desktop };
+    struct Case {
+        Platform platform;
+        const char* id;
+        const char* page;
+        bool offered;
+    };
+    const Case cases[] = {
+        {ios, "123456789", "", true},
+        {ios, "", "https://rate.example/t", false},
+        {android, "", "", true},
+        {desktop, "", "", false},
+        {desktop, "123456789", "", false},
+        {desktop, "", "https://rate.example/t", true},
+        {desktop, "", "file:///etc/passwd", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.platform) + " id '" + c.id + "' page '" + c.page + "'");
+        G::device.isAndroid = c.platform == android;
+        G::device.isDesktopPreview = c.platform == desktop;
+        G::host.AppStoreID = c.id;
+        G::host.reviewPage = c.page;
+        EXPECT_EQ(config_popup::isRatingOffered(), c.offered);
+        if (c.platform != android) {
+            EXPECT_EQ(config_popup::reviewPageURL().has_value(), c.offered);
+        }
+        menu = config_menu::createShowMenu({});
+        const std::vector<int> column = c.offered ? std::vector<int>{S, C, U, M} : std::vector<int>{S, C, M};
+        EXPECT_EQ(menu->vButtonTags, column);
+        EXPECT_EQ(menu->getButton(U) != nullptr, c.offered);
+    }
+}
 
 class Variants : public ConfigMenu, public ::testing::WithParamInterface<Variant> {};
 

@@ -120,7 +120,7 @@ TEST_F(Dialogs, CloseButtonsClose) {
 
 struct RateCase {
     const char* name;
-    bool android;
+    bool android, desktop;
     const char* call;
 };
 
@@ -129,6 +129,8 @@ class RateUs : public Dialogs, public ::testing::WithParamInterface<RateCase> {}
 // Twice pressed, the review page opens twice, 0.2 s after each press animation; the dialog stays.
 TEST_P(RateUs, OpensTheReviewPageEachTime) {
     G::device.isAndroid = GetParam().android;
+    G::device.isDesktopPreview = GetParam().desktop;
+    G::host.reviewPage = "https://rate.example/tarvennet";
     auto dialog = showRateUs();
     host->advance(0.3);
     auto& rate = panelPart(dialog, config_popup::kRateTag);
@@ -150,10 +152,24 @@ TEST_P(RateUs, OpensTheReviewPageEachTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Platforms, RateUs,
-    ::testing::Values(RateCase{"iOS", false,
+    ::testing::Values(RateCase{"iOS", false, false,
                                "openURL https://apps.apple.com/app/id123456789?action=write-review"},
-                      RateCase{"Android", true, "rateUsGP"}),
+                      RateCase{"Android", true, false, "rateUsGP"},
+                      RateCase{"Desktop", false, true, "openURL https://rate.example/tarvennet"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A rating dialog opened where no page is named (an empty store id) opens nothing, ever.
+TEST_F(Dialogs, WithoutAPageTheRateButtonOpensNothing) {
+    G::host.AppStoreID = "";
+    auto dialog = showRateUs();
+    host->advance(0.3);
+    tapNode(panelPart(dialog, config_popup::kRateTag));
+    host->advance(1);
+    ASSERT_TRUE(G::passOpenParentalGate());
+    host->advance(0.5);
+    EXPECT_EQ(count("openURL"), 0);
+    EXPECT_EQ(count("rateUsGP"), 0);
+}
 
 TEST_F(Dialogs, RatingArtFollowsBrandAndOrientation) {
     struct Case {
@@ -230,6 +246,46 @@ TEST_F(Dialogs, FailedSaveShowsNothingAndKeepsTheDialog) {
     host->advance(0.5);
     EXPECT_EQ(count("messageBox"), 1);
     EXPECT_EQ(closes, 0);
+}
+
+// On the desktop the message names the folder the picture went to, and a failed write or album copy
+// is said too (the dialog stays, so the parent can try again).
+TEST_F(Dialogs, OnTheDesktopTheMessageNamesTheFolderAndAFailureIsSaid) {
+    G::device.isDesktopPreview = true;
+    utils->albumName = "Pictures/Tarvennet";
+    auto dialog = showSaveImage();
+    host->advance(0.3);
+    auto& save = part(dialog, config_popup::kSaveTag);
+    const std::string failed =
+        "messageBox Picture Not Saved | The picture could not be saved in Pictures/Tarvennet. Is the disk "
+        "full, or the folder read-only? | OK";
+    struct Try {
+        const char* name;
+        bool writable, album;
+        std::string call;
+    };
+    const Try tries[] = {
+        {"the write fails", false, true, failed},
+        {"the album refuses", true, false, failed},
+        {"saved", true, true,
+         "messageBox Picture Saved! | Your picture is in the folder Pictures/Tarvennet. | OK"},
+    };
+    for (const Try& t : tries) {
+        SCOPED_TRACE(t.name);
+        { std::ofstream(writable / "file") << "x"; }
+        engine::FileUtils::shared().setWritablePath(
+            t.writable ? writable.string() + "/" : (writable / "file" / "pictures").string() + "/");
+        utils->saveResult = t.album ? Utils::kSaveToPhotosAlbumSuccess : Utils::kSaveToPhotosAlbumFailed;
+        utils->calls.clear();
+        tapNode(save);
+        host->advance(0.5);
+        EXPECT_EQ(count(t.call), 1);
+        EXPECT_EQ(count("messageBox"), 1);
+        EXPECT_NE(dialog->getParent(), nullptr);
+        utils->closeMessageBox();
+        host->advance(0.5);
+    }
+    EXPECT_EQ(closes, 1) << "closed after the message of the save that worked";
 }
 
 engine::Image readJpeg(const std::filesystem::path& path) {

@@ -5,6 +5,7 @@
 #include "SceneTestSupport.h"
 #include "game/app/BackKey.h"
 #include "game/app/ScriptDriver.h"
+#include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/scene_characters.h"
 #include "game/scenes/scene_map.h"
 #include "game/widgets/ParentalGate.h"
@@ -21,7 +22,7 @@ class BackKey : public scenetest::SceneTest {
         host->advance(0.1);
     }
     Layer& root() { return dynamic_cast<Layer&>(*host->director().getRunningScene()->getChildren().front()); }
-    bool alertOpen() { return Utils::sharedUtils()->isAlertOpen(); }
+    bool alertOpen() { return kit::isConfirmationOpen(); }
 };
 
 TEST_F(BackKey, OnTheMapItAsksToGoHomeAndASecondBackCancels) {

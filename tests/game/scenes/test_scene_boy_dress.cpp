@@ -281,8 +281,8 @@ TEST_F(BoyDressScene, ResetOnYesGivesHisDefaultsAndCancelChangesNothing) {
         SCOPED_TRACE(yes);
         menu.expandMenu(false);
         host->tap(centreOf(*menu.getButton(MenuLayer::typeReset)));
-        ASSERT_TRUE(Utils::sharedUtils()->isAlertOpen());
-        Utils::sharedUtils()->pressAlert(yes);
+        ASSERT_TRUE(kit::isConfirmationOpen());
+        kit::answerOpenConfirmation(yes);
         host->advance(0.5);
         if (!yes) {
             EXPECT_EQ(OutfitState::toJson(G::session.boyOutfit).dump(), before);

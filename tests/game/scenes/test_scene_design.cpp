@@ -289,9 +289,7 @@ TEST_F(DesignScene, TheClearItemsAndTheResetEmptyWhatTheySay) {
         SCOPED_TRACE(yes);
         testing_app::LogCapture log;
         root().menu()->resetHandler(*root().menu());
-        ASSERT_EQ(utils->dialogs.size(), 1u);
-        EXPECT_EQ(utils->dialogs[0].title, "Reset");
-        ASSERT_TRUE(utils->pressAlert(yes));
+        ASSERT_TRUE(kit::answerOpenConfirmation(yes));
         EXPECT_EQ(logged(log, "clean all design"), yes ? 1 : 0);
         EXPECT_EQ(state()["fills"], yes ? 0 : 2);
         EXPECT_EQ(state()["material"], yes ? 0 : 2);

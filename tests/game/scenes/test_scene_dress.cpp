@@ -251,14 +251,14 @@ TEST_F(DressScene, ResetWithTheListOpenKeepsMakeupAndHairAndRemovesThePillow) {
     const json before = state();
     const OutfitState::GirlOutfit outfit = G::session.girlOutfit;
     tapMenu(MenuLayer::typeReset);
-    ASSERT_TRUE(Utils::sharedUtils()->pressAlert(false));
+    ASSERT_TRUE(kit::answerOpenConfirmation(false));
     host->advance(1.5);
     EXPECT_EQ(state(), before);
     EXPECT_EQ(G::session.girlOutfit, outfit);
 
     testing_app::LogCapture log;
     tapMenu(MenuLayer::typeReset);
-    ASSERT_TRUE(Utils::sharedUtils()->pressAlert(true));
+    ASSERT_TRUE(kit::answerOpenConfirmation(true));
     host->advance(0.15);
     EXPECT_TRUE(state()["listIn"]) << "0.2 s after the answer";
     host->advance(1.2);

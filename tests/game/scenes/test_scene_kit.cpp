@@ -3,6 +3,7 @@
 // activity's menu bar wired to the ways out; the driver's sceneState.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/core/Transition.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/TempFolder.h"
+#include "engine/nodes/Label.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/ScriptDriver.h"
 #include "game/base/OutfitState.h"
@@ -81,7 +83,7 @@ TEST_F(SceneKit, LeavesOnceAfterItsDelayThroughTheLoadingScene) {
     EXPECT_EQ(handOvers, 1);
     host->advance(0.9);
     EXPECT_EQ(running(), "scene_test");
-    host->advance(0.2);
+    host->advance(0.15);
     EXPECT_EQ(running(), scene_loading::kModuleName);
     EXPECT_EQ(built, 0);
     host->advance(2);
@@ -241,23 +243,60 @@ TEST_F(SceneKit, CreateBuildsTheRootAndEntersItOnceByItsRecord) {
     EXPECT_EQ(engine::TextureCache::shared().get("menu/19.png"), nullptr);
 }
 
-// Asking with the native alert: after its delay on "Yes" only.
+// Asking: on the desktop with the game's dialog (the picture of what is asked, its text, its spoken
+// line, the tick and the cross), on the phones with the native alert; either acts after its delay on
+// "Yes" only.
 TEST_F(SceneKit, AConfirmationActsAfterItsDelayOnYesOnly) {
     struct Case {
-        bool yes;
+        bool desktop, yes;
         double delay;
     };
-    for (const Case c : {Case{true, 0.5}, Case{false, 0.5}, Case{true, 0}}) {
-        SCOPED_TRACE(std::to_string(c.yes) + " " + std::to_string(c.delay));
+    for (const Case c : {Case{true, true, 0.5}, Case{true, false, 0.5}, Case{true, true, 0},
+                         Case{false, true, 0.5}, Case{false, false, 0.5}}) {
+        SCOPED_TRACE(std::to_string(c.desktop) + " " + std::to_string(c.yes) + " " + std::to_string(c.delay));
+        G::device.isDesktopPreview = c.desktop;
         int resets = 0;
         kit::confirm(*root, kit::kResetQuestion, c.delay, [&] { ++resets; });
-        ASSERT_TRUE(Utils::sharedUtils()->isAlertOpen());
-        Utils::sharedUtils()->pressAlert(c.yes);
-        host->step();
+        EXPECT_EQ(kit::isConfirmationOpen(), c.desktop);
+        EXPECT_EQ(Utils::sharedUtils()->isAlertOpen(), !c.desktop);
+        if (c.desktop) {
+            host->advance(0.3);  // popped in
+            EXPECT_TRUE(app::findImageNode(*scene, kit::kResetQuestion.picture)) << "what is asked";
+            const auto* text = dynamic_cast<const engine::Label*>(
+                root->getChildren().back()->getChildByTag(kit::confirmation::kTextTag).get());
+            ASSERT_TRUE(text);
+            EXPECT_EQ(text->getString(), kit::kResetQuestion.message);
+            const std::string said = std::string("playEffect ") + kit::kResetQuestion.voice + " ";
+            EXPECT_EQ(std::count_if(audio->calls().begin(), audio->calls().end(),
+                                    [&](const std::string& call) { return call.rfind(said, 0) == 0; }),
+                      1);
+            audio->clearCalls();
+            host->tap({5, 5});  // beside the buttons: nothing
+            EXPECT_TRUE(kit::isConfirmationOpen());
+            engine::Node* button = app::findImageNode(
+                *scene, c.yes ? kit::confirmation::kYesImage : kit::confirmation::kNoImage);
+            ASSERT_TRUE(button);
+            host->tap(button->convertToWorldSpace(
+                {button->getContentSize().width / 2, button->getContentSize().height / 2}));
+            host->advance(0.2);  // the press
+            EXPECT_FALSE(kit::isConfirmationOpen());
+        } else {
+            Utils::sharedUtils()->pressAlert(c.yes);
+            host->step();
+        }
         EXPECT_EQ(resets, c.yes && c.delay == 0 ? 1 : 0);
-        host->advance(c.delay + 0.05);
+        host->advance(c.delay + 0.15);
         EXPECT_EQ(resets, c.yes ? 1 : 0);
+        EXPECT_EQ(root->getChildrenCount(), 0u) << "the dialog is gone";
     }
+    // The driver's and Escape's answer, and none when nothing is open.
+    G::device.isDesktopPreview = true;
+    int resets = 0;
+    kit::confirm(*root, kit::kHomeQuestion, 0, [&] { ++resets; });
+    EXPECT_TRUE(kit::answerOpenConfirmation(true));
+    EXPECT_EQ(resets, 1);
+    EXPECT_FALSE(kit::answerOpenConfirmation(true));
+    EXPECT_EQ(resets, 1);
 }
 
 // An activity's menu bar through the kit, on the spa's variant: forward leaves by the scene's record
@@ -266,6 +305,8 @@ class KitMenuBar : public SceneKit {
   protected:
     void SetUp() override {
         SceneKit::SetUp();
+        // As on a phone: the Part's native alert, word for word.
+        G::device.isDesktopPreview = false;
         utils = std::make_shared<RecordingUtils>();
         Utils::install(utils);
         menu = kit::addMenuBar(

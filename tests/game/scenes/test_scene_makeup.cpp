@@ -9,6 +9,7 @@
 
 #include "game/bridges/utils/Utils.h"
 #include "game/figures/CharacterFigures.h"
+#include "game/scenes/kit/SceneKit.h"
 #include "game/scenes/makeup_tools.h"
 #include "makeup_support.h"
 
@@ -263,14 +264,14 @@ TEST_F(MakeupScene, ResetKeepsTheLipsAndEmptiesTheLipstick) {
     const float painted = layer(FaceTags::lipstick).getPercentageTransparent();
 
     menu().resetHandler(menu());
-    ASSERT_TRUE(Utils::sharedUtils()->pressAlert(false));
+    ASSERT_TRUE(kit::answerOpenConfirmation(false));
     host->advance(1);
     EXPECT_FLOAT_EQ(layer(FaceTags::lipstick).getPercentageTransparent(), painted) << "Cancel";
     EXPECT_EQ(G::session.girlOutfit.hair, 12);
 
     showPage(3);
     menu().resetHandler(menu());
-    ASSERT_TRUE(Utils::sharedUtils()->pressAlert(true));
+    ASSERT_TRUE(kit::answerOpenConfirmation(true));
     host->advance(0.45);
     EXPECT_EQ(G::session.girlOutfit.hair, 12) << "0.5 s after the answer";
     host->advance(1.2);

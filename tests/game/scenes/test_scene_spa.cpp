@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/app/ScriptDriver.h"
+#include "game/scenes/kit/SceneKit.h"
 #include "spa_support.h"
 
 using namespace game;
@@ -167,12 +168,12 @@ TEST_F(SpaScene, ResetOnPageFourPutsTheFaceBackAndTheBenchOnPageOne) {
 
     // "Cancel" changes nothing.
     press(MenuLayer::typeReset);
-    Utils::sharedUtils()->pressAlert(false);
+    kit::answerOpenConfirmation(false);
     host->advance(1);
     EXPECT_EQ(transparent("dirt"), 1);
 
     press(MenuLayer::typeReset);
-    Utils::sharedUtils()->pressAlert(true);
+    kit::answerOpenConfirmation(true);
     host->advance(0.4);
     EXPECT_EQ(transparent("dirt"), 1) << "0.5 s after the answer";
     host->advance(0.2);
@@ -198,7 +199,7 @@ TEST_F(SpaScene, AResetDuringThePowdersFadeBringsTheFrecklesBackForGood) {
     tapTool(tool(5, 3));
     ASSERT_TRUE(dynamic_cast<PowderSpongeTool&>(tool(5, 3)).isFade);
     press(MenuLayer::typeReset);
-    Utils::sharedUtils()->pressAlert(true);
+    kit::answerOpenConfirmation(true);
     host->advance(0.6);
     engine::Node& freckles = part(scene_spa::kFrecklesTag);
     EXPECT_EQ(freckles.getOpacity(), 255);

@@ -255,17 +255,17 @@ TEST_F(SidebarTest, ScanThroughShowsTheBottomThenScrollsToTheTop) {
 
 namespace {
 
-// The mouse wheel over the list scrolls it a step a notch, up showing what lies above, and never
+// The mouse wheel over the list scrolls it one item a notch, up showing what lies above, and never
 // past either end; a wheel beside the list does nothing.
-TEST_F(SidebarTest, TheWheelScrollsWithinTheEnds) {
+TEST_F(SidebarTest, TheWheelScrollsAnItemANotchWithinTheEnds) {
     auto s = make(204, 420, 25, 30);
     fill(*s, 8);                    // 8 x 130 = 1040: 620 more than the list shows
     const float top = offsetY(*s);  // the list opens on its top
     EXPECT_FLOAT_EQ(top, 420 - 1040);
     EXPECT_TRUE(host->wheel({100, 200}, -2));  // towards the user: further down the list
-    EXPECT_FLOAT_EQ(offsetY(*s), top + 2 * ScrollLayer::kWheelStep);
-    EXPECT_TRUE(host->wheel({100, 200}, 1));
-    EXPECT_FLOAT_EQ(offsetY(*s), top + ScrollLayer::kWheelStep);
+    EXPECT_FLOAT_EQ(offsetY(*s), top + 2 * 130);
+    EXPECT_TRUE(host->wheel({100, 200}, 0.5f));  // half a notch of a fine wheel
+    EXPECT_FLOAT_EQ(offsetY(*s), top + 1.5f * 130);
     host->wheel({100, 200}, 50);
     EXPECT_FLOAT_EQ(offsetY(*s), top) << "not past the top";
     host->wheel({100, 200}, -50);
