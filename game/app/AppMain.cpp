@@ -298,9 +298,11 @@ int runWindow(const Options& o) {
                      loop.window().error().c_str());
         return 1;
     }
-    installAudio(o);
-    // Pictures decode while the frames go on: only in the time the processor would idle.
+    // Pictures decode while the frames go on: only in the time the processor would idle. The workers
+    // start before the sound's and the HTTP worker's threads load their libraries.
     engine::TexturePreloader::shared().setPriority(engine::TexturePreloader::Priority::idle);
+    engine::TexturePreloader::shared().start();
+    installAudio(o);
     applyMemoryBudgets(o, &loop.renderer());
     FrameStatsCollection stats(o.frameStats);
     runStartup(o);

@@ -157,12 +157,13 @@ void runStartup(const Options& o) {
         registerDestinations();
 
         // 11: the first scene (the home scene), without a transition. Its pictures decode on the
-        // preloader's workers meanwhile, as a scene's do behind the loading scene: the build reads
-        // their headers, and the first frame waits only for those it shows (the girls and the title
-        // come in from outside the frame later).
+        // preloader's workers while it is built, each from when the build asks for it: the build
+        // reads their headers, and the first frame waits only for those it shows (the girls and the
+        // title come in from outside the frame later).
         std::shared_ptr<engine::Scene> first;
         {
             engine::DeferredDecodes decodes;
+            decodes.startAsAdded();
             engine::DeferredDecodes::Scope deferred(engine::TextureCache::shared(), decodes);
             first = scene_home::create();
         }
