@@ -17,7 +17,13 @@
 // rest of the process and every later call gives the same table. A missing file or function gives
 // null and why not (the dynamic linker's own message), and a later call tries again. Thread-safe: the
 // first use may be on any thread.
+//
+// A LibraryLoadHold keeps the first loads waiting while it lives, or until release(), and at most
+// kLoadHoldBound: a window holds them until its first frame is on the screen, since a library's
+// loading on another thread slows what that frame waits for (the pictures' decoding: the loader maps
+// and relocates dozens of files meanwhile; and any thread's start, which waits for it).
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 
@@ -27,6 +33,23 @@
     if (!library.bind(table.name, #name)) return false;
 
 namespace engine {
+
+inline constexpr std::chrono::seconds kLoadHoldBound{2};
+
+class LibraryLoadHold {
+  public:
+    LibraryLoadHold();
+    ~LibraryLoadHold() { release(); }
+    LibraryLoadHold(const LibraryLoadHold&) = delete;
+    LibraryLoadHold& operator=(const LibraryLoadHold&) = delete;
+    // Lets the loads waiting for this hold go on (once; the destructor does it too).
+    void release();
+    // Waits while a hold lives, at most kLoadHoldBound from when the wait began.
+    static void waitWhileHeld();
+
+  private:
+    bool held_ = true;
+};
 
 class SharedLibrary {
   public:
@@ -57,6 +80,7 @@ class LibraryTable {
 
     // Opens `file` and binds the table the first time that succeeds; the table, or null and why not.
     static const Table* load(const char* file, Binder bind, std::string& error) {
+        if (!loaded()) LibraryLoadHold::waitWhileHeld();
         std::lock_guard lock(mutex_);
         SharedLibrary library(file);
         if (library && (loaded_.load(std::memory_order_relaxed) || bind(library, table_))) {

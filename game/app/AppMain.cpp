@@ -20,6 +20,7 @@
 #include "engine/core/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
+#include "engine/core/SharedLibrary.h"
 #include "engine/io/AtomicFileWriter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
@@ -292,6 +293,9 @@ int runWindow(const Options& o) {
             audio.resumeAllEffects();
         }
     };
+    // The sound's and the catalogue's libraries load once the first frame is on the screen.
+    engine::LibraryLoadHold libraries;
+    loopOptions.presented = [&libraries] { libraries.release(); };
     engine::GameLoop loop(loopOptions);
     if (!openWindowAlone(loop.window())) {
         std::fprintf(stderr, "tarvennet: cannot open a window: %s (try --headless)\n",

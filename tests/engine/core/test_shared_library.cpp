@@ -2,8 +2,11 @@
 // function gives no table and the dynamic linker's reason, and a later load tries again.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "engine/core/SharedLibrary.h"
 
@@ -40,6 +43,29 @@ TEST(SharedLibrary, ATableIsBoundOnceOrGivesTheReasonAndIsTriedAgain) {
     EXPECT_EQ(c->strlen("four"), 4u);
     EXPECT_EQ(C::loaded(), c);
     EXPECT_EQ(C::load("libc.so.6", bindMissing, error), c);  // bound already: the same table
+}
+
+// A first load waits while a hold lives (a window's first frame), and goes on once it is released.
+struct HeldFunctions {
+    TV_LIBRARY_SLOT(strlen)
+};
+bool bindHeld(SharedLibrary& library, HeldFunctions& table) {
+    TV_LIBRARY_BIND(strlen)
+    return true;
+}
+
+TEST(LibraryLoadHold, AFirstLoadWaitsUntilTheHoldIsReleased) {
+    engine::LibraryLoadHold hold;
+    std::atomic<bool> loaded{false};
+    std::thread loader([&] {
+        std::string error;
+        loaded = LibraryTable<HeldFunctions>::load("libc.so.6", bindHeld, error) != nullptr;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(loaded) << "loaded while held";
+    hold.release();
+    loader.join();
+    EXPECT_TRUE(loaded);
 }
 
 }  // namespace
