@@ -2,7 +2,11 @@
 #   tarvennet       the program, the desktop file, metainfo, icons and manual page (this architecture)
 #   tarvennet-data  the asset pack (architecture: all)
 # The program's libraries are found by dpkg-shlibdeps; what it loads at run time by name is added here:
-# the font of the More Games list (Quicksand; fontconfig brings a sans for the rest).
+# the font of the More Games list (Quicksand; fontconfig brings a sans for the rest), and the two
+# libraries it loads only when a run needs them (engine/core/SharedLibrary.h), which dpkg-shlibdeps
+# cannot see: SDL2_mixer for a window's sound (Mix_LoadWAV and Mix_PlayChannel are functions from 2.6.0
+# on) and libcurl for the More Games catalogue (CURLOPT_PROTOCOLS_STR, which keeps requests to http and
+# https, is from 7.85.0 on).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarvennet)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -28,7 +32,8 @@ behind a grown-ups' gate.")
 
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME tarvennet)
 set(CPACK_DEBIAN_GAME_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "tarvennet-data (= ${PROJECT_VERSION}), fonts-quicksand")
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS
+    "tarvennet-data (= ${PROJECT_VERSION}), fonts-quicksand, libsdl2-mixer-2.0-0 (>= 2.6.0), libcurl4 (>= 7.85.0)")
 set(CPACK_DEBIAN_GAME_DESCRIPTION "makeover and dress-up game for young children
 ${tv_about}")
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/audio/MixerLibrary.h"
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SubsystemLock.h"
@@ -19,6 +20,11 @@ namespace {
 std::atomic<SdlAudioEngine*> gOpenEngine{nullptr};
 
 constexpr int kInitialChannels = 16;
+
+// The loaded library's functions: only called once the device is open, which needs them.
+const MixerFunctions& mix() {
+    return *MixerLibrary::loaded();
+}
 
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(clampVolume(volume) * MIX_MAX_VOLUME));
@@ -34,17 +40,23 @@ void SdlAudioEngine::setApplicationName(const std::string& name) {
 }
 
 std::string SdlAudioEngine::openDefaultDevice() {
+    return openDefaultDeviceFrom(kMixerLibraryFile);
+}
+
+std::string SdlAudioEngine::openDefaultDeviceFrom(const char* mixerLibrary) {
+    std::string why;
+    if (!loadMixer(mixerLibrary, why)) return "cannot load SDL2_mixer, the game runs silent: " + why;
     int started;
     {
         std::lock_guard lock(subsystemLock());
         started = SDL_InitSubSystem(SDL_INIT_AUDIO);
     }
     if (started != 0) return formatString("cannot start SDL audio: %s", SDL_GetError());
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+    if ((mix().Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
         logLine("audio: MP3 decoding unavailable: %s", Mix_GetError());
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (mix().Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         std::string error = formatString("cannot open the audio device: %s", Mix_GetError());
-        Mix_Quit();
+        mix().Mix_Quit();
         // SDL's audio stays started: stopping it can wait for its hot-plug thread (100 ms). The
         // engine's destructor stops it.
         return error;
@@ -94,17 +106,25 @@ SdlAudioEngine::~SdlAudioEngine() {
     if (opener_.joinable()) opener_.join();
     if (device_ == Device::Open) {
         // Mix_ChannelFinished takes the audio lock: once it returns, no callback is running.
-        Mix_ChannelFinished(nullptr);
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        mix().Mix_ChannelFinished(nullptr);
+        mix().Mix_HaltChannel(-1);
+        mix().Mix_HaltMusic();
         chunks_.clear();
         musics_.clear();
-        Mix_CloseAudio();
-        Mix_Quit();
+        mix().Mix_CloseAudio();
+        mix().Mix_Quit();
     }
     gOpenEngine.store(nullptr);
     std::lock_guard lock(subsystemLock());
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioEngine::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
+    mix().Mix_FreeChunk(chunk);
+}
+
+void SdlAudioEngine::MusicDeleter::operator()(Mix_Music* music) const {
+    mix().Mix_FreeMusic(music);
 }
 
 bool SdlAudioEngine::ready() {
@@ -131,7 +151,8 @@ bool SdlAudioEngine::waitUntilOpened() {
     return ready();
 }
 
-void SdlAudioEngine::finishOpening(const std::string& error) {
+void SdlAudioEngine::finishOpening(std::string error) {
+    if (error.empty() && !MixerLibrary::loaded()) error = "the device was opened without SDL2_mixer";
     if (!error.empty()) {
         logLine("audio: %s", error.c_str());
         device_ = Device::Failed;
@@ -142,10 +163,10 @@ void SdlAudioEngine::finishOpening(const std::string& error) {
         return;
     }
     device_ = Device::Open;
-    Mix_AllocateChannels(kInitialChannels);
-    Mix_ChannelFinished(&SdlAudioEngine::onChannelFinished);
-    Mix_Volume(-1, mixerVolume(effectsVolume_));
-    Mix_VolumeMusic(mixerVolume(musicVolume_));
+    mix().Mix_AllocateChannels(kInitialChannels);
+    mix().Mix_ChannelFinished(&SdlAudioEngine::onChannelFinished);
+    mix().Mix_Volume(-1, mixerVolume(effectsVolume_));
+    mix().Mix_VolumeMusic(mixerVolume(musicVolume_));
     startKeptRequests();
 }
 
@@ -154,13 +175,13 @@ void SdlAudioEngine::startKeptRequests() {
     for (const std::string& path : std::exchange(keptEffectPreloads_, {})) preloadEffect(path);
     if (auto music = std::exchange(keptMusic_, std::nullopt)) {
         playMusic(music->first, music->second);
-        if (musicPaused_) Mix_PauseMusic();
+        if (musicPaused_) mix().Mix_PauseMusic();
     }
     for (const KeptEffect& e : std::exchange(keptEffects_, {})) {
         if (!e.loop && updates_ - e.frame > kLateFrames) continue;  // too late to mean anything
         if (Mix_Chunk* chunk = loadEffect(e.path)) start(chunk, e.path, e.loop, e.handle);
     }
-    if (effectsPaused_) Mix_Pause(-1);
+    if (effectsPaused_) mix().Mix_Pause(-1);
 }
 
 void SdlAudioEngine::update() {
@@ -184,7 +205,7 @@ Mix_Chunk* SdlAudioEngine::loadEffect(const std::string& path) {
     if (!full) return nullptr;
     auto it = chunks_.find(*full);
     if (it != chunks_.end()) return it->second.get();
-    ChunkPtr chunk(Mix_LoadWAV(full->c_str()));
+    ChunkPtr chunk(mix().Mix_LoadWAV(full->c_str()));
     if (!chunk) {
         logLine("audio: cannot decode effect %s: %s", path.c_str(), Mix_GetError());
         return nullptr;
@@ -198,7 +219,7 @@ Mix_Music* SdlAudioEngine::loadMusic(const std::string& path, std::string& fullP
     fullPath = *full;
     auto it = musics_.find(*full);
     if (it != musics_.end()) return it->second.get();
-    MusicPtr music(Mix_LoadMUS(full->c_str()));
+    MusicPtr music(mix().Mix_LoadMUS(full->c_str()));
     if (!music) {
         logLine("audio: cannot decode music %s: %s", path.c_str(), Mix_GetError());
         return nullptr;
@@ -225,12 +246,12 @@ void SdlAudioEngine::playMusic(const std::string& path, bool loop) {
         if (auto full = resolve(path, "music")) keptMusic_.emplace(*full, loop);
         return;
     }
-    Mix_HaltMusic();
+    mix().Mix_HaltMusic();
     currentMusic_.clear();
     std::string full;
     Mix_Music* music = loadMusic(path, full);
     if (!music) return;
-    if (Mix_PlayMusic(music, loop ? -1 : 0) != 0) {
+    if (mix().Mix_PlayMusic(music, loop ? -1 : 0) != 0) {
         logLine("audio: cannot play music %s: %s", path.c_str(), Mix_GetError());
         return;
     }
@@ -242,7 +263,7 @@ void SdlAudioEngine::stopMusic(bool release) {
         keptMusic_.reset();
         return;
     }
-    Mix_HaltMusic();
+    mix().Mix_HaltMusic();
     if (release && !currentMusic_.empty()) musics_.erase(currentMusic_);
     currentMusic_.clear();
 }
@@ -252,7 +273,7 @@ void SdlAudioEngine::pauseMusic() {
         musicPaused_ = true;
         return;
     }
-    Mix_PauseMusic();
+    mix().Mix_PauseMusic();
 }
 
 void SdlAudioEngine::resumeMusic() {
@@ -260,17 +281,17 @@ void SdlAudioEngine::resumeMusic() {
         musicPaused_ = false;
         return;
     }
-    Mix_ResumeMusic();
+    mix().Mix_ResumeMusic();
 }
 
 bool SdlAudioEngine::isMusicPlaying() {
     if (!ready()) return keptMusic_.has_value();
-    return Mix_PlayingMusic() != 0;
+    return mix().Mix_PlayingMusic() != 0;
 }
 
 void SdlAudioEngine::setMusicVolume(float volume) {
     musicVolume_ = clampVolume(volume);
-    if (ready()) Mix_VolumeMusic(mixerVolume(musicVolume_));
+    if (ready()) mix().Mix_VolumeMusic(mixerVolume(musicVolume_));
 }
 
 // --- effects ---
@@ -304,13 +325,13 @@ EffectHandle SdlAudioEngine::playEffect(const std::string& path, bool loop) {
 EffectHandle SdlAudioEngine::start(Mix_Chunk* chunk, const std::string& path, bool loop,
                                    EffectHandle handle) {
     int loops = loop ? -1 : 0;
-    int channel = Mix_PlayChannel(-1, chunk, loops);
+    int channel = mix().Mix_PlayChannel(-1, chunk, loops);
     if (channel < 0) {
         // Every channel is busy: add as many again, so that nothing playing is cut off.
-        int count = Mix_AllocateChannels(-1);
-        Mix_AllocateChannels(count + std::max(count, kInitialChannels));
-        Mix_Volume(-1, mixerVolume(effectsVolume_));
-        channel = Mix_PlayChannel(-1, chunk, loops);
+        int count = mix().Mix_AllocateChannels(-1);
+        mix().Mix_AllocateChannels(count + std::max(count, kInitialChannels));
+        mix().Mix_Volume(-1, mixerVolume(effectsVolume_));
+        channel = mix().Mix_PlayChannel(-1, chunk, loops);
     }
     if (channel < 0) {
         logLine("audio: cannot play effect %s: %s", path.c_str(), Mix_GetError());
@@ -327,8 +348,8 @@ void SdlAudioEngine::stopEffect(EffectHandle handle) {
     }
     tracker_.settle();
     int channel = tracker_.channelOf(handle);
-    if (channel < 0) return;   // stopped, finished, or never a handle
-    Mix_HaltChannel(channel);  // reports the end at once, from this thread
+    if (channel < 0) return;         // stopped, finished, or never a handle
+    mix().Mix_HaltChannel(channel);  // reports the end at once, from this thread
     tracker_.settle();
 }
 
@@ -337,7 +358,7 @@ void SdlAudioEngine::stopAllEffects() {
         keptEffects_.clear();
         return;
     }
-    Mix_HaltChannel(-1);
+    mix().Mix_HaltChannel(-1);
     tracker_.settle();
 }
 
@@ -346,7 +367,7 @@ void SdlAudioEngine::pauseAllEffects() {
         effectsPaused_ = true;
         return;
     }
-    Mix_Pause(-1);
+    mix().Mix_Pause(-1);
 }
 
 void SdlAudioEngine::resumeAllEffects() {
@@ -354,7 +375,7 @@ void SdlAudioEngine::resumeAllEffects() {
         effectsPaused_ = false;
         return;
     }
-    Mix_Resume(-1);
+    mix().Mix_Resume(-1);
 }
 
 bool SdlAudioEngine::isEffectPlaying(EffectHandle handle) {
@@ -367,7 +388,7 @@ bool SdlAudioEngine::isEffectPlaying(EffectHandle handle) {
 
 void SdlAudioEngine::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume);
-    if (ready()) Mix_Volume(-1, mixerVolume(effectsVolume_));
+    if (ready()) mix().Mix_Volume(-1, mixerVolume(effectsVolume_));
 }
 
 void SdlAudioEngine::unloadEffect(const std::string& path) {
@@ -381,16 +402,17 @@ void SdlAudioEngine::unloadEffect(const std::string& path) {
     auto it = chunks_.find(*full);
     if (it == chunks_.end()) return;
     // A chunk must not be freed while a channel plays it.
-    int count = Mix_AllocateChannels(-1);
+    int count = mix().Mix_AllocateChannels(-1);
     for (int channel = 0; channel < count; ++channel) {
-        if (Mix_Playing(channel) && Mix_GetChunk(channel) == it->second.get()) Mix_HaltChannel(channel);
+        if (mix().Mix_Playing(channel) && mix().Mix_GetChunk(channel) == it->second.get())
+            mix().Mix_HaltChannel(channel);
     }
     tracker_.settle();
     chunks_.erase(it);
 }
 
 int SdlAudioEngine::channelCount() const {
-    return device_ == Device::Open ? Mix_AllocateChannels(-1) : 0;
+    return device_ == Device::Open ? mix().Mix_AllocateChannels(-1) : 0;
 }
 
 }  // namespace engine

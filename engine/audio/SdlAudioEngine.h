@@ -1,6 +1,8 @@
 #pragma once
-// The audio engine on SDL2_mixer (WAV, OGG, MP3 through mpg123, ...). Music is streamed with
-// Mix_Music; effects are decoded once into Mix_Chunk and cached by full path until unloaded.
+// The audio engine on SDL2_mixer (WAV, OGG, MP3 through mpg123, ...), loaded when the device is first
+// opened: a run that never opens one (headless, the tests' recording engine) never loads the library or
+// the codecs it brings. Without it the opening fails with one log line and the engine stays silent. Music is
+// streamed with Mix_Music; effects are decoded once into Mix_Chunk and cached by full path until unloaded.
 //
 // Mixing channels are allocated on demand: when every channel is busy, the channel count grows,
 // so overlapping voice lines and loops are never cut off. The mixer reports a channel's end on
@@ -46,8 +48,11 @@ class SdlAudioEngine : public AudioEngine {
     // Opens the mixer's device; returns why not (empty: it is open). Runs on the opening thread and
     // must not log (its lines are collected and written on the main thread).
     using DeviceOpener = std::function<std::string()>;
-    // The default: SDL's audio and SDL2_mixer at 44.1 kHz, stereo, MP3 decoding.
+    // The default: SDL's audio and SDL2_mixer at 44.1 kHz, stereo, MP3 decoding. SDL2_mixer is loaded
+    // here, on first use (MixerLibrary.h); without it the opening fails and says so.
     static std::string openDefaultDevice();
+    // The same with SDL2_mixer loaded from this file (its soname, or a path).
+    static std::string openDefaultDeviceFrom(const char* mixerLibrary);
 
     // Opens the default audio device and waits for it. Absent, with one log line, when SDL's audio
     // cannot start, the device cannot be opened, or another SdlAudioEngine is open.
@@ -100,15 +105,15 @@ class SdlAudioEngine : public AudioEngine {
     static void onChannelFinished(int channel);
     // Whether the device is open, settling an opening that ended since the last look.
     bool ready();
-    void finishOpening(const std::string& error);
+    void finishOpening(std::string error);
     void startKeptRequests();
     EffectHandle start(Mix_Chunk* chunk, const std::string& path, bool loop, EffectHandle handle);
 
     struct ChunkDeleter {
-        void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+        void operator()(Mix_Chunk* chunk) const;
     };
     struct MusicDeleter {
-        void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+        void operator()(Mix_Music* music) const;
     };
     using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
     using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;

@@ -1,7 +1,5 @@
 #include "engine/io/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
@@ -16,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/CurlLibrary.h"
 #include "engine/io/FileUtils.h"
 
 namespace engine {
@@ -65,9 +64,9 @@ bool framedBody(const std::string& headers) {
     return false;
 }
 
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The loaded library's functions: only called once the worker has loaded it (or with its handles).
+const CurlFunctions& curl() {
+    return *CurlLibrary::loaded();
 }
 
 struct Job {
@@ -80,7 +79,7 @@ struct Job {
 };
 
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { curl().curl_easy_cleanup(easy); }
 };
 
 // One request while the worker runs it.
@@ -129,37 +128,70 @@ struct Transfer {
 
 class HttpClient::Worker {
   public:
-    explicit Worker(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {
-        globalInit();
-        multi_ = curl_multi_init();
-        if (multi_) thread_ = std::thread([this] { run(); });
+    Worker(std::shared_ptr<Shared> shared, const char* library)
+        : shared_(std::move(shared)), library_(library) {
+        thread_ = std::thread([this] { run(); });
     }
 
     ~Worker() {
+        CURLM* multi;
         {
             std::lock_guard lock(mutex_);
             stop_ = true;
+            multi = multi_;
         }
-        if (!multi_) return;
-        curl_multi_wakeup(multi_);
+        if (multi) curl().curl_multi_wakeup(multi);
         thread_.join();
-        curl_multi_cleanup(multi_);
+        if (multi_) curl().curl_multi_cleanup(multi_);
     }
 
     void submit(Job job) {
-        if (!multi_) {
-            fail(job, "cannot start libcurl");
-            return;
-        }
+        CURLM* multi = nullptr;
+        std::string unavailable;
         {
             std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(job));
+            unavailable = unavailable_;
+            if (unavailable.empty()) {
+                queue_.push_back(std::move(job));
+                multi = multi_;
+            }
         }
-        curl_multi_wakeup(multi_);
+        if (!unavailable.empty()) {
+            fail(job, std::move(unavailable));
+            return;
+        }
+        // Before the worker has its handle, it takes the queue when it has.
+        if (multi) curl().curl_multi_wakeup(multi);
     }
 
   private:
+    // Loads libcurl and makes the worker's handle, here on the worker's thread, so that the main loop
+    // never waits for the library. Without either, the one log line says why and every request
+    // fails with it, those queued meanwhile and those to come.
+    bool open() {
+        std::string why;
+        CURLM* multi = nullptr;
+        if (!loadCurl(library_, why))
+            why = "cannot load libcurl, no request can be made: " + why;
+        else if (!(multi = curl().curl_multi_init()))
+            why = "cannot start libcurl";
+        std::vector<Job> waiting;
+        {
+            std::lock_guard lock(mutex_);
+            if (multi) {
+                multi_ = multi;
+                return true;
+            }
+            unavailable_ = why;
+            waiting.swap(queue_);
+        }
+        MainQueue::shared().post([why] { logLine("http: %s", why.c_str()); });
+        for (const Job& job : waiting) fail(job, why);
+        return false;
+    }
+
     void run() {
+        if (!open()) return;
         std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
         while (true) {
             std::vector<Job> fresh;
@@ -171,27 +203,27 @@ class HttpClient::Worker {
             for (auto& job : fresh) start(std::move(job), running);
 
             int stillRunning = 0;
-            curl_multi_perform(multi_, &stillRunning);
+            curl().curl_multi_perform(multi_, &stillRunning);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+            while (CURLMsg* msg = curl().curl_multi_info_read(multi_, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 auto it = running.find(msg->easy_handle);
                 if (it == running.end()) continue;
                 std::unique_ptr<Transfer> t = std::move(it->second);
                 running.erase(it);
-                curl_multi_remove_handle(multi_, t->easy.get());
+                curl().curl_multi_remove_handle(multi_, t->easy.get());
                 finish(*t, msg->data.result);
             }
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            curl().curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
         }
         // Shutting down: cancel what is still running. Temporary files go with their transfers.
-        for (auto& [easy, t] : running) curl_multi_remove_handle(multi_, easy);
+        for (auto& [easy, t] : running) curl().curl_multi_remove_handle(multi_, easy);
     }
 
     void start(Job job, std::unordered_map<CURL*, std::unique_ptr<Transfer>>& running) {
         auto t = std::make_unique<Transfer>();
         t->job = std::move(job);
-        t->easy.reset(curl_easy_init());
+        t->easy.reset(curl().curl_easy_init());
         if (!t->easy) {
             fail(t->job, "cannot create a libcurl handle");
             return;
@@ -205,29 +237,30 @@ class HttpClient::Worker {
         }
         const HttpOptions& o = t->job.options;
         CURL* e = t->easy.get();
-        curl_easy_setopt(e, CURLOPT_URL, t->job.url.c_str());
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, o.maxRedirects);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeout.count()));
+        curl().curl_easy_setopt(e, CURLOPT_URL, t->job.url.c_str());
+        curl().curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        curl().curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl().curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl().curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl().curl_easy_setopt(e, CURLOPT_MAXREDIRS, o.maxRedirects);
+        curl().curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeout.count()));
         // The deadline counts from the request's sending: whatever it waited in the queue is spent.
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t->job.deadline - Clock::now());
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(1, left.count())));
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, o.lowSpeedBytesPerSecond);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(o.lowSpeedTime.count()));
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBodyBytes));
-        curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-        if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
+        curl().curl_easy_setopt(e, CURLOPT_TIMEOUT_MS,
+                                static_cast<long>(std::max<long long>(1, left.count())));
+        curl().curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, o.lowSpeedBytesPerSecond);
+        curl().curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(o.lowSpeedTime.count()));
+        curl().curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl().curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl().curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl().curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBodyBytes));
+        curl().curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent);
+        curl().curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+        curl().curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+        curl().curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+        curl().curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+        curl().curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+        if (curl().curl_multi_add_handle(multi_, e) != CURLM_OK) {
             fail(t->job, "cannot start the request");
             return;
         }
@@ -239,7 +272,7 @@ class HttpClient::Worker {
         std::shared_ptr<AtomicFile> pending;  // a complete download that the validator still checks
         if (result == CURLE_OK) {
             long status = 0;
-            curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+            curl().curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
             r.status = static_cast<int>(status);
             r.headers = std::move(t.headers);
             if (std::string cut = r.status == 200 ? incomplete(t, r.headers) : std::string(); !cut.empty()) {
@@ -270,7 +303,7 @@ class HttpClient::Worker {
             } else if (!t.writeError.empty()) {
                 r.error = t.writeError;
             } else {
-                r.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(result);
+                r.error = t.errorBuffer[0] ? t.errorBuffer : curl().curl_easy_strerror(result);
             }
             if (t.file) t.file->discard();
         }
@@ -283,7 +316,7 @@ class HttpClient::Worker {
     // connection marked. Empty when the body counts as whole.
     static std::string incomplete(Transfer& t, const std::string& headers) {
         curl_off_t length = -1;
-        curl_easy_getinfo(t.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        curl().curl_easy_getinfo(t.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         if (length >= 0) {
             if (static_cast<curl_off_t>(t.received) == length) return {};
             return formatString("body cut short: %zu of %lld bytes", t.received,
@@ -310,8 +343,11 @@ class HttpClient::Worker {
     }
 
     std::shared_ptr<Shared> shared_;
-    CURLM* multi_ = nullptr;
+    const char* library_;
     std::mutex mutex_;
+    // Guarded by mutex_; the handle is set once, by the worker, and then read by both threads.
+    CURLM* multi_ = nullptr;
+    std::string unavailable_;  // why no request can be made (no libcurl), once the worker knows
     std::vector<Job> queue_;
     bool stop_ = false;
     std::thread thread_;
@@ -359,7 +395,8 @@ HttpClient& HttpClient::shared() {
     return client;
 }
 
-HttpClient::HttpClient(HttpOptions options) : options_(options), shared_(std::make_shared<Shared>()) {
+HttpClient::HttpClient(HttpOptions options, std::string library)
+    : options_(options), library_(std::move(library)), shared_(std::make_shared<Shared>()) {
     // The worker posts into the main queue until it is joined: make sure the queue is built
     // first, so that it outlives a client that is destroyed at exit.
     MainQueue::shared();
@@ -404,7 +441,7 @@ void HttpClient::send(std::string url, std::string targetPath, DownloadValidator
         ++shared_->inFlight;
         shared_->deadlines[id] = deadline;
     }
-    if (!worker_) worker_ = std::make_unique<Worker>(shared_);
+    if (!worker_) worker_ = std::make_unique<Worker>(shared_, library_.c_str());
     HttpOptions options = options_;
     if (maxBytes > 0) options.maxBodyBytes = std::min(options.maxBodyBytes, maxBytes);
     worker_->submit(Job{id, std::move(url), std::move(targetPath), validated, options, deadline});

@@ -1,5 +1,8 @@
 #pragma once
-// HTTP GET on a worker thread (libcurl), with the result handed back to the main loop.
+// HTTP GET on a worker thread (libcurl), with the result handed back to the main loop. The worker
+// starts with the first request and loads libcurl there (core/SharedLibrary.h): a run that makes no
+// request never loads it. Without it, one log line ("http: cannot load libcurl, ...") says so and every
+// request fails with that reason (status 0).
 //
 // get(url, done) fetches a body as text; download(url, fileName, done, options) saves the body as
 // fileName in FileUtils' writable folder, or in a subfolder of it (options.folder). Every callback
@@ -97,7 +100,11 @@ class HttpClient {
     // The process-wide client (its worker starts with the first request).
     static HttpClient& shared();
 
-    explicit HttpClient(HttpOptions options = {});
+    // libcurl's soname: the worker loads it when the first request is made.
+    static constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+    // `library`: where libcurl is loaded from (its soname, or a path).
+    explicit HttpClient(HttpOptions options = {}, std::string library = kCurlLibrary);
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -138,6 +145,7 @@ class HttpClient {
     void postRefusal(std::string body, std::string error, HttpCallback done);
 
     HttpOptions options_;
+    std::string library_;
     std::shared_ptr<Shared> shared_;  // results waiting for the main loop find their callback here
     std::unique_ptr<Worker> worker_;  // absent until the first request, and after shutdown
 };

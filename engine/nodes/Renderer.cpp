@@ -747,9 +747,11 @@ void Renderer::record(Op op) {
 
 void Renderer::drawTexture(const TextureDraw& d) {
     if (!d.texture || d.alpha <= 0) return;
-    const Image& img = d.texture->image();
-    PixelRect src = d.source.empty() ? PixelRect{0, 0, img.width(), img.height()} : d.source;
-    src = src.intersect({0, 0, img.width(), img.height()});
+    // The size answers at once; a pending texture's pixels (its decode) are waited for only once the
+    // quad shows within the clip (a picture outside the frame, as the home's girls before they slide
+    // in, is not waited for).
+    const PixelRect whole{0, 0, d.texture->width(), d.texture->height()};
+    PixelRect src = d.source.empty() ? whole : d.source.intersect(whole);
     if (src.empty()) return;
     requireBlendOp(d.blend);
     // Shown size of the source (turned back when stored rotated).
@@ -779,6 +781,9 @@ void Renderer::drawTexture(const TextureDraw& d) {
     // magnified).
     op.bounds = pixelBounds(
         op.toPixel.applyToRect(Rect(-0.5f, -0.5f, float(src.width) + 1.0f, float(src.height) + 1.0f)));
+    if (op.bounds.intersect(top().clips.back()).empty()) return;
+    // Settled here, on the main thread: the tile threads read only settled textures.
+    d.texture->settle();
     if (op.opacity >= 1 && requireBlendOp(op.blend) == BlendOp::Over) {
         const PixelRect o = opaqueRect(*d.texture).intersect(src);
         if (!o.empty()) {

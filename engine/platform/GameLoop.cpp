@@ -65,6 +65,7 @@ bool GameLoop::run() {
     cb.presented = [&](double seconds) {
         const std::shared_ptr<Scene> scene = d.getRunningScene();
         presentStats_.add(seconds, scene ? std::string_view(scene->getName()) : std::string_view());
+        if (options_.presented) options_.presented();
     };
     cb.touch = [&](TouchPhase phase, Vec2 pixel) {
         d.dispatchTouch(phase, framePixelToDesign(d.getView(), pixel));

@@ -34,6 +34,8 @@ struct GameLoopOptions {
     // The window was minimised (true) or shown again (false). The director is paused while it is
     // minimised either way; this is for the game's own part (its music and effects).
     std::function<void(bool paused)> paused;
+    // After each present (after the first, the first frame is on the screen).
+    std::function<void()> presented;
 };
 
 class GameLoop {

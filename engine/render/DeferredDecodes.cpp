@@ -19,6 +19,7 @@ DeferredDecodes::Scope::~Scope() {
 
 void DeferredDecodes::add(std::shared_ptr<Texture> texture) {
     textures_.push_back(std::move(texture));
+    if (startAsAdded_) start();
 }
 
 void DeferredDecodes::start() {

@@ -60,6 +60,12 @@ class DeferredDecodes {
     // Hands the decodes added since the last start() to the workers. The scope does it as it ends,
     // so that on a busy processor the workers do not take their share of the build itself.
     void start();
+    // From now on each decode goes to the workers as it is added: for a build that a frame waits for
+    // (start-up's first scene), whose first pictures then decode while the rest is built.
+    void startAsAdded() {
+        start();
+        startAsAdded_ = true;
+    }
 
     size_t total() const { return textures_.size(); }
     // Textures whose decode has finished (or that are settled).
@@ -76,6 +82,7 @@ class DeferredDecodes {
     TexturePreloader* preloader_;
     std::vector<std::shared_ptr<Texture>> textures_;
     size_t started_ = 0;  // textures handed to the workers
+    bool startAsAdded_ = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/render/Texture.h"
 
+#include <pthread.h>
+#include <time.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -25,16 +28,28 @@ struct Texture::Later {
     Image image;
     std::vector<std::string> lines;  // what the decode logged, written when the texture settles
 
+    // The processor clock of the thread that started the decode (guarded by mutex).
+    clockid_t decoderClock{};
+    bool decoderClockKnown = false;
+
     // Decodes the file unless a decode has started; false when one had.
     bool decode(const std::function<void(const std::string&)>& claimed = {}) {
         {
             std::lock_guard lock(mutex);
             if (state != State::waiting) return false;
             state = State::decoding;
+            decoderClockKnown = pthread_getcpuclockid(pthread_self(), &decoderClock) == 0;
         }
         if (claimed) claimed(path);
         decodeCopy();
         return true;
+    }
+
+    // The processor seconds the decoding thread has run, or -1 when they cannot be read. Under mutex.
+    double decoderSeconds() const {
+        timespec t{};
+        if (!decoderClockKnown || clock_gettime(decoderClock, &t) != 0) return -1;
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
     }
 
     // Decodes the file; the first result to come is kept (a second decode of a copy is dropped).
@@ -59,9 +74,11 @@ struct Texture::Later {
 };
 
 namespace {
-// How long a reader of pixels waits for a decode that a worker runs before it decodes a copy itself:
-// a worker of idle priority on a processor kept busy may not run for a long time.
+// A reader of pixels waits for a decode that a worker runs as long as the worker runs: a copy would
+// come no sooner than the decode under way. A worker that ran less than a fifth of one wait (of idle
+// priority on a processor kept busy, or held) is not waited for: the reader decodes a copy itself.
 constexpr std::chrono::milliseconds kWorkerWait{5};
+constexpr double kWorkerRunning = 0.2 * std::chrono::duration<double>(kWorkerWait).count();
 }  // namespace
 
 Texture::Texture(Image image)
@@ -93,10 +110,15 @@ void Texture::settle() const {
     Later& later = *later_;
     if (!later.decode()) {  // a worker has started it
         std::unique_lock lock(later.mutex);
-        if (!later.decoded.wait_for(lock, kWorkerWait,
-                                    [&] { return later.state == Later::State::decoded; })) {
-            lock.unlock();
-            later.decodeCopy();
+        const auto decoded = [&] { return later.state == Later::State::decoded; };
+        for (double ran = later.decoderSeconds(); !later.decoded.wait_for(lock, kWorkerWait, decoded);) {
+            const double now = later.decoderSeconds();
+            if (ran < 0 || now - ran < kWorkerRunning) {
+                lock.unlock();
+                later.decodeCopy();
+                break;
+            }
+            ran = now;
         }
     }
     std::vector<std::string> lines;

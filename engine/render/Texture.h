@@ -7,11 +7,11 @@
 // (TexturePreloader::decodeLater, asked by the texture cache's deferred mode). Everything that does
 // not read pixels (the size, sampling, the id) answers at once. image() and pixels() wait for that
 // decode if a worker is running it, or run it right there if none has started it, so every reader of
-// pixels sees the picture (a worker that has not finished within a few milliseconds, as one of idle
-// priority on a busy processor may not, is not waited for longer: the reader decodes a copy, and the
-// first result is kept). A decode that fails, or finds another size than the header gave, leaves
-// the placeholder checker of that size (Placeholder.h), with the decoder's one log line, written on
-// the thread that settles the texture: the first pixel access, or settle(). Pending textures are
+// pixels sees the picture (the wait lasts while the worker runs; one that has hardly run for a few
+// milliseconds, as one of idle priority on a busy processor may not, is not waited for longer: the
+// reader decodes a copy, and the first result is kept). A decode that fails, or finds another size than the
+// header gave, leaves the placeholder checker of that size (Placeholder.h), with the decoder's one log line,
+// written on the thread that settles the texture: the first pixel access, or settle(). Pending textures are
 // settled on the main thread (the compositor's tile threads only read textures that the frame's
 // recording, on the main thread, has settled).
 #include <atomic>

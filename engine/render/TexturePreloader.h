@@ -90,6 +90,11 @@ class TexturePreloader {
     // Empty: none. Set it before asking for the decodes it is for.
     void setDecodeHook(std::function<void(const std::string& path)> hook);
 
+    // Starts the workers now rather than with the first decode: before the process starts threads
+    // that load libraries (a thread cannot start while another loads one, dlopen holds the lock its
+    // start needs), so that a decode asked for meanwhile does not wait for that library.
+    void start();
+
     enum class Priority { low, idle };
     // For workers started from now on (see above); shutdown() stops the running ones.
     void setPriority(Priority priority) { priority_ = priority; }
@@ -101,7 +106,6 @@ class TexturePreloader {
         size_t slot = 0;
         std::weak_ptr<Texture> texture;  // a pending texture
     };
-    void start();
     void work();
 
     int threads_;

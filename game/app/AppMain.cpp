@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
@@ -18,6 +20,7 @@
 #include "engine/core/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
+#include "engine/core/SharedLibrary.h"
 #include "engine/io/AtomicFileWriter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
@@ -157,7 +160,7 @@ void boundHeadlessRequests() {
 }
 
 // What a run sets up before start-up: the folders, the seed, the gate, the error handler, the view,
-// audio and the bridges.
+// audio (headless) and the bridges.
 void prepareProcess(const Options& o, const std::string& root) {
     engine::FileUtils& files = engine::FileUtils::shared();
     if (!root.empty()) files.setResourceRoot(root);
@@ -167,7 +170,8 @@ void prepareProcess(const Options& o, const std::string& root) {
     G::host.parentalGateOn = o.parentalGate;
     G::installErrorHandler();
     setUpView(o);
-    installAudio(o);
+    // A window's sound opens once its window has (runWindow).
+    if (o.headless) installAudio(o);
     installBridges(o);
 }
 
@@ -248,6 +252,24 @@ void settleAudioEveryFrame() {
     });
 }
 
+// Opens the window before any thread of the game's starts (the sound's, the HTTP worker's), without
+// the locale's compose table: SDL's X11 video opens an X input method, whose local form parses the
+// whole table (5672 sequences for en_US.UTF-8, two thirds of SDL's start under Xvfb), and the game takes no
+// text, only touches and a few keys. XCOMPOSEFILE, which libX11 reads for that table, names an empty
+// file only while SDL starts, so nothing the game launches later inherits it; no thread that reads
+// the environment runs yet (the render pool's do not), so changing it races with no reader.
+bool openWindowAlone(engine::WindowHost& window) {
+    const char* own = std::getenv("XCOMPOSEFILE");
+    const std::optional<std::string> before = own ? std::optional<std::string>(own) : std::nullopt;
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const bool opened = window.open();
+    if (before)
+        setenv("XCOMPOSEFILE", before->c_str(), 1);
+    else
+        unsetenv("XCOMPOSEFILE");
+    return opened;
+}
+
 int runWindow(const Options& o) {
     engine::GameLoopOptions loopOptions;
     loopOptions.window.zoom = o.zoom;
@@ -271,14 +293,20 @@ int runWindow(const Options& o) {
             audio.resumeAllEffects();
         }
     };
+    // The sound's and the catalogue's libraries load once the first frame is on the screen.
+    engine::LibraryLoadHold libraries;
+    loopOptions.presented = [&libraries] { libraries.release(); };
     engine::GameLoop loop(loopOptions);
-    if (!loop.window().open()) {
+    if (!openWindowAlone(loop.window())) {
         std::fprintf(stderr, "tarvennet: cannot open a window: %s (try --headless)\n",
                      loop.window().error().c_str());
         return 1;
     }
-    // Pictures decode while the frames go on: only in the time the processor would idle.
+    // Pictures decode while the frames go on: only in the time the processor would idle. The workers
+    // start before the sound's and the HTTP worker's threads load their libraries.
     engine::TexturePreloader::shared().setPriority(engine::TexturePreloader::Priority::idle);
+    engine::TexturePreloader::shared().start();
+    installAudio(o);
     applyMemoryBudgets(o, &loop.renderer());
     FrameStatsCollection stats(o.frameStats);
     runStartup(o);

@@ -9,6 +9,8 @@
 #include "engine/core/ErrorBoundary.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/DeferredDecodes.h"
+#include "engine/render/TextureCache.h"
 #include "game/base/ConfigCSV.h"
 #include "game/base/common.h"
 #include "game/base/config_preload.h"
@@ -154,8 +156,17 @@ void runStartup(const Options& o) {
         // 10: the scene modules are linked into the program: each destination's factory.
         registerDestinations();
 
-        // 11: the first scene (the home scene), without a transition.
-        std::shared_ptr<engine::Scene> first = scene_home::create();
+        // 11: the first scene (the home scene), without a transition. Its pictures decode on the
+        // preloader's workers while it is built, each from when the build asks for it: the build
+        // reads their headers, and the first frame waits only for those it shows (the girls and the
+        // title come in from outside the frame later).
+        std::shared_ptr<engine::Scene> first;
+        {
+            engine::DeferredDecodes decodes;
+            decodes.startAsAdded();
+            engine::DeferredDecodes::Scope deferred(engine::TextureCache::shared(), decodes);
+            first = scene_home::create();
+        }
         engine::Director::shared().runWithScene(first);
 
         // 12: the ad service.

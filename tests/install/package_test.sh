@@ -3,7 +3,8 @@
 #   tests/install/package_test.sh BUILD WORK
 # 1. cpack makes tarvennet and tarvennet-data in WORK (the build is not built again);
 # 2. lintian finds no error and no warning in them (its other tags are printed);
-# 3. their fields: the program's package depends on the data of its own version and on the font;
+# 3. their fields: the program's package depends on the data of its own version, on the font and on
+#    the libraries it loads by name;
 # 4. unpacked into a temporary root (dpkg -x, nothing is installed on the machine): the desktop file,
 #    the metainfo with the icons (appstreamcli validate-tree, pedantic) and the manual page (mandoc
 #    lint) are clean, the manual lists every option of --help, every file gives one version, and the
@@ -53,6 +54,10 @@ depends=$(dpkg-deb -f "$game" Depends)
 echo "tarvennet $version depends: $depends"
 [[ ", $depends," == *", tarvennet-data (= $version),"* ]] || fail "no dependency on tarvennet-data (= $version)"
 [[ ", $depends," == *", fonts-quicksand,"* ]] || fail "no dependency on the font (fonts-quicksand)"
+# The libraries the program loads only when a run needs them (dlopen) are named by hand.
+for library in libsdl2-mixer-2.0-0 libcurl4; do
+  [[ ", $depends," == *", $library (>= "* ]] || fail "no dependency on $library, which the program loads by name"
+done
 [[ "$(dpkg-deb -f "$data" Architecture)" == all ]] || fail "tarvennet-data is not Architecture: all"
 [[ "$(dpkg-deb -f "$game" Section)" == games ]] || fail "tarvennet is not in the games section"
 

@@ -280,4 +280,22 @@ TEST_F(SdlAudioOpeningTest, AFailedOpeningIsOneLineAndTheEngineStaysSilent) {
     EXPECT_EQ(log.size(), 2u);
 }
 
+// SDL2_mixer is loaded when the device opens: without it the opening is one line that says so, and the
+// engine stays silent.
+TEST_F(SdlAudioOpeningTest, WithoutTheMixerLibraryTheOpeningSaysSoAndTheEngineStaysSilent) {
+    audio = SdlAudioEngine::openInBackground(
+        [] { return SdlAudioEngine::openDefaultDeviceFrom("libtv-no-such-mixer.so.0"); });
+    ASSERT_TRUE(audio);
+    const EffectHandle kept = audio->playEffect("sfx/a.wav", true);
+    EXPECT_FALSE(audio->waitUntilOpened());
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(
+        log[0].rfind("audio: cannot load SDL2_mixer, the game runs silent: libtv-no-such-mixer.so.0: ", 0),
+        0u)
+        << log[0];
+    EXPECT_FALSE(audio->isEffectPlaying(kept));
+    EXPECT_EQ(audio->playEffect("sfx/a.wav", true), 0u);
+    EXPECT_EQ(log.size(), 1u);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "TempFolder.h"
 #include "engine/core/ErrorBoundary.h"
+#include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/FileUtils.h"
@@ -468,3 +469,34 @@ TEST_F(HttpClientTest, NoCallbackRunsAfterShutdown) {
 }
 
 }  // namespace
+
+// The worker loads libcurl with the first request; without it the one log line says why, and every
+// request fails with that reason: those sent before the worker knew and those sent after.
+TEST(HttpClientWithoutLibcurl, EveryRequestFailsWithTheOneLine) {
+    TempFolder tmp;
+    engine::FileUtils::shared().setWritablePath(tmp / "w");
+    engine::MainQueue::shared().clear();
+    std::vector<std::string> log;
+    engine::LogSink old = engine::setLogSink([&](std::string_view line) { log.emplace_back(line); });
+    HttpClient client(HttpOptions{}, "libtv-no-such-curl.so.4");
+    std::vector<HttpResponse> got;
+    const auto keep = [&](const HttpResponse& r) { got.push_back(r); };
+    client.get("http://127.0.0.1:1/a", keep);
+    client.download("http://127.0.0.1:1/b", "b.png", keep);
+    EXPECT_TRUE(client.waitIdle(5s));
+    client.get("http://127.0.0.1:1/c", keep);
+    EXPECT_TRUE(client.waitIdle(5s));
+    engine::MainQueue::shared().drain();
+    engine::setLogSink(std::move(old));
+
+    const std::string why = "cannot load libcurl, no request can be made: libtv-no-such-curl.so.4: ";
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("http: " + why, 0), 0u) << log[0];
+    ASSERT_EQ(got.size(), 3u);
+    for (const HttpResponse& r : got) {
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.error.rfind(why, 0), 0u) << r.error;
+    }
+    EXPECT_FALSE(std::filesystem::exists(tmp / "w/b.png"));
+    engine::FileUtils::shared().reset();
+}

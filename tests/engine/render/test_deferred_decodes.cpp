@@ -164,6 +164,26 @@ TEST_F(DeferredTest, TheDecodesStartWhenTheBuildEnds) {
     EXPECT_FALSE(decodes.textures()[0]->decodeNow()) << "a worker decoded it";
 }
 
+// Asked to start each decode as it is added (a build the first frame waits for), a worker has the
+// first file while the build still runs.
+TEST_F(DeferredTest, StartedAsAddedADecodeRunsWhileTheBuildGoesOn) {
+    write("a.png", 300, 200);
+    write("b.png", 300, 200, 1);
+    DecodeHold hold(preloader, "a.png");
+    DeferredDecodes decodes(preloader);
+    decodes.startAsAdded();
+    {
+        DeferredDecodes::Scope scope(cache, decodes);
+        cache.addImage("a.png");
+        EXPECT_TRUE(hold.waitClaimed(1, std::chrono::seconds(10)));
+        cache.addImage("b.png");
+    }
+    hold.release();
+    preloader.waitIdle();
+    EXPECT_TRUE(decodes.finished());
+    for (const auto& t : decodes.textures()) EXPECT_FALSE(t->decodeNow()) << "a worker decoded it";
+}
+
 // A reader does not wait long for a worker that has started a decode and does not finish (one of
 // idle priority on a busy processor): it decodes a copy, and its result is kept. Here the worker is
 // held by the preloader's decode hook once the decode is its own.
