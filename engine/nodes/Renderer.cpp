@@ -727,7 +727,12 @@ void Renderer::popTarget() {
     std::unique_ptr<Target> t = std::move(targets_.back());
     targets_.pop_back();
     execute(*t, true);
-    if (t->texture) textureChanged(*t->texture);
+    if (!t->texture) return;
+    // Only the pixels the pass drew changed: a later frame redraws only where they show (a stroke
+    // painted into a large canvas costs its own few pixels, not the canvas's).
+    PixelRect drawn;
+    for (const Op& op : t->ops) drawn = unite(drawn, op.bounds);
+    textureChanged(*t->texture, drawn);
 }
 
 void Renderer::execute(Target& t, bool) {

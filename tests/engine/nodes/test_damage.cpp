@@ -199,6 +199,36 @@ TEST_F(DamageTest, APaintedPartOfATextureDamagesOnlyWhereItShows) {
     EXPECT_GE(host.renderer().lastDamagedPixels(), 400 * 400);
 }
 
+// Drawing into a render texture changes only what the pass drew: a dot painted into a large canvas
+// (a stroke in the design studio) damages the dot where the canvas shows it, not the whole canvas.
+TEST_F(DamageTest, ADrawIntoARenderTextureDamagesOnlyWhatItDrew) {
+    useFrame(512, 512, 512, 512);
+    HeadlessHost host;
+    auto scene = Scene::create();
+    scene->addChild(ColorLayer::create({30, 60, 90, 255}, 512, 512), -10);
+    auto canvas = RenderTexture::create(100, 100);
+    canvas->setScale(4);
+    canvas->setPosition(256, 256);
+    scene->addChild(canvas);
+    host.director().runWithScene(scene);
+    host.step();
+    auto dot = Sprite::createWithTexture(solidTexture(4, 4, {255, 0, 0, 255}));
+    dot->setPosition(22, 88);  // canvas units, y up: pixels 20-23 across, rows 10-13 down
+    canvas->begin();
+    canvas->drawNode(*dot);
+    canvas->end();
+    ASSERT_EQ(host.step(), 1);
+    EXPECT_FALSE(host.renderer().lastFrameFull());
+    // The dot's 16 x 16 pixels with the fringes of its sampling and of the canvas's, against the whole
+    // canvas's 400 x 400 when the pass reported everything.
+    EXPECT_LE(host.renderer().lastDamagedPixels(), 40 * 40);
+    EXPECT_TRUE(near(host.lastFrame().pixel(56 + 20 * 4 + 8, 56 + 10 * 4 + 8), {255, 0, 0, 255}));
+    // A pass that draws nothing changes nothing.
+    canvas->begin();
+    canvas->end();
+    EXPECT_EQ(host.step(), 0);
+}
+
 TEST_F(DamageTest, BandsAcrossThreadsGiveTheSameFrames) {
     RenderPool pool(3, 1024);  // small pictures spread too
     runSequence(7, &pool);
