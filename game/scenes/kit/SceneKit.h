@@ -45,6 +45,11 @@ bool slideTo(engine::Node& node, engine::Vec2 place, double duration, float tole
 engine::Vec2 bottomEdgePlace(const engine::Node& node, bool in, float drop = 0);
 // Whether the node stands within `tolerance` of the place on both axes.
 bool isAt(const engine::Node& node, engine::Vec2 place, float tolerance = 0.5f);
+// slideTo's counterpart for the scale: to an absolute scale (both axes), a scaling still running
+// stopped first; a node already within `tolerance` of it stays. Returns whether it scales. (The
+// makeup's close-up making room for its item list.)
+inline constexpr int kScaleActionTag = 0x7363616c;
+bool scaleTo(engine::Node& node, float scale, double duration, float tolerance = 0.001f);
 
 // The hubs' root picture: shown centred on the canvas; a canvas smaller than the picture (landscape,
 // a short Android screen) shows all of it, smaller.
