@@ -205,7 +205,7 @@ TEST_F(MakeupTools, LipstickPaintsTheLipsAndThePadWipesItOff) {
     EXPECT_EQ(lipstick.image(), "makeup/lipstick/normal/single/" + std::to_string(other) + ".png");
     const engine::Color4B picked = colour(other);
     EXPECT_LT(distance(surfacePixel(lipstick, mid), own), 12);
-    dragTipOverFace(5, 1, lipsLine());
+    dragTip(5, 1, acrossLips());
     EXPECT_LT(distance(surfacePixel(lipstick, mid), picked), 12);
     const float painted = lipstick.getPercentageTransparent();
     char line[64];
