@@ -6,10 +6,10 @@
 //   MenuBar.h     an activity's menu bar, wired to the ways out
 //   DressUp.h     the dress-up both dress-ups are
 //
-// and, here, the helpers several scenes use: the banner's band, slides to absolute places, the hubs' fitted
-// picture, the particles kept inside a picture, the next-activity button's attention hop, the texture purge
-// that keeps the made-up head, the Escape key's action, and the sceneState an activity scene reports to the
-// script driver.
+// and, here, the helpers several scenes use: the banner's band, slides to absolute places and scalings to
+// absolute scales, the hubs' fitted picture, the particles kept inside a picture, the next-activity
+// button's attention hop, the texture purge that keeps the made-up head, the Escape key's action, and the
+// sceneState an activity scene reports to the script driver.
 //
 // Main thread only. reset() forgets the destinations and the pending leave.
 #include <optional>

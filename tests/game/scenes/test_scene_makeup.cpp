@@ -1,6 +1,6 @@
 // The makeup scene on an iPhone 5-class screen: the face built and taken up again on the next visit,
-// the outfit shown on entry, the list sliding in and out to absolute places, the menu's forward,
-// reset and the next-activity button.
+// the outfit shown on entry, the list sliding in and out to absolute places (and, on every class in
+// portrait, the close-up making room for it), the menu's forward, reset and the next-activity button.
 #include <gtest/gtest.h>
 
 #include <functional>
