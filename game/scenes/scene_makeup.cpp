@@ -76,19 +76,22 @@ std::string resetImage(int tag, int girl) {
 }
 
 // Where things are on the running device class and orientation. In portrait the bench runs along
-// the bottom and the list comes in over the right of the face; in landscape the bench is a column at
+// the bottom and, while the list is in at the right, the close-up eases to a smaller face left of
+// it, whole from ear to ear, above the bench; in landscape the bench is a column at
 // the left below the menu bar's corner, the face stands right of it, whole from the hair to the
 // chin, and the list comes in right of the face, below the forward button.
 struct Places {
     const char* background;
-    const char* backdrop;               // behind the bench
-    engine::Vec2 sidebar;               // the item list's centre
-    engine::Vec2 panel;                 // the list panel's lower-left corner
-    engine::Vec2 closeUp;               // the model layer's move into the close-up
-    float screenshotDrop;               // the girl lower in the camera's picture
-    float modelScale = 1.4f;            // the close-up's scale
-    float sidebarHeight = 580;          // the list's window: three whole items and more
-    engine::Vec2 panelScale{0.75f, 1};  // narrow: it covers as little of the face as it can
+    const char* backdrop;                // behind the bench
+    engine::Vec2 sidebar;                // the item list's centre
+    engine::Vec2 panel;                  // the list panel's lower-left corner
+    engine::Vec2 closeUp;                // the model layer's move into the close-up
+    float screenshotDrop;                // the girl lower in the camera's picture
+    float modelScale = 1.4f;             // the close-up's scale
+    float sidebarHeight = 580;           // the list's window: three whole items and more
+    engine::Vec2 panelScale{0.75f, 1};   // narrow: it covers as little of the face as it can
+    engine::Vec2 besideList = closeUp;   // the model layer's move while the list is in
+    float besideListScale = modelScale;  // and its scale then
     // The banner's band that the bench's tools stand on; the backdrop reaches down behind a banner,
     // so without one it stands that much lower.
     float band = kit::bannerBand();
@@ -104,7 +107,9 @@ Places places() {
                                                     0,
                                                     1.4f,
                                                     480,
-                                                    {0.75f, 0.8f}},
+                                                    {0.75f, 0.8f},
+                                                    {-126, 140},
+                                                    0.86f},
                                              Places{"backgrounds/background-4-2.png",
                                                     "menu/2.png",
                                                     {720, 570},
@@ -113,7 +118,9 @@ Places places() {
                                                     100,
                                                     1.4f,
                                                     500,
-                                                    {0.75f, 0.85f}},
+                                                    {0.75f, 0.85f},
+                                                    {-126, 190},
+                                                    0.86f},
                                              Places{"backgrounds/background-4-1.png",
                                                     "menu/2-ipad.png",
                                                     {751, 570},
@@ -121,7 +128,10 @@ Places places() {
                                                     {-150, -180},
                                                     50,
                                                     1.4f,
-                                                    530}),
+                                                    530,
+                                                    {0.75f, 1},
+                                                    {-136, 134},
+                                                    1.05f}),
                             G::byDeviceClass(Places{"backgrounds/landscape/background-4-3.png",
                                                     "menu/landscape/2.png",
                                                     {852, 255},
@@ -296,8 +306,15 @@ void MakeupRoot::addMenuBar() {
                              .resetDelay = 0.5,
                              .reset = [this] { resetMakeup(); },
                              .tag = kMenuTag});
+    // The picture shows the close-up, whether the list is in or out.
     menu_->screenshotHandler = [this](MenuLayer& menu) {
+        const engine::Vec2 was = model_->getPosition();
+        const float scale = model_->getScale();
+        model_->setPosition(modelBuiltAt_ + places_.closeUp);
+        model_->setScale(places_.modelScale);
         kit::shiftedScreenshot(menu, *sceneLayer_, *model_, {0, -places_.screenshotDrop});
+        model_->setPosition(was);
+        model_->setScale(scale);
     };
 }
 
@@ -344,8 +361,8 @@ void MakeupRoot::showOutfit() {
     if (o.eye > 0) face_->wear(FaceTags::pupils, "makeup/pupil/%d.png", o.eye);
 }
 
-// Both to an absolute place (shown: the panel's right edge on the canvas's; hidden: just outside
-// it), so requests never add up, whatever runs.
+// All to absolute places (shown: the panel's right edge on the canvas's, the close-up beside it;
+// hidden: just outside it, the close-up back), so requests never add up, whatever runs.
 void MakeupRoot::slideSidebar(bool show, bool animated) {
     const float right = G::device.canvasOrigin.x + G::device.canvasSize.width;
     const float half = panel_->getContentSize().width * panel_->getScaleX() / 2;
@@ -354,6 +371,8 @@ void MakeupRoot::slideSidebar(bool show, bool animated) {
     sidebarAskedIn_ = show;
     kit::slideTo(*panel_, {x, panel_->getPositionY()}, time);
     kit::slideTo(*sidebar_, {x + sidebarFromPanel_, sidebar_->getPositionY()}, time);
+    kit::slideTo(*model_, modelBuiltAt_ + (show ? places_.besideList : places_.closeUp), time);
+    kit::scaleTo(*model_, show ? places_.besideListScale : places_.modelScale, time);
 }
 
 bool MakeupRoot::sidebarShown() const {

@@ -63,6 +63,20 @@ bool slideTo(engine::Node& node, engine::Vec2 place, double duration, float tole
     return true;
 }
 
+bool scaleTo(engine::Node& node, float scale, double duration, float tolerance) {
+    node.stopActionByTag(kScaleActionTag);
+    if (std::abs(node.getScaleX() - scale) <= tolerance && std::abs(node.getScaleY() - scale) <= tolerance)
+        return false;
+    if (duration <= 0) {
+        node.setScale(scale);
+        return true;
+    }
+    auto scaling = engine::ScaleTo::create(duration, scale);
+    scaling->setTag(kScaleActionTag);
+    node.runAction(scaling);
+    return true;
+}
+
 namespace {
 
 void clipParticles(engine::Node& node, const engine::Rect& rect) {

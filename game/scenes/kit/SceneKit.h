@@ -6,10 +6,10 @@
 //   MenuBar.h     an activity's menu bar, wired to the ways out
 //   DressUp.h     the dress-up both dress-ups are
 //
-// and, here, the helpers several scenes use: the banner's band, slides to absolute places, the hubs' fitted
-// picture, the particles kept inside a picture, the next-activity button's attention hop, the texture purge
-// that keeps the made-up head, the Escape key's action, and the sceneState an activity scene reports to the
-// script driver.
+// and, here, the helpers several scenes use: the banner's band, slides to absolute places and scalings to
+// absolute scales, the hubs' fitted picture, the particles kept inside a picture, the next-activity
+// button's attention hop, the texture purge that keeps the made-up head, the Escape key's action, and the
+// sceneState an activity scene reports to the script driver.
 //
 // Main thread only. reset() forgets the destinations and the pending leave.
 #include <optional>
@@ -45,6 +45,11 @@ bool slideTo(engine::Node& node, engine::Vec2 place, double duration, float tole
 engine::Vec2 bottomEdgePlace(const engine::Node& node, bool in, float drop = 0);
 // Whether the node stands within `tolerance` of the place on both axes.
 bool isAt(const engine::Node& node, engine::Vec2 place, float tolerance = 0.5f);
+// slideTo's counterpart for the scale: to an absolute scale (both axes), a scaling still running
+// stopped first; a node already within `tolerance` of it stays. Returns whether it scales. (The
+// makeup's close-up making room for its item list.)
+inline constexpr int kScaleActionTag = 0x7363616c;
+bool scaleTo(engine::Node& node, float scale, double duration, float tolerance = 0.001f);
 
 // The hubs' root picture: shown centred on the canvas; a canvas smaller than the picture (landscape,
 // a short Android screen) shows all of it, smaller.

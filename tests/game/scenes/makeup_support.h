@@ -99,8 +99,10 @@ class MakeupTest : public scenetest::SceneTest {
         host->tap(centreOf(*item));
         host->advance(0.3);
     }
-    // The tool pulled up out of the bench, its tip then led along the points (world coordinates),
-    // a move a frame, and let go.
+    // The tool pulled up out of the bench, its tip then led along the points of the face (its own
+    // coordinates), a move a frame, and let go. Each point goes to the screen at its move: the finger
+    // follows the face where it stands once the tool is up (the close-up moves back when the list
+    // slides out at the pick-up).
     void dragTip(int page, int slot, const std::vector<Vec2>& path) {
         showPage(page);
         ToolLayer& t = tool(page, slot);
@@ -122,7 +124,7 @@ class MakeupTest : public scenetest::SceneTest {
         if (!points.empty()) points.push_back(points.back());
         for (const Vec2& p : points) {
             host->step();
-            last = p - tipFromFinger;
+            last = onFace(p) - tipFromFinger;
             host->touchMoved(last);
         }
         host->step();
@@ -132,14 +134,13 @@ class MakeupTest : public scenetest::SceneTest {
     // A point of the face (its own coordinates) on the screen.
     Vec2 onFace(Vec2 p) const { return face().convertToWorldSpace(p); }
     // A line across a face rectangle (face coordinates), `steps` moves, along its middle.
-    std::vector<Vec2> across(float x0, float x1, float y, int steps = 12) const {
+    static std::vector<Vec2> across(float x0, float x1, float y, int steps = 12) {
         std::vector<Vec2> path;
-        for (int i = 0; i <= steps; ++i)
-            path.push_back(onFace({x0 + (x1 - x0) * float(i) / float(steps), y}));
+        for (int i = 0; i <= steps; ++i) path.push_back({x0 + (x1 - x0) * float(i) / float(steps), y});
         return path;
     }
     // The lips: (320, 385) to (456, 441) on the face.
-    std::vector<Vec2> acrossLips() const { return across(330, 446, 413); }
+    static std::vector<Vec2> acrossLips() { return across(330, 446, 413); }
 
     // Whether the sprite shows that image.
     static bool shows(const engine::Sprite* sprite, const std::string& image) {

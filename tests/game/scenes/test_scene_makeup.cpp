@@ -1,12 +1,15 @@
 // The makeup scene on an iPhone 5-class screen: the face built and taken up again on the next visit,
-// the outfit shown on entry, the list sliding in and out to absolute places, the menu's forward,
-// reset and the next-activity button.
+// the outfit shown on entry, the list sliding in and out to absolute places (and, on every class in
+// portrait, the close-up making room for it), the menu's forward, reset and the next-activity button.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/app/BackKey.h"
 #include "game/bridges/utils/Utils.h"
 #include "game/figures/CharacterFigures.h"
 #include "game/scenes/kit/SceneKit.h"
@@ -208,6 +211,92 @@ TEST_F(MakeupScene, TheListSlidesToAbsolutePlacesAndASwipeHidesIt) {
     EXPECT_TRUE(at(false));
     host->touchEnded(start + Vec2{0, 40});
     host->advance(0.5);
+}
+
+// In portrait the open list stands beside a smaller close-up: the face from ear to ear, the eyes and
+// the cheeks' outline down to the chin, left of the panel, above the bench and inside the frame; every
+// way the list goes out brings the close-up back to its place and scale, however the requests cross.
+// In landscape the close-up stays where it is.
+TEST_F(MakeupScene, InPortraitTheOpenListStandsBesideTheWholeFace) {
+    // The head in the body's picture (makeup/m2.png): the ears' outer edges, the chin, the ears' tops.
+    const engine::Rect head{11, 300, 455, 260};
+    auto worldOf = [](const engine::Node& node, const engine::Rect& r) {
+        const Vec2 a = node.convertToWorldSpace(r.origin), b = node.convertToWorldSpace({r.maxX(), r.maxY()});
+        return engine::Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Escape", [] { EXPECT_TRUE(app::backKey()); }},
+        {"a brush", [this] { tapTool(2, 2); }},
+        {"a swipe of the bench",
+         [this] {
+             const Vec2 from = bench().convertToWorldSpace({500, 300});
+             host->drag(from, from - Vec2{300, 0}, 10);
+         }},
+        {"reset",
+         [this] {
+             menu().resetHandler(menu());
+             ASSERT_TRUE(kit::answerOpenConfirmation(true));
+         }},
+        {"a dragged lipstick",
+         [this] {
+             tapTool(5, 1);
+             const Vec2 start = centreOf(tool(5, 1));
+             host->drag(start, start + Vec2{0, 60}, 6);
+         }},
+    };
+    for (testing_app::Device d :
+         {testing_app::Device::iphone4, testing_app::Device::iphone5, testing_app::Device::ipad}) {
+        SCOPED_TRACE(testing_app::name(d));
+        testing_app::useView(d);
+        enter();
+        const Vec2 closeUp = model().getPosition();
+        const float closeUpScale = model().getScale();
+        auto atCloseUp = [&] {
+            return kit::isAt(model(), closeUp) && std::abs(model().getScale() - closeUpScale) < 0.001f;
+        };
+
+        tapTool(1, 1);
+        ASSERT_TRUE(state()["sidebar"]["shown"]);
+        EXPECT_LT(model().getScale(), closeUpScale);
+        const engine::Rect frame{G::device.canvasOrigin, G::device.canvasSize};
+        const float panelLeft = panel().worldRect().minX();
+        const engine::Rect eyes = face().part(FaceTags::eyes)->worldRect();
+        const engine::Rect face = worldOf(*model().getChildByTag(scene_makeup::kBodyTag), head);
+        EXPECT_LT(eyes.maxX(), panelLeft);
+        EXPECT_LT(face.maxX(), panelLeft);
+        EXPECT_GE(face.minX(), frame.minX());
+        EXPECT_GT(face.minY(), bench().worldRect().maxY()) << "the chin above the bench";
+        EXPECT_LE(face.maxY(), frame.maxY());
+
+        for (const auto& [name, close] : ways) {
+            SCOPED_TRACE(name);
+            tapTool(1, 1);
+            EXPECT_FALSE(atCloseUp());
+            close();
+            host->advance(1.5);
+            EXPECT_FALSE(state()["sidebar"]["shown"]);
+            EXPECT_TRUE(atCloseUp());
+        }
+        // In and out again before the slide is over: back at the close-up, not past it.
+        showPage(1);
+        host->tap(centreOf(tool(1, 1)));
+        host->step(4);
+        EXPECT_TRUE(app::backKey());
+        host->step(4);
+        host->tap(centreOf(tool(1, 1)));
+        host->step(2);
+        EXPECT_TRUE(app::backKey());
+        host->advance(0.5);
+        EXPECT_TRUE(atCloseUp());
+    }
+
+    testing_app::useView(testing_app::Device::iphone5, true);
+    enter();
+    const Vec2 closeUp = model().getPosition();
+    tapTool(1, 1);
+    EXPECT_TRUE(state()["sidebar"]["shown"]);
+    EXPECT_TRUE(kit::isAt(model(), closeUp)) << "landscape: beside the list already";
+    EXPECT_FLOAT_EQ(model().getScale(), 0.85f);
 }
 
 TEST_F(MakeupScene, ForwardReachesTheMapAfterOneSecondAndAFadeWithoutTheLoadingScene) {

@@ -63,8 +63,7 @@ class MakeupLook : public makeuptest::MakeupTest, public ::testing::WithParamInt
         for (float y = r.minY(); y <= r.maxY(); y += step, right = !right)
             for (int i = 0; i <= 8; ++i) {
                 const float t = float(i) / 8;
-                path.push_back(
-                    onFace({right ? r.minX() + r.size.width * t : r.maxX() - r.size.width * t, y}));
+                path.push_back({right ? r.minX() + r.size.width * t : r.maxX() - r.size.width * t, y});
             }
         dragTip(page, slot, path);
     }
