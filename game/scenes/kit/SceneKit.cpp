@@ -50,31 +50,38 @@ engine::Vec2 bottomEdgePlace(const engine::Node& node, bool in, float drop) {
     return {G::device.canvasCenter.x, G::device.canvasOrigin.y + (in ? half : -half) - drop};
 }
 
-bool slideTo(engine::Node& node, engine::Vec2 place, double duration, float tolerance) {
-    node.stopActionByTag(kSlideActionTag);
-    if (isAt(node, place, tolerance)) return false;
+namespace {
+
+// Stops the node's action of that tag; unless the node is already there, gets it there at once
+// (no time given) or by the action `make` gives, under that tag. False when it was there.
+template <class Set, class Make>
+bool easeTo(engine::Node& node, int tag, bool there, double duration, Set set, Make make) {
+    node.stopActionByTag(tag);
+    if (there) return false;
     if (duration <= 0) {
-        node.setPosition(place);
+        set();
         return true;
     }
-    auto slide = engine::MoveTo::create(duration, place);
-    slide->setTag(kSlideActionTag);
-    node.runAction(slide);
+    auto action = make();
+    action->setTag(tag);
+    node.runAction(action);
     return true;
 }
 
+}  // namespace
+
+bool slideTo(engine::Node& node, engine::Vec2 place, double duration, float tolerance) {
+    return easeTo(
+        node, kSlideActionTag, isAt(node, place, tolerance), duration, [&] { node.setPosition(place); },
+        [&] { return engine::MoveTo::create(duration, place); });
+}
+
 bool scaleTo(engine::Node& node, float scale, double duration, float tolerance) {
-    node.stopActionByTag(kScaleActionTag);
-    if (std::abs(node.getScaleX() - scale) <= tolerance && std::abs(node.getScaleY() - scale) <= tolerance)
-        return false;
-    if (duration <= 0) {
-        node.setScale(scale);
-        return true;
-    }
-    auto scaling = engine::ScaleTo::create(duration, scale);
-    scaling->setTag(kScaleActionTag);
-    node.runAction(scaling);
-    return true;
+    const bool there =
+        std::abs(node.getScaleX() - scale) <= tolerance && std::abs(node.getScaleY() - scale) <= tolerance;
+    return easeTo(
+        node, kScaleActionTag, there, duration, [&] { node.setScale(scale); },
+        [&] { return engine::ScaleTo::create(duration, scale); });
 }
 
 namespace {
