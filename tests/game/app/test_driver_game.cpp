@@ -105,7 +105,13 @@ TEST_F(GameRun, StartUpLogsTheProfile) {
                 "analytics: session started with key PLACEHOLDER-ANALYTICS-KEY (nothing is sent)");
         // Then the end of the run leaves the home scene.
         after.push_back("__G__characterId   -- 2");
-        EXPECT_EQ(Lines(block + c.lines.size(), run.log.end()), after);
+        // The catalogue's reply is handled whenever its request thread has it: a refused connection
+        // may be answered before the run ends or not, so its lines are no part of the order checked.
+        Lines tail(block + c.lines.size(), run.log.end());
+        std::erase_if(tail, [](const std::string& line) {
+            return line.rfind("More Games HTTP", 0) == 0 || line == "non-200 HTTP code error.";
+        });
+        EXPECT_EQ(tail, after);
     }
 }
 
