@@ -52,43 +52,11 @@ WardrobeTile::Ptr WardrobeTile::create(const std::string& image) {
     return tile;
 }
 
-bool WardrobeTile::onTouchBegan(float x, float y) {
-    tapBegan(*this, x, y);
-    return SpriteLayer::onTouchBegan(x, y);
-}
-
-void WardrobeTile::onTouchMoved(float x, float y) {
-    tapMoved(x, y);
-    SpriteLayer::onTouchMoved(x, y);
-}
-
-void WardrobeTile::onTouchEnded(float x, float y) {
-    SpriteLayer::onTouchEnded(x, y);
-    auto keep = shared_from_this();  // the click may take the strip down
-    tapEnded(*this);
-}
-
 WardrobeButton::Ptr WardrobeButton::create(const std::string& image) {
     Ptr button = engine::make<WardrobeButton>();
     button->setStateSprite(image, "normal");
     button->setState("normal");
     return button;
-}
-
-bool WardrobeButton::onTouchBegan(float x, float y) {
-    tapBegan(*this, x, y);
-    return ButtonLayer::onTouchBegan(x, y);
-}
-
-void WardrobeButton::onTouchMoved(float x, float y) {
-    tapMoved(x, y);
-    ButtonLayer::onTouchMoved(x, y);
-}
-
-void WardrobeButton::onTouchEnded(float x, float y) {
-    ButtonLayer::onTouchEnded(x, y);
-    auto keep = shared_from_this();
-    tapEnded(*this);
 }
 
 // --- the strip ---

@@ -55,29 +55,40 @@ class WardrobeTap {
     void tapEnded(Layer& item);
 };
 
+// A widget of the strip: Base's touch handling with the click rule around it.
+template <class Base>
+class WardrobeTapping : public Base, public WardrobeTap {
+  public:
+    bool onTouchBegan(float x, float y) override {
+        tapBegan(*this, x, y);
+        return Base::onTouchBegan(x, y);
+    }
+    void onTouchMoved(float x, float y) override {
+        tapMoved(x, y);
+        Base::onTouchMoved(x, y);
+    }
+    void onTouchEnded(float x, float y) override {
+        Base::onTouchEnded(x, y);
+        auto keep = this->shared_from_this();  // the click may take the strip down
+        tapEnded(*this);
+    }
+};
+
 // A category tile: its image, placed by its centre.
-class WardrobeTile : public SpriteLayer, public WardrobeTap {
+class WardrobeTile : public WardrobeTapping<SpriteLayer> {
   public:
     using Ptr = std::shared_ptr<WardrobeTile>;
     static Ptr create(const std::string& image);
-
-    bool onTouchBegan(float x, float y) override;
-    void onTouchMoved(float x, float y) override;
-    void onTouchEnded(float x, float y) override;
 };
 
 // The next-activity button: a ButtonLayer (touch sound, press animation when the scene turns it on,
 // rest time) whose click is the strip's rule: its clickHandler is the strip's (ButtonLayer's own
 // stays empty).
-class WardrobeButton : public ButtonLayer, public WardrobeTap {
+class WardrobeButton : public WardrobeTapping<ButtonLayer> {
   public:
     using Ptr = std::shared_ptr<WardrobeButton>;
     using WardrobeTap::clickHandler;
     static Ptr create(const std::string& image);
-
-    bool onTouchBegan(float x, float y) override;
-    void onTouchMoved(float x, float y) override;
-    void onTouchEnded(float x, float y) override;
 };
 
 class WardrobeStrip : public ScrollLayer {
