@@ -109,17 +109,6 @@ const BoyRow& rowOf(BoyPart which) {
     throw G::GameError("CharacterFigures: no boy part " + std::to_string(int(which)));
 }
 
-LayoutRecord partRecord(const std::string& image, float x, float y, int z, int tag, bool shown) {
-    return {.class_ = widget<SpriteLayer>,
-            .image = image,
-            .x = x,
-            .y = y,
-            .visible = shown,
-            .z = z,
-            .tag = tag,
-            .touch = -1};
-}
-
 SpriteLayer::Ptr childOf(const engine::Node& parent, int tag, const char* what) {
     auto child = std::dynamic_pointer_cast<SpriteLayer>(parent.getChildByTag(tag));
     if (!child)
@@ -165,7 +154,7 @@ SpriteLayer::Ptr createGirlFigure(Variant variant) {
                       : show                            ? girl
                                                         : OutfitState::defaultHairstyle(girl);
         records.push_back(
-            partRecord(fill(r.art, n), r.x, r.y, show ? r.zShow : r.zDressUp, int(r.part), r.shown));
+            pictureRecord(fill(r.art, n), r.x, r.y, show ? r.zShow : r.zDressUp, int(r.part), r.shown));
     }
     // The plain face: as large as the figure, centred where the bare face belongs.
     const engine::Size window = figureSize();
@@ -177,7 +166,7 @@ SpriteLayer::Ptr createGirlFigure(Variant variant) {
                       .tag = int(GirlPart::plainFace),
                       .touch = -1};
     for (const FaceRow& f : kFace)
-        face.layout.push_back(partRecord(fill(f.art, girl), f.x, f.y, f.z, int(f.part), true));
+        face.layout.push_back(pictureRecord(fill(f.art, girl), f.x, f.y, f.z, int(f.part), true));
     records.push_back(std::move(face));
 
     SpriteLayer::Ptr figure = emptyFigure();
@@ -190,7 +179,7 @@ SpriteLayer::Ptr createBoyFigure(int model) {
     records.reserve(std::size(kBoy));
     for (const BoyRow& r : kBoy)
         records.push_back(
-            partRecord(fill(r.art, r.modelArt ? model : 1), r.x, r.y, r.z, int(r.part), r.shown));
+            pictureRecord(fill(r.art, r.modelArt ? model : 1), r.x, r.y, r.z, int(r.part), r.shown));
     SpriteLayer::Ptr figure = emptyFigure();
     figure->layout(records);
     return figure;

@@ -111,25 +111,15 @@ FaceLayer::Ptr FaceLayer::create(int girl) {
     face->girl = girl;
     face->setAnchorPoint({0, 0});
     face->setPosition(0, 0);
-    auto part = [](const std::string& image, float x, float y, int z, int tag, bool visible) {
-        return LayoutRecord{.class_ = widget<SpriteLayer>,
-                            .image = image,
-                            .x = x,
-                            .y = y,
-                            .visible = visible,
-                            .z = z,
-                            .tag = tag,
-                            .touch = -1};
-    };
     const std::string k = std::to_string(girl);
     face->layout({
-        part(makeup_face::defaultHairImage(girl), 129, 100, 100, FaceTags::hair, true),
-        part("spa/eyeLine.png", 237, 487, 45, FaceTags::eyeLine, true),
-        part("makeup/pupil/" + k + ".png", 242, 473, 43, FaceTags::pupils, false),
-        part("makeup/headwear/1.png", 23, 457, 122, FaceTags::headwear, false),
-        part("makeup/e" + k + ".png", 248, 502, 3, FaceTags::eyes, true),
-        part("spa/whites.png", 248, 502, 2, FaceTags::eyeWhites, true),
-        part(makeup_face::lipsImage(girl), 320, 385, 2, FaceTags::lips, true),
+        pictureRecord(makeup_face::defaultHairImage(girl), 129, 100, 100, FaceTags::hair, true),
+        pictureRecord("spa/eyeLine.png", 237, 487, 45, FaceTags::eyeLine, true),
+        pictureRecord("makeup/pupil/" + k + ".png", 242, 473, 43, FaceTags::pupils, false),
+        pictureRecord("makeup/headwear/1.png", 23, 457, 122, FaceTags::headwear, false),
+        pictureRecord("makeup/e" + k + ".png", 248, 502, 3, FaceTags::eyes, true),
+        pictureRecord("spa/whites.png", 248, 502, 2, FaceTags::eyeWhites, true),
+        pictureRecord(makeup_face::lipsImage(girl), 320, 385, 2, FaceTags::lips, true),
     });
     face->hairShown_ = OutfitState::defaultHairstyle(girl);
     face->pupilsShown_ = girl;

@@ -120,4 +120,15 @@ void SpriteLayer::onTouchEnded(float x, float y) {
     Layer::onTouchEnded(x, y);
 }
 
+LayoutRecord pictureRecord(const std::string& image, float x, float y, int z, int tag, bool visible) {
+    return {.class_ = widget<SpriteLayer>,
+            .image = image,
+            .x = x,
+            .y = y,
+            .visible = visible,
+            .z = z,
+            .tag = tag,
+            .touch = -1};
+}
+
 }  // namespace game

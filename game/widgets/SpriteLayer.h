@@ -11,6 +11,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/nodes/Sprite.h"
 #include "game/widgets/Layer.h"
+#include "game/widgets/LayoutRecord.h"
 
 namespace game {
 
@@ -64,5 +65,9 @@ class SpriteLayer : public Layer {
     engine::Vec2 restorePosition_;
     engine::Vec2 grabOffset_;
 };
+
+// The layout record of a picture that takes no touches: a SpriteLayer showing image with its
+// lower-left corner at (x, y).
+LayoutRecord pictureRecord(const std::string& image, float x, float y, int z, int tag, bool visible);
 
 }  // namespace game
